@@ -1,0 +1,29 @@
+#include "shell/config.h"
+#include "shell/messageboxprompter.h"
+#include "shell/singleinstance.h"
+#include "shell/velmoraapp.h"
+#include "store/clock.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(velmora::VersionText.toString());
+    // The program lives in the tray: hiding the main window must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    velmora::SystemClock clock;
+    velmora::MessageBoxPrompter prompter;
+    const QString appDir = velmora::applicationDirectory();
+    velmora::LockFileInstanceLock instanceLock(appDir);
+    velmora::VelmoraApp velmoraApp({clock, prompter, instanceLock, appDir, velmora::databasePassword()});
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (velmoraApp.start(arguments) != velmora::VelmoraApp::Start::Running)
+        return 1;
+    QObject::connect(&velmoraApp, &velmora::VelmoraApp::ended, &app, &QApplication::quit, Qt::QueuedConnection);
+    return QApplication::exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/wallclock.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace velmora {
+
+// 星期一 … 星期日 for Monday … Sunday.
+[[nodiscard]] QString weekdayName(QDate date);
+// The short date and long time forms of a Chinese desktop: 2024-5-6 and 9:05:12.
+[[nodiscard]] QString shortDateText(QDate date);
+[[nodiscard]] QString longTimeText(QTime time);
+
+// "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
+[[nodiscard]] QString clockCaption(QStringView version, const WallTime &now);
+// "Velmora:2024-5-6 星期一"
+[[nodiscard]] QString trayTip(const WallTime &now);
+
+} // namespace velmora

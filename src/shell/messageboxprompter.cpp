@@ -1,0 +1,44 @@
+#include "shell/messageboxprompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace velmora {
+
+namespace {
+
+QMessageBox::Icon boxIcon(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Exclamation:
+        return QMessageBox::Warning;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int run(PromptIcon icon, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(boxIcon(icon), QStringLiteral("Velmora"), text, buttons, QApplication::activeWindow());
+    return box.exec();
+}
+
+} // namespace
+
+void MessageBoxPrompter::inform(PromptIcon icon, const QString &text)
+{
+    run(icon, text, QMessageBox::Ok);
+}
+
+PromptAnswer MessageBoxPrompter::ask(PromptIcon icon, const QString &text)
+{
+    return run(icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? PromptAnswer::Yes
+                                                                                     : PromptAnswer::No;
+}
+
+} // namespace velmora

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/prompter.h"
+
+namespace velmora {
+
+// The desktop's message boxes, titled "Velmora".
+class MessageBoxPrompter final : public Prompter
+{
+public:
+    void inform(PromptIcon icon, const QString &text) override;
+    [[nodiscard]] PromptAnswer ask(PromptIcon icon, const QString &text) override;
+};
+
+} // namespace velmora

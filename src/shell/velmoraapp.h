@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/timemain.h"
+#include "store/taskstore.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QMenu;
+
+namespace velmora {
+
+class Clock;
+class InstanceLock;
+class Prompter;
+class Tray;
+
+// What the program needs from its surroundings; tests pass their own.
+struct AppServices
+{
+    const Clock &clock;
+    Prompter &prompter;
+    InstanceLock &instanceLock;
+    QString appDir;
+    QByteArray databasePassword;
+};
+
+inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
+inline constexpr QStringView StoreDamagedMessage = u"软件数据库已受到破坏，请重新安装本软件！";
+inline constexpr QStringView StoreUnreadableMessage =
+    u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
+inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
+
+// Start-up and exit of a run, and the objects that live for the whole run.
+class VelmoraApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Start { Running, AlreadyRunning, StoreDamaged, StoreUnreadable };
+
+    explicit VelmoraApp(AppServices services, QObject *parent = nullptr);
+    ~VelmoraApp() override;
+
+    // Runs the start-up steps in order. Anything but Running means the run ends now.
+    [[nodiscard]] Start start(const QStringList &arguments);
+    // The tray menu's Exit: asks, then ends the run. True when the run ended.
+    bool exitCommand();
+
+    [[nodiscard]] TimeMain *mainWindow() const { return m_main; }
+    [[nodiscard]] TaskStore &store() { return m_store; }
+    [[nodiscard]] Tray *tray() const { return m_tray; }
+    [[nodiscard]] QMenu *mainMenu() const { return m_mainMenu.get(); }
+    [[nodiscard]] bool firstScanPending() const { return m_firstScanPending; }
+    void setFirstScanPending(bool pending) { m_firstScanPending = pending; }
+
+Q_SIGNALS:
+    // The run is over; the event loop may quit.
+    void ended();
+
+private:
+    [[nodiscard]] Start loadMainWindow();
+    void buildMainMenu();
+    void lowerReminderWindows();
+    void raiseReminderWindows();
+
+    AppServices m_services;
+    TaskStore m_store;
+    QPointer<TimeMain> m_main;
+    Tray *m_tray = nullptr;
+    std::unique_ptr<QMenu> m_mainMenu;
+    bool m_firstScanPending = false;
+};
+
+} // namespace velmora

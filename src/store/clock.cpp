@@ -1,0 +1,28 @@
+#include "store/clock.h"
+
+namespace velmora {
+
+namespace {
+WallTime wholeSecond(const WallTime &t)
+{
+    const QTime time = t.time();
+    return makeWallTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+} // namespace
+
+WallTime SystemClock::now() const
+{
+    return wholeSecond(wallTimeFromLocal(QDateTime::currentDateTime()));
+}
+
+ManualClock::ManualClock(WallTime start)
+    : m_now(wholeSecond(start))
+{
+}
+
+void ManualClock::setNow(const WallTime &now)
+{
+    m_now = wholeSecond(now);
+}
+
+} // namespace velmora

@@ -1,0 +1,355 @@
+#include "store/database.h"
+
+#include "store/clock.h"
+#include "store/wallclock.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace velmora::store {
+
+namespace {
+
+const Clock &clockOf(sqlite3_context *ctx)
+{
+    return *static_cast<const Clock *>(sqlite3_user_data(ctx));
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+std::optional<WallTime> dateTimeArg(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    if (!text)
+        return std::nullopt;
+    return parseDateTime(QString::fromUtf8(text));
+}
+
+QString unitArg(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text).trimmed().toLower() : QString();
+}
+
+void jetNow(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, dateTimeText(clockOf(ctx).now()));
+}
+
+// DateDiff(unit, a, b): boundaries of the unit crossed from a to b. Unreadable input gives
+// NULL, which no comparison accepts, so a damaged row is simply never due.
+void jetDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString unit = unitArg(argv[0]);
+    const auto a = dateTimeArg(argv[1]);
+    const auto b = dateTimeArg(argv[2]);
+    if (!a || !b) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 span = 0;
+    if (unit == u"n")
+        span = MinuteSpan(*a, *b);
+    else if (unit == u"h")
+        span = HourSpan(*a, *b);
+    else if (unit == u"d")
+        span = DaySpan(*a, *b);
+    else if (unit == u"s")
+        span = SecondSpan(*a, *b);
+    else {
+        sqlite3_result_error(ctx, "DateDiff: unsupported unit", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, span);
+}
+
+// DateAdd(unit, count, t) in the stored date-time text form.
+void jetDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString unit = unitArg(argv[0]);
+    const qint64 count = sqlite3_value_int64(argv[1]);
+    const auto t = dateTimeArg(argv[2]);
+    if (!t) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    WallTime result;
+    if (unit == u"n")
+        result = t->addSecs(count * 60);
+    else if (unit == u"h")
+        result = t->addSecs(count * 3600);
+    else if (unit == u"d")
+        result = t->addDays(count);
+    else if (unit == u"s")
+        result = t->addSecs(count);
+    else {
+        sqlite3_result_error(ctx, "DateAdd: unsupported unit", -1);
+        return;
+    }
+    resultText(ctx, dateTimeText(result));
+}
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+} // namespace
+
+QString translateJetSql(QStringView sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            quote = c == u'[' ? QChar(u']') : c;
+            out += c;
+            continue;
+        }
+        if (isIdentifierChar(c) && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+            qsizetype end = i;
+            while (end < sql.size() && isIdentifierChar(sql[end]))
+                ++end;
+            const QStringView word = sql.sliced(i, end - i);
+            out += word;
+            if (word.compare(u"Now", Qt::CaseInsensitive) == 0) {
+                qsizetype next = end;
+                while (next < sql.size() && sql[next].isSpace())
+                    ++next;
+                if (next >= sql.size() || sql[next] != u'(')
+                    out += u"()";
+            }
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+Statement::Statement(sqlite3_stmt *stmt, sqlite3 *db)
+    : m_stmt(stmt)
+    , m_db(db)
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_db(std::exchange(other.m_db, nullptr))
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+bool Statement::bind(int index, qint64 value)
+{
+    return m_stmt && sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+}
+
+bool Statement::bind(int index, const QString &value)
+{
+    if (!m_stmt)
+        return false;
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+Statement::Step Statement::step()
+{
+    if (!m_stmt)
+        return Step::Error;
+    switch (sqlite3_step(m_stmt)) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Error;
+    }
+}
+
+int Statement::columnIndex(QStringView name) const
+{
+    if (!m_stmt)
+        return -1;
+    const int count = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < count; ++i) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool Statement::isNull(int column) const
+{
+    return !m_stmt || column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::integer(int column) const
+{
+    return (m_stmt && column >= 0) ? sqlite3_column_int64(m_stmt, column) : 0;
+}
+
+QString Statement::text(int column) const
+{
+    if (!m_stmt || column < 0)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+qint64 Statement::integer(QStringView name) const
+{
+    return integer(columnIndex(name));
+}
+
+QString Statement::text(QStringView name) const
+{
+    return text(columnIndex(name));
+}
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database(Database &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+    , m_error(std::move(other.m_error))
+{
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
+
+bool Database::open(const QString &path, const QByteArray &key, const Clock &clock, Mode mode)
+{
+    close();
+    m_error.clear();
+    if (mode == Mode::OpenExisting && !QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("no database file");
+        return false;
+    }
+    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 2000);
+    const void *clockPtr = &clock;
+    const auto create = [&](const char *name, int args, void (*fn)(sqlite3_context *, int, sqlite3_value **)) {
+        return sqlite3_create_function_v2(m_db, name, args, SQLITE_UTF8, const_cast<void *>(clockPtr), fn, nullptr,
+                                          nullptr, nullptr)
+               == SQLITE_OK;
+    };
+    // The key goes through the API, never into a statement text that could be logged.
+    const bool ready = sqlite3_key(m_db, key.constData(), int(key.size())) == SQLITE_OK
+                       && create("Now", 0, jetNow) && create("DateDiff", 3, jetDateDiff)
+                       && create("DateAdd", 3, jetDateAdd);
+    // A wrong key or a file that is no database shows here, at the first read.
+    if (!ready || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        recordError();
+        close();
+        return false;
+    }
+    // Each commit reaches the disk before it returns; the writes are few and small.
+    sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Database::execute(QStringView sql)
+{
+    Statement stmt = prepare(sql);
+    if (!stmt.isValid())
+        return false;
+    Statement::Step step;
+    while ((step = stmt.step()) == Statement::Step::Row) {
+    }
+    if (step == Statement::Step::Error) {
+        recordError();
+        return false;
+    }
+    return true;
+}
+
+Statement Database::prepare(QStringView sql)
+{
+    if (!m_db) {
+        m_error = QStringLiteral("database not open");
+        return {};
+    }
+    const QByteArray utf8 = translateJetSql(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        recordError();
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return Statement(stmt, m_db);
+}
+
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+void Database::recordError()
+{
+    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+}
+
+} // namespace velmora::store

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora {
+
+class Clock;
+
+namespace store {
+
+// One prepared statement. Move-only; finalised when it goes out of scope.
+class Statement
+{
+public:
+    enum class Step { Row, Done, Error };
+
+    Statement() = default;
+    Statement(sqlite3_stmt *stmt, sqlite3 *db);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    [[nodiscard]] bool isValid() const { return m_stmt != nullptr; }
+
+    // Parameters count from 1, as in SQLite.
+    [[nodiscard]] bool bind(int index, qint64 value);
+    [[nodiscard]] bool bind(int index, const QString &value);
+
+    [[nodiscard]] Step step();
+
+    // Column lookup ignores letter case, like the column names of the table.
+    [[nodiscard]] int columnIndex(QStringView name) const;
+    [[nodiscard]] bool isNull(int column) const;
+    [[nodiscard]] qint64 integer(int column) const;
+    [[nodiscard]] QString text(int column) const;
+    [[nodiscard]] qint64 integer(QStringView name) const;
+    [[nodiscard]] QString text(QStringView name) const;
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3 *m_db = nullptr;
+};
+
+// An SQLCipher connection with the date functions Now, DateDiff and DateAdd registered, reading
+// the program's clock. Errors never throw: calls report success, errorString() says why not.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    enum class Mode { OpenExisting, Create };
+
+    // Opens and keys the file, then proves the key by reading the schema. The clock must
+    // outlive the connection.
+    [[nodiscard]] bool open(const QString &path, const QByteArray &key, const Clock &clock, Mode mode);
+    void close();
+    [[nodiscard]] bool isOpen() const { return m_db != nullptr; }
+
+    // Statements may use Jet's bare Now; see translateJetSql().
+    [[nodiscard]] bool execute(QStringView sql);
+    [[nodiscard]] Statement prepare(QStringView sql);
+
+    [[nodiscard]] qint64 lastInsertId() const;
+    [[nodiscard]] int changes() const;
+    [[nodiscard]] QString errorString() const { return m_error; }
+
+private:
+    void recordError();
+
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
+// Jet calls its parameterless Now without parentheses, SQLite needs them. Rewrites each bare
+// Now identifier outside quotes into a call; everything else is left as it stands.
+[[nodiscard]] QString translateJetSql(QStringView sql);
+
+} // namespace store
+} // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/taskrecord.h"
+#include "store/wallclock.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class Clock;
+
+// Where the task store lives under the application directory.
+inline constexpr QStringView DatabaseRelativePath = u"Pro_mdbs/TavorinMDB.mdb";
+inline constexpr QStringView BackupRelativePath = u"Pro_mdbs/TavorinMDB.BAK";
+
+// The outcome of opening the store at start-up.
+enum class StoreOpening {
+    Opened,
+    // Neither the database nor its backup could be had: the installation is damaged.
+    Damaged,
+    // The database file exists but cannot be opened (wrong password, not a database,
+    // unreadable). It is left exactly as it is.
+    Unreadable,
+};
+
+// The task table: the one connection (TaskDatabase) and every statement the program issues
+// on it. All calls run on the UI thread; a failing statement changes nothing and reports false.
+class TaskStore
+{
+public:
+    explicit TaskStore(const Clock &clock);
+
+    // Restores a missing database from the backup, then opens it with the password.
+    [[nodiscard]] StoreOpening openAtStartup(const QString &appDir, const QByteArray &password);
+    [[nodiscard]] bool open(const QString &path, const QByteArray &password);
+    void close();
+    [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
+    [[nodiscard]] QString errorString() const { return m_db.errorString(); }
+
+    // Creates an empty store file with the current schema. Refuses to touch an existing file.
+    [[nodiscard]] static bool createEmpty(const QString &path, const QByteArray &password, const Clock &clock);
+
+    [[nodiscard]] bool clearAllMarks();
+    // Due rows, earliest TNextDotime first; the first scan after start-up also takes the
+    // at-start-up way. nullopt when the query fails.
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> dueTasks(bool firstScan);
+    [[nodiscard]] bool markTask(TaskId id);
+    [[nodiscard]] bool reschedule(TaskId id, const WallTime &next);
+    [[nodiscard]] bool finishTask(TaskId id);
+    // step: 0..7 for 5, 10, 20, 30 minutes, 1, 2, 3, 5 hours from now.
+    [[nodiscard]] bool snooze(TaskId id, int step);
+
+    [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();
+
+    // Every user value travels as a bound parameter. Returns the new ID.
+    [[nodiscard]] std::optional<TaskId> insertTask(const TaskRecord &task);
+    // Writes the editable columns; ID, Taddtime and TShowstate stay as stored.
+    [[nodiscard]] bool updateTask(const TaskRecord &task);
+    [[nodiscard]] bool setEnabled(TaskId id, bool enabled, const QString &nextDoTime);
+    [[nodiscard]] bool deleteTask(TaskId id);
+
+    [[nodiscard]] store::Database &database() { return m_db; }
+
+private:
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> readAll(QStringView sql);
+
+    const Clock &m_clock;
+    store::Database m_db;
+};
+
+[[nodiscard]] TaskRecord readTaskRecord(const store::Statement &row);
+
+} // namespace velmora

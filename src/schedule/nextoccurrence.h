@@ -1,0 +1,79 @@
+#pragma once
+
+#include "store/taskrecord.h"
+#include "store/wallclock.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace velmora {
+
+// Outcome of a next-occurrence calculation. None: the schedule has no further occurrence
+// (a weekly mask without a flagged day). Unreadable: a value the calculation needs cannot be
+// used (a date or time that does not parse, an interval below one, a malformed mask, a day or
+// month out of range); the caller then writes nothing.
+struct NextTime {
+    enum class Kind { At, None, Unreadable };
+
+    Kind kind = Kind::Unreadable;
+    WallTime time;
+
+    [[nodiscard]] static NextTime at(const WallTime &t) { return { Kind::At, t }; }
+    [[nodiscard]] static NextTime none() { return { Kind::None, {} }; }
+    [[nodiscard]] static NextTime unreadable() { return { Kind::Unreadable, {} }; }
+
+    [[nodiscard]] bool isAt() const { return kind == Kind::At; }
+    [[nodiscard]] std::optional<WallTime> value() const
+    {
+        return isAt() ? std::optional<WallTime>(time) : std::nullopt;
+    }
+};
+
+// Weekdays count 1 = Monday … 7 = Sunday; position i of the mask belongs to weekday i.
+// The first flagged weekday on or after fromDay in the same week, else the first of the week.
+[[nodiscard]] std::optional<int> NextFlaggedWeekday(QStringView dayMask, int fromDay);
+
+// The calculations take the schedule columns raw, in the order every writer of TNextDotime
+// uses, and the current wall time last so that they never read a clock. `lead` is 0 for the
+// save and the enable command (an occurrence in the current minute still counts) and 1 right
+// after an occurrence fired (the current minute is used up). `start` is "YYYY-MM-DD HH:MM[:SS]".
+[[nodiscard]] NextTime NextDailyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery,
+    QStringView repeatUnit, int powerTask, int stopOn, QStringView stopAt, const WallTime &now);
+
+[[nodiscard]] NextTime NextWeeklyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery,
+    QStringView repeatUnit, int powerTask, QStringView dayMask, int stopOn, QStringView stopAt, const WallTime &now);
+
+[[nodiscard]] NextTime NextMonthlyTime(int lead, QStringView start, qint64 dayOfMonth, int repeatOn, int repeatEvery,
+    QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt, const WallTime &now);
+
+[[nodiscard]] NextTime NextYearlyTime(int lead, QStringView start, qint64 month, QStringView day, int repeatOn,
+    int repeatEvery, QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt,
+    const WallTime &now);
+
+// Once-only tasks. Without repetition the start is returned as it is, elapsed or not; with
+// repetition the result is always at least one step after the start. The stop time is the
+// caller's business (rescheduleTask).
+[[nodiscard]] NextTime NextRepeatTime(int lead, QStringView start, int repeatOn, int repeatEvery,
+    QStringView repeatUnit, int powerTask, const WallTime &now);
+
+// The calculation for a stored row, chosen by its way: the power flag from its type (an empty
+// type counts as a power task, so an unreadable row never repeats within the day), the start
+// from Tstartdate and Ttime. At-startup tasks keep their stored TNextDotime.
+[[nodiscard]] NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now);
+
+// What a handler of an occurrence does with the row. `next` set: store it and release the
+// mark. `finish` set: the once-only task, or a schedule without occurrences, is done (Tspace 0).
+// Both may be set: a finished once-only task still gets its computed time written. Neither:
+// nothing usable came out and the row is left as it is (marked, when the scan marked it).
+struct Reschedule {
+    bool finish = false;
+    std::optional<WallTime> next;
+};
+
+// Used by the scan and the acknowledgement with lead 1 and by the enable command with lead 0.
+// With lead 1 the row afterwards is finished, untouched, or due in a later minute than now;
+// at-startup tasks keep their stored time.
+[[nodiscard]] Reschedule rescheduleTask(const TaskRecord &task, int lead, const WallTime &now);
+
+} // namespace velmora

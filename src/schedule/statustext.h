@@ -1,0 +1,66 @@
+#pragma once
+
+#include "store/taskrecord.h"
+#include "store/wallclock.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace velmora {
+
+// The task list's status texts.
+inline constexpr QStringView StatusDisabled = u"未启用";
+inline constexpr QStringView StatusScheduled = u"已安排";
+inline constexpr QStringView StatusRunning = u"执行中";
+inline constexpr QStringView StatusFinished = u"已完成";
+inline constexpr QStringView StatusPending = u"待执行"; // temporary reminder not yet rung
+inline constexpr QStringView StatusDone = u"已执行"; // temporary reminder acknowledged
+
+// The status a due row gets in the scan, rung or not. The list load has its own rule.
+// A date that cannot be read settles the text at the first test that needs it.
+[[nodiscard]] QString scanStatusText(const TaskRecord &task, const WallTime &now);
+
+// Row text colour by status. WindowText is the palette's colour; the others are fixed.
+enum class StatusColour { Grey, LightBlue, WindowText, Blue };
+
+// Unknown texts (the ringing state included) are blue.
+[[nodiscard]] StatusColour statusColour(QStringView statusText);
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    friend constexpr bool operator==(const Rgb &, const Rgb &) = default;
+};
+
+inline constexpr Rgb GreyRgb { 125, 125, 125 };
+inline constexpr Rgb LightBlueRgb { 125, 125, 255 };
+inline constexpr Rgb BlueRgb { 0, 0, 255 };
+
+// The fixed colour of a status colour; none for the palette's window text.
+[[nodiscard]] constexpr std::optional<Rgb> fixedRgb(StatusColour colour)
+{
+    switch (colour) {
+    case StatusColour::Grey:
+        return GreyRgb;
+    case StatusColour::LightBlue:
+        return LightBlueRgb;
+    case StatusColour::Blue:
+        return BlueRgb;
+    case StatusColour::WindowText:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Row band colours, written as the list painting routine receives them (blue-green-red hex).
+inline constexpr QStringView BandRinging = u"&HFFAD00";
+inline constexpr QStringView BandClear = u"&HFFFFFF";
+
+// Reads "&HBBGGRR" (one to six hex digits, a trailing "&" allowed); none for anything else.
+[[nodiscard]] std::optional<Rgb> parseBgrColourText(QStringView text);
+
+} // namespace velmora

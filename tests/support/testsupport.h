@@ -1,0 +1,94 @@
+#pragma once
+
+// Shared fixtures of the test executables.
+
+#include "shell/prompter.h"
+#include "store/clock.h"
+#include "store/taskrecord.h"
+#include "store/taskstore.h"
+
+#include <QDir>
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace velmora::test {
+
+inline QByteArray testPassword()
+{
+    return QByteArrayLiteral("KW_BrassLanternOP");
+}
+
+inline WallTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return makeWallTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// A fresh application directory with an empty store and its backup.
+class AppDirFixture
+{
+public:
+    AppDirFixture()
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Pro_mdbs")));
+        const ManualClock clock;
+        QVERIFY(TaskStore::createEmpty(backupPath(), testPassword(), clock));
+        QVERIFY(QFile::copy(backupPath(), databasePath()));
+    }
+
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+    [[nodiscard]] QString databasePath() const { return m_dir.filePath(DatabaseRelativePath.toString()); }
+    [[nodiscard]] QString backupPath() const { return m_dir.filePath(BackupRelativePath.toString()); }
+    [[nodiscard]] QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A daily 08:00 reminder, enabled, due at `next`.
+inline TaskRecord dailyTask(const QString &name, const QString &next)
+{
+    TaskRecord t;
+    t.Tname = name;
+    t.Ticon = 1;
+    t.Ttype = QStringLiteral("定时提醒");
+    t.Tway = WayDaily;
+    t.Ttime = QStringLiteral("08:00");
+    t.Tstartdate = QStringLiteral("2024-01-01");
+    t.Tenddate = QStringLiteral("2024-01-01");
+    t.Tspace = 1;
+    t.TreDotime = 1;
+    t.TreDotimetag = QStringLiteral("分钟");
+    t.TreDoStoptime = QStringLiteral("00:00");
+    t.Tbody = QStringLiteral("无");
+    t.TuseYN = 1;
+    t.TloseDo = 1;
+    t.Taddtime = QStringLiteral("2024-01-01 07:00:00");
+    t.TNextDotime = next;
+    return t;
+}
+
+// Records every message box and answers questions from a queue (No when it runs dry).
+class RecordingPrompter final : public Prompter
+{
+public:
+    struct Box
+    {
+        PromptIcon icon;
+        QString text;
+        bool question;
+    };
+
+    void inform(PromptIcon icon, const QString &text) override { boxes.append({icon, text, false}); }
+    PromptAnswer ask(PromptIcon icon, const QString &text) override
+    {
+        boxes.append({icon, text, true});
+        return answers.isEmpty() ? PromptAnswer::No : answers.takeFirst();
+    }
+
+    QList<Box> boxes;
+    QList<PromptAnswer> answers;
+};
+
+} // namespace velmora::test

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Velmora's one entry point for people and CI on Debian 12:
+#   ./dev.sh run [args]   install what is missing, build, start the program
+#   ./dev.sh test         install what is missing, build, run every test headless
+#   ./dev.sh bench        build and run the benchmarks (not part of the tests)
+# Every step is skipped when there is nothing to do, so repeated calls are fast.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
+    libsqlcipher-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    fonts-wqy-microhei
+    libbenchmark-dev
+)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+build() {
+    local dir=$1
+    shift
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build
+    shift
+    exec ./build/velmora "$@"
+    ;;
+test)
+    install_missing
+    build build
+    cd build
+    QT_QPA_PLATFORM=offscreen VELMORA_POWER_ACTION=dry-run ctest --output-on-failure -j"$(nproc)"
+    ;;
+bench)
+    install_missing
+    build build-bench -DVELMORA_BUILD_BENCH=ON -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    for b in build-bench/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    ;;
+*)
+    echo "usage: $0 run [args] | test | bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,43 @@
+// The clock caption and the tray tip.
+
+#include "shell/clocktext.h"
+#include "support/testsupport.h"
+
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::at;
+
+class TestClockText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void texts_data();
+    void texts();
+};
+
+void TestClockText::texts_data()
+{
+    QTest::addColumn<WallTime>("now");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("Monday morning") << at(2024, 5, 6, 9, 5, 12) << "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
+                                    << "Velmora:2024-5-6 星期一";
+    QTest::newRow("Sunday, two-digit parts") << at(2024, 12, 29, 23, 59, 59)
+                                             << "Velmora 1.02 - 今天星期日 2024-12-29 23:59:59"
+                                             << "Velmora:2024-12-29 星期日";
+}
+
+void TestClockText::texts()
+{
+    QFETCH(WallTime, now);
+    QFETCH(QString, caption);
+    QFETCH(QString, tip);
+    QCOMPARE(clockCaption(u"1.02", now), caption);
+    QCOMPARE(trayTip(now), tip);
+}
+
+QTEST_GUILESS_MAIN(TestClockText)
+#include "tst_clocktext.moc"

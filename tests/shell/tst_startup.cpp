@@ -1,0 +1,204 @@
+// Start-up and exit of a run: single instance, hidden start, store opening and the first-run
+// marker, with the message boxes answered through the prompter seam.
+
+#include "shell/clocktext.h"
+#include "shell/inifile.h"
+#include "shell/singleinstance.h"
+#include "shell/timemain.h"
+#include "shell/velmoraapp.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+struct Run
+{
+    test::AppDirFixture dir;
+    ManualClock clock{at(2024, 5, 6, 9, 5, 12)};
+    test::RecordingPrompter prompter;
+    LockFileInstanceLock lock{dir.path()};
+    QByteArray password = test::testPassword();
+
+    std::unique_ptr<VelmoraApp> makeApp()
+    {
+        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, dir.path(), password});
+    }
+};
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void secondInstanceTouchesNothing();
+    void hiddenStartOnlyForExactArgument_data();
+    void hiddenStartOnlyForExactArgument();
+    void storeFailuresEndTheRun_data();
+    void storeFailuresEndTheRun();
+    void loadReleasesMarksAndShowsTheClock();
+    void exitAnsweredNoChangesNothing();
+    void exitWritesFirstRunMarker();
+};
+
+void TestStartup::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+void TestStartup::secondInstanceTouchesNothing()
+{
+    Run run;
+    QVERIFY(QFile::remove(run.dir.databasePath()));
+    LockFileInstanceLock firstInstance(run.dir.path());
+    QVERIFY(firstInstance.acquire());
+
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::AlreadyRunning);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Information);
+    QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("Velmora已经在运行！"));
+    // Not even the missing database was restored.
+    QVERIFY(!QFile::exists(run.dir.databasePath()));
+    QVERIFY(!app->mainWindow());
+}
+
+void TestStartup::hiddenStartOnlyForExactArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hidden");
+
+    QTest::newRow("/a") << QStringList{QStringLiteral("/a")} << true;
+    QTest::newRow("/A") << QStringList{QStringLiteral("/A")} << false;
+    QTest::newRow("no argument") << QStringList() << false;
+    QTest::newRow("/a and more") << QStringList{QStringLiteral("/a"), QStringLiteral("x")} << false;
+    QTest::newRow("other") << QStringList{QStringLiteral("-a")} << false;
+}
+
+void TestStartup::hiddenStartOnlyForExactArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, hidden);
+    Run run;
+    auto app = run.makeApp();
+    QCOMPARE(app->start(arguments), VelmoraApp::Start::Running);
+    QCOMPARE(app->mainWindow()->isVisible(), !hidden);
+    QCOMPARE(app->mainWindow()->shownMarker(), hidden ? QStringLiteral("0") : QStringLiteral("1"));
+    QVERIFY(run.prompter.boxes.isEmpty());
+    // The scan runs hidden or not.
+    QVERIFY(app->firstScanPending());
+}
+
+void TestStartup::storeFailuresEndTheRun_data()
+{
+    QTest::addColumn<bool>("removeBoth");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("database and backup missing") << true << test::testPassword() << int(VelmoraApp::Start::StoreDamaged)
+                                                 << "软件数据库已受到破坏，请重新安装本软件！";
+    QTest::newRow("wrong password") << false << QByteArray("changed") << int(VelmoraApp::Start::StoreUnreadable)
+                                    << StoreUnreadableMessage.toString();
+}
+
+void TestStartup::storeFailuresEndTheRun()
+{
+    QFETCH(bool, removeBoth);
+    QFETCH(QByteArray, password);
+    QFETCH(int, start);
+    QFETCH(QString, message);
+    Run run;
+    run.password = password;
+    if (removeBoth) {
+        QVERIFY(QFile::remove(run.dir.databasePath()));
+        QVERIFY(QFile::remove(run.dir.backupPath()));
+    }
+    const QByteArray before = fileHash(run.dir.databasePath());
+    auto app = run.makeApp();
+    QCOMPARE(int(app->start({})), start);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
+    QCOMPARE(run.prompter.boxes[0].text, message);
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+    // The password is a secret: no message carries it.
+    QVERIFY(!message.contains(QString::fromUtf8(password)));
+}
+
+void TestStartup::loadReleasesMarksAndShowsTheClock()
+{
+    Run run;
+    TaskId id = 0;
+    {
+        TaskStore store(run.clock);
+        QCOMPARE(store.openAtStartup(run.dir.path(), run.password), StoreOpening::Opened);
+        id = *store.insertTask(test::dailyTask(QStringLiteral("left ringing"), QStringLiteral("2024-05-06 08:00:00")));
+        QVERIFY(store.markTask(id));
+    }
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+    QCOMPARE(app->store().task(id)->TShowstate, 0);
+    QCOMPARE(app->store().dueTasks(app->firstScanPending())->size(), size_t(1));
+    QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"));
+
+    QSignalSpy tips(app->mainWindow(), &TimeMain::trayTipChanged);
+    run.clock.advanceSeconds(15 * 3600);
+    app->mainWindow()->clockTick();
+    QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期二 2024-5-7 0:05:12"));
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("Velmora:2024-5-7 星期二"));
+}
+
+void TestStartup::exitAnsweredNoChangesNothing()
+{
+    Run run;
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+    QSignalSpy ended(app.get(), &VelmoraApp::ended);
+    run.prompter.answers = {PromptAnswer::No};
+    QVERIFY(!app->exitCommand());
+    QCOMPARE(run.prompter.boxes.last().text, QStringLiteral("程序退出后将不能为您进行任务安排，您真的要退出程序吗？"));
+    QCOMPARE(run.prompter.boxes.last().icon, PromptIcon::Exclamation);
+    QVERIFY(run.prompter.boxes.last().question);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(app->store().isOpen());
+    QVERIFY(app->mainWindow()->isVisible());
+    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+}
+
+void TestStartup::exitWritesFirstRunMarker()
+{
+    Run run;
+    {
+        auto app = run.makeApp();
+        QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+        QSignalSpy ended(app.get(), &VelmoraApp::ended);
+        run.prompter.answers = {PromptAnswer::Yes};
+        QVERIFY(app->exitCommand());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!app->store().isOpen());
+        QVERIFY(!app->mainWindow()->isVisible());
+        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QStringLiteral("1"));
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,266 @@
+#include "browse/tasklistlogic.h"
+
+#include "schedule/statustext.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// A stored date in the list's form; a text that is not a date is shown as it is.
+QString listDateText(const QString &stored)
+{
+    const auto date = parseDate(stored);
+    return date ? chineseDateText(*date) : stored;
+}
+
+QString weekdayList(QStringView mask)
+{
+    static constexpr std::array<QStringView, 7> names { u"一", u"二", u"三", u"四", u"五", u"六", u"日" };
+    QString list;
+    for (qsizetype i = 0; i < std::min<qsizetype>(mask.size(), 7); ++i) {
+        if (mask[i] != u'1')
+            continue;
+        if (!list.isEmpty())
+            list += u',';
+        list += names[size_t(i)];
+    }
+    return list;
+}
+
+std::optional<WallTime> moment(const QString &date, const QString &time)
+{
+    const auto d = parseDate(date);
+    const auto t = parseTime(time);
+    if (!d || !t)
+        return std::nullopt;
+    return makeWallTime(*d, *t);
+}
+
+// An unreadable start leaves the decision to the due time; an unreadable due time means the
+// task will not come round again.
+QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
+{
+    const auto start = moment(task.Tstartdate, task.Ttime);
+    if (start && SecondSpan(*start, now) < 0)
+        return StatusScheduled;
+    const auto next = parseDateTime(task.TNextDotime);
+    if (!next || SecondSpan(*next, now) > 0)
+        return StatusFinished;
+    return StatusRunning;
+}
+
+// Start-up tasks have no time of day, so only calendar days count.
+QStringView atStartupStatus(const TaskRecord &task, const WallTime &now)
+{
+    const auto start = parseDate(task.Tstartdate);
+    const QDate today = now.date();
+    if (task.TendYN == 0)
+        return !start || DaySpan(*start, today) >= 0 ? StatusRunning : StatusScheduled;
+    const auto end = parseDate(task.Tenddate);
+    if (!end || DaySpan(*end, today) > 0)
+        return StatusFinished;
+    if (!start || DaySpan(*start, today) < 0)
+        return StatusScheduled;
+    return StatusRunning;
+}
+
+QStringView recurringStatus(const TaskRecord &task, const WallTime &now)
+{
+    const auto start = moment(task.Tstartdate, task.Ttime);
+    if (task.TendYN == 0)
+        return !start || MinuteSpan(*start, now) >= 0 ? StatusRunning : StatusScheduled;
+    const auto end = moment(task.Tenddate, task.Ttime);
+    if (!end || SecondSpan(*end, now) > 0)
+        return StatusFinished;
+    if (!start || SecondSpan(*start, now) < 0)
+        return StatusScheduled;
+    return StatusRunning;
+}
+
+QStringView tooltipPrefix(QStringView category)
+{
+    static constexpr std::array<QStringView, 7> prefixes {
+        u"工作安排：",
+        u"学习安排：",
+        u"生活安排：",
+        u"情感安排：",
+        u"娱乐安排：",
+        u"其他安排：",
+        u"临时安排：",
+    };
+    bool ok = false;
+    const int n = category.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > int(prefixes.size()))
+        return {};
+    return prefixes[size_t(n - 1)];
+}
+
+} // namespace
+
+QString DescribeSchedule(const TaskRecord &task)
+{
+    const QString start = listDateText(task.Tstartdate);
+    const QString prefix
+        = task.TendYN == 0 ? QString(u"从" + start + u"起") : QString(start + u'-' + listDateText(task.Tenddate));
+    const QString every = QString::number(task.Tspace);
+
+    switch (task.Tway) {
+    case WayDaily:
+        return QString(prefix + u",每隔" + every + u"天").replace(QStringLiteral("每隔1天"), QStringLiteral("每天"));
+    case WayWeekly:
+        return QString(prefix + u",每隔" + every + u"周的星期" + weekdayList(task.Tspace2))
+            .replace(QStringLiteral("每隔1周"), QStringLiteral("每周"));
+    case WayMonthly:
+        return prefix + u",每月" + every + u"号";
+    case WayYearly:
+        return prefix + u",每年" + every + u"月" + task.Tspace2 + u"号";
+    case WayOnce:
+        return start;
+    case WayAtStartup:
+        return QStringLiteral("软件启动时");
+    default:
+        return {};
+    }
+}
+
+QString LoadStatusText(const TaskRecord &task, const WallTime &now)
+{
+    // Only 1 is ever picked up as due, so nothing else may read as enabled.
+    if (task.TuseYN != 1)
+        return StatusDisabled.toString();
+    switch (task.Tway) {
+    case WayOnce:
+        // The editor never gives a once-only task an end date, so the end date is not looked at.
+        return onceOnlyStatus(task, now).toString();
+    case WayAtStartup:
+        return atStartupStatus(task, now).toString();
+    default:
+        return recurringStatus(task, now).toString();
+    }
+}
+
+QString ListRowTexts::subItem(int index) const
+{
+    switch (index) {
+    case 0:
+        return number;
+    case 1:
+        return name;
+    case 2:
+        return type;
+    case 3:
+        return schedule;
+    case 4:
+        return time;
+    case 5:
+        return status;
+    case 6:
+        return id;
+    case 7:
+        return category;
+    default:
+        return {};
+    }
+}
+
+int rowNumberWidth(qsizetype total)
+{
+    return int(QString::number(total).size());
+}
+
+QString loadRowNumberText(qsizetype n, int width)
+{
+    return QString::number(n).rightJustified(width, u'0');
+}
+
+ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now)
+{
+    ListRowTexts row;
+    row.name = task.Tname;
+    row.type = task.Ttype;
+    row.schedule = DescribeSchedule(task);
+    row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
+    row.status = LoadStatusText(task, now);
+    row.id = QString::number(task.ID);
+    row.category = QString::number(task.Ticon);
+    row.icon = task.Ticon;
+    return row;
+}
+
+ListRowTexts tempReminderRow(const TempReminder &reminder)
+{
+    ListRowTexts row;
+    row.name = reminder.name;
+    row.type = reminder.type;
+    row.schedule = reminder.dateText;
+    row.time = reminder.timeText;
+    row.status = reminder.status;
+    row.id = QString::number(reminder.id());
+    row.category = QString::number(TemporaryCategory);
+    row.icon = TemporaryCategory;
+    return row;
+}
+
+QList<ListRowTexts> loadListRows(
+    const QList<TempReminder> &reminders, const std::vector<TaskRecord> &storedNewestFirst, const WallTime &now)
+{
+    QList<ListRowTexts> rows;
+    rows.reserve(reminders.size() + qsizetype(storedNewestFirst.size()));
+    for (auto it = reminders.crbegin(); it != reminders.crend(); ++it)
+        rows.append(tempReminderRow(*it));
+    for (const TaskRecord &task : storedNewestFirst)
+        rows.append(storedTaskRow(task, now));
+
+    const int width = rowNumberWidth(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].number = loadRowNumberText(i + 1, width);
+    return rows;
+}
+
+void RenumberRows(QList<ListRowTexts> &rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].number = QString::number(i + 1);
+}
+
+HeaderSort headerClickSort(int column, Qt::SortOrder current)
+{
+    HeaderSort sort;
+    sort.subItem = column == 1 ? 7 : column - 1;
+    sort.order = current == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    return sort;
+}
+
+void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort)
+{
+    const auto less = [&sort](const ListRowTexts &a, const ListRowTexts &b) {
+        const int c = QString::compare(a.subItem(sort.subItem), b.subItem(sort.subItem), Qt::CaseInsensitive);
+        return sort.order == Qt::AscendingOrder ? c < 0 : c > 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), less);
+    RenumberRows(rows);
+}
+
+QString rowTooltip(const ListRowTexts &row)
+{
+    QString text = tooltipPrefix(row.category) + row.name + u"。" + row.schedule + row.time + row.type;
+    return text.remove(NoTimeOfDay.toString());
+}
+
+QStringView statCaptionFor(QStringView status)
+{
+    return status == StatusDisabled ? StatCaptionEnable : StatCaptionStop;
+}
+
+bool statAvailableFor(QStringView idText)
+{
+    bool ok = false;
+    const TaskId id = idText.trimmed().toLongLong(&ok);
+    return ok && isStoredTask(id);
+}
+
+} // namespace velmora

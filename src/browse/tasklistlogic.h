@@ -1,0 +1,84 @@
+#pragma once
+
+#include "edit/tempreminderstore.h"
+#include "store/taskrecord.h"
+#include "store/wallclock.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace velmora {
+
+// Category number of temporary reminders in the list (icon and hidden category column).
+inline constexpr int TemporaryCategory = 7;
+
+// The time column of a start-up task, which has no time of day.
+inline constexpr QStringView NoTimeOfDay = u"--:--";
+
+// Captions of the task menu's stop/enable item; the caption is the command's mode.
+inline constexpr QStringView StatCaptionEnable = u"启用任务(&O)";
+inline constexpr QStringView StatCaptionStop = u"停止任务(&C)";
+
+// The schedule description of a stored task, e.g. 从2010年03月08日起,每年3月8号. The details
+// window shows the same text.
+[[nodiscard]] QString DescribeSchedule(const TaskRecord &task);
+
+// The status a stored task shows when the list is loaded. The scan has its own rule.
+[[nodiscard]] QString LoadStatusText(const TaskRecord &task, const WallTime &now);
+
+// The texts of one list row. Sub-item numbers are those of the list: 0 is the row text.
+struct ListRowTexts {
+    QString number; // 0
+    QString name; // 1
+    QString type; // 2
+    QString schedule; // 3
+    QString time; // 4
+    QString status; // 5
+    QString id; // 6: stored ID, or -N for a temporary reminder
+    QString category; // 7: 1..6, 7 for temporary reminders
+    int icon = 0;
+
+    // Sub-item `index` (0..7); empty outside that range.
+    [[nodiscard]] QString subItem(int index) const;
+};
+
+// Width of the row numbers at load: the number of digits of the row count.
+[[nodiscard]] int rowNumberWidth(qsizetype total);
+// Row number n with leading zeros to `width`: with 12 rows "01" … "12", with 9 rows "1" … "9".
+[[nodiscard]] QString loadRowNumberText(qsizetype n, int width);
+
+[[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now);
+[[nodiscard]] ListRowTexts tempReminderRow(const TempReminder &reminder);
+
+// The list as the panel builds it: temporary reminders newest first, then the stored tasks in
+// the order given (the store hands them out newest added first), with zero-padded numbers.
+[[nodiscard]] QList<ListRowTexts> loadListRows(
+    const QList<TempReminder> &reminders, const std::vector<TaskRecord> &storedNewestFirst, const WallTime &now);
+
+// After sorting or removing rows the row text is the plain position, from 1.
+void RenumberRows(QList<ListRowTexts> &rows);
+
+// A header click: which sub-item to sort by and in which order. Column 1 (the row number)
+// sorts by the hidden category column; every click flips the order, whatever the column.
+struct HeaderSort {
+    int subItem = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+[[nodiscard]] HeaderSort headerClickSort(int column, Qt::SortOrder current);
+
+// Sorts the rows by the texts of one sub-item (equal texts keep their order), then renumbers.
+void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort);
+
+// The tooltip of a row: category prefix, name, "。", description, time and type, with the
+// start-up placeholder time removed. Example: 工作安排：周会。从2010年03月08日起,每周的星期一09:30定时提醒.
+[[nodiscard]] QString rowTooltip(const ListRowTexts &row);
+
+// The stop/enable menu item for a row: its caption follows the status, and it is available for
+// stored tasks only.
+[[nodiscard]] QStringView statCaptionFor(QStringView status);
+[[nodiscard]] bool statAvailableFor(QStringView idText);
+
+} // namespace velmora

@@ -1,10 +1,12 @@
 #include "shell/config.h"
+#include "shell/desktopfileopener.h"
 #include "shell/messageboxprompter.h"
 #include "shell/singleinstance.h"
 #include "shell/velmoraapp.h"
 #include "store/clock.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -13,12 +15,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(velmora::VersionText.toString());
     // The program lives in the tray: hiding the main window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/app_icon.svg")));
 
     velmora::SystemClock clock;
     velmora::MessageBoxPrompter prompter;
     const QString appDir = velmora::applicationDirectory();
     velmora::LockFileInstanceLock instanceLock(appDir);
-    velmora::VelmoraApp velmoraApp({clock, prompter, instanceLock, appDir, velmora::databasePassword()});
+    velmora::DesktopFileOpener fileOpener;
+    velmora::VelmoraApp velmoraApp({clock, prompter, instanceLock, fileOpener, appDir, velmora::databasePassword()});
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -22,9 +22,10 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
-int run(PromptIcon icon, const QString &text, QMessageBox::StandardButtons buttons)
+int run(PromptIcon icon, const QString &text, QMessageBox::StandardButtons buttons, const QString &title = {})
 {
-    QMessageBox box(boxIcon(icon), QStringLiteral("Velmora"), text, buttons, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? QStringLiteral("Velmora") : title, text, buttons,
+                    QApplication::activeWindow());
     return box.exec();
 }
 
@@ -35,9 +36,9 @@ void MessageBoxPrompter::inform(PromptIcon icon, const QString &text)
     run(icon, text, QMessageBox::Ok);
 }
 
-PromptAnswer MessageBoxPrompter::ask(PromptIcon icon, const QString &text)
+PromptAnswer MessageBoxPrompter::ask(PromptIcon icon, const QString &text, const QString &title)
 {
-    return run(icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? PromptAnswer::Yes
+    return run(icon, text, QMessageBox::Yes | QMessageBox::No, title) == QMessageBox::Yes ? PromptAnswer::Yes
                                                                                      : PromptAnswer::No;
 }
 

@@ -9,7 +9,7 @@ class MessageBoxPrompter final : public Prompter
 {
 public:
     void inform(PromptIcon icon, const QString &text) override;
-    [[nodiscard]] PromptAnswer ask(PromptIcon icon, const QString &text) override;
+    [[nodiscard]] PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override;
 };
 
 } // namespace velmora

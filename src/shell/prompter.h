@@ -16,8 +16,8 @@ public:
     virtual ~Prompter() = default;
     // An OK box.
     virtual void inform(PromptIcon icon, const QString &text) = 0;
-    // A Yes/No question; closing the box counts as No.
-    [[nodiscard]] virtual PromptAnswer ask(PromptIcon icon, const QString &text) = 0;
+    // A Yes/No question; closing the box counts as No. An empty title means "Velmora".
+    [[nodiscard]] virtual PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) = 0;
 };
 
 } // namespace velmora

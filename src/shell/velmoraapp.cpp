@@ -21,6 +21,7 @@ VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_store(m_services.clock)
+    , m_scan(m_store, m_temporary, m_services.clock, m_services.fileOpener, *this)
 {
 }
 
@@ -76,12 +77,13 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     // Marks left by a run that ended with reminder windows open are released.
     (void)m_store.clearAllMarks();
     m_main->setVersionText(VersionText.toString());
-    m_firstScanPending = true;
+    m_scan.setFirstScanPending(true);
     m_main->clockTick();
 
     // First run: the marker is written by Exit. Autostart is switched on from here.
     (void)ReadSetting(u"GET", FirstRunSection, FirstRunKey, m_services.appDir);
 
+    connect(m_main, &TimeMain::scanTick, this, [this] { m_scan.tick(); });
     m_main->startTimers();
     return Start::Running;
 }
@@ -113,6 +115,23 @@ bool VelmoraApp::exitCommand()
     RaiseReminderWindows();
     Q_EMIT ended();
     return true;
+}
+
+void VelmoraApp::openReminder(TaskId id)
+{
+    Q_EMIT reminderRequested(id);
+}
+
+void VelmoraApp::setRowStatus(TaskId, const QString &)
+{
+}
+
+void VelmoraApp::highlightRow(TaskId)
+{
+}
+
+void VelmoraApp::lockList()
+{
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/tempreminderstore.h"
+#include "schedule/duescan.h"
 #include "shell/timemain.h"
 #include "store/taskstore.h"
 
@@ -16,6 +18,7 @@ class QMenu;
 namespace velmora {
 
 class Clock;
+class FileOpener;
 class InstanceLock;
 class Prompter;
 class Tray;
@@ -26,6 +29,7 @@ struct AppServices
     const Clock &clock;
     Prompter &prompter;
     InstanceLock &instanceLock;
+    FileOpener &fileOpener;
     QString appDir;
     QByteArray databasePassword;
 };
@@ -37,7 +41,7 @@ inline constexpr QStringView StoreUnreadableMessage =
 inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
 
 // Start-up and exit of a run, and the objects that live for the whole run.
-class VelmoraApp : public QObject
+class VelmoraApp : public QObject, private DueScanView
 {
     Q_OBJECT
 
@@ -56,25 +60,32 @@ public:
     [[nodiscard]] TaskStore &store() { return m_store; }
     [[nodiscard]] Tray *tray() const { return m_tray; }
     [[nodiscard]] QMenu *mainMenu() const { return m_mainMenu.get(); }
-    [[nodiscard]] bool firstScanPending() const { return m_firstScanPending; }
-    void setFirstScanPending(bool pending) { m_firstScanPending = pending; }
+    [[nodiscard]] TempReminderStore &temporaryReminders() { return m_temporary; }
+    [[nodiscard]] DueScan &scan() { return m_scan; }
 
 Q_SIGNALS:
     // The run is over; the event loop may quit.
     void ended();
+    // The scan found an item that rings.
+    void reminderRequested(TaskId id);
 
 private:
     [[nodiscard]] Start loadMainWindow();
     void buildMainMenu();
-    void lowerReminderWindows();
-    void raiseReminderWindows();
+
+    // DueScanView
+    void openReminder(TaskId id) override;
+    void setRowStatus(TaskId id, const QString &status) override;
+    void highlightRow(TaskId id) override;
+    void lockList() override;
 
     AppServices m_services;
     TaskStore m_store;
+    TempReminderStore m_temporary;
+    DueScan m_scan;
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
-    bool m_firstScanPending = false;
 };
 
 } // namespace velmora

@@ -132,6 +132,7 @@ StoreOpening TaskStore::openAtStartup(const QString &appDir, const QByteArray &p
 
 bool TaskStore::open(const QString &path, const QByteArray &password)
 {
+    forgetEarliestDue();
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
     // A file that opens but holds no task table is not ours; leave it alone.
@@ -166,34 +167,79 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
 
 bool TaskStore::clearAllMarks()
 {
-    return m_db.execute(sql::ClearAllMarks);
+    return write(sql::ClearAllMarks.toString());
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
 {
+    if (!firstScan && m_db.isOpen() && !laterScanMayFindDueTasks())
+        return std::vector<TaskRecord>();
     return readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
+}
+
+bool TaskStore::laterScanMayFindDueTasks()
+{
+    const WallTime now = m_clock.now();
+    if (!m_earliestDueKnown || m_earliestDueDay != now.date()) {
+        // The rows the later due query could ever return, whatever the time: same filters,
+        // with the end date judged today. Ordered by the index, the first one is the earliest.
+        constexpr QStringView earliest =
+            u"SELECT TNextDotime FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 "
+            u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 "
+            u"and DateDiff('n',Now,TNextDotime) IS NOT NULL ORDER BY TNextDotime LIMIT 1";
+        // Text order is time order only for the stored form; a row in another form (written by
+        // hand, say) switches the shortcut off.
+        constexpr QStringView oddForm =
+            u"SELECT 1 FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and Tway<>5 "
+            u"and TNextDotime NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "
+            u"and DateDiff('n',Now,TNextDotime) IS NOT NULL LIMIT 1";
+        auto odd = m_db.prepare(oddForm);
+        const auto oddStep = odd.step();
+        if (oddStep != store::Statement::Step::Done)
+            return true;
+        auto first = m_db.prepare(earliest);
+        const auto step = first.step();
+        if (step == store::Statement::Step::Error)
+            return true;
+        m_earliestDue = step == store::Statement::Step::Row ? parseDateTime(first.text(0)) : std::nullopt;
+        m_earliestDueKnown = true;
+        m_earliestDueDay = now.date();
+    }
+    return m_earliestDue && MinuteSpan(now, *m_earliestDue) < 1;
+}
+
+bool TaskStore::write(const QString &sql)
+{
+    forgetEarliestDue();
+    return m_db.execute(sql);
+}
+
+store::Database &TaskStore::database()
+{
+    forgetEarliestDue();
+    return m_db;
 }
 
 bool TaskStore::markTask(TaskId id)
 {
-    return m_db.execute(sql::withId(sql::MarkTask, id));
+    return write(sql::withId(sql::MarkTask, id));
 }
 
 bool TaskStore::reschedule(TaskId id, const WallTime &next)
 {
-    return m_db.execute(sql::reschedule(next, id));
+    return write(sql::reschedule(next, id));
 }
 
 bool TaskStore::finishTask(TaskId id)
 {
-    return m_db.execute(sql::withId(sql::FinishTask, id));
+    return write(sql::withId(sql::FinishTask, id));
 }
 
 bool TaskStore::snooze(TaskId id, int step)
 {
     if (step < 0 || step >= int(sql::Snooze.size()))
         return false;
-    return m_db.execute(sql::withId(sql::Snooze[size_t(step)], id));
+    return write(sql::withId(sql::Snooze[size_t(step)], id));
 }
 
 std::optional<TaskRecord> TaskStore::task(TaskId id)
@@ -225,6 +271,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)
 
 std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 {
+    forgetEarliestDue();
     auto stmt = m_db.prepare(InsertTask);
     if (!bindTask(stmt, task) || !stmt.bind(21, task.Taddtime) || !runToEnd(stmt))
         return std::nullopt;
@@ -233,12 +280,14 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 
 bool TaskStore::updateTask(const TaskRecord &task)
 {
+    forgetEarliestDue();
     auto stmt = m_db.prepare(UpdateTask);
     return bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt) && m_db.changes() == 1;
 }
 
 bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
 {
+    forgetEarliestDue();
     auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
     return stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt)
            && m_db.changes() == 1;
@@ -246,6 +295,7 @@ bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
 
 bool TaskStore::deleteTask(TaskId id)
 {
+    forgetEarliestDue();
     auto stmt = m_db.prepare(u"DELETE FROM timedata WHERE ID=?1");
     return stmt.bind(1, id) && runToEnd(stmt) && m_db.changes() == 1;
 }

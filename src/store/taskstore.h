@@ -65,13 +65,26 @@ public:
     [[nodiscard]] bool setEnabled(TaskId id, bool enabled, const QString &nextDoTime);
     [[nodiscard]] bool deleteTask(TaskId id);
 
-    [[nodiscard]] store::Database &database() { return m_db; }
+    // Raw access (integrity checks, maintenance). Anything written this way is seen by the
+    // next due query, because handing out the connection forgets what the store knew.
+    [[nodiscard]] store::Database &database();
 
 private:
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readAll(QStringView sql);
+    [[nodiscard]] bool write(const QString &sql);
+    [[nodiscard]] bool laterScanMayFindDueTasks();
+    void forgetEarliestDue() { m_earliestDueKnown = false; }
 
     const Clock &m_clock;
     store::Database m_db;
+
+    // The due query cannot use an index (it filters on DateDiff), so every later scan would
+    // read the whole table each second. The store remembers instead when the earliest task
+    // that the later scans could return falls due; every write through the store, and a new
+    // day (end dates), makes it look again.
+    bool m_earliestDueKnown = false;
+    std::optional<WallTime> m_earliestDue;
+    QDate m_earliestDueDay;
 };
 
 [[nodiscard]] TaskRecord readTaskRecord(const store::Statement &row);

@@ -24,11 +24,12 @@ struct Run
     ManualClock clock{at(2024, 5, 6, 9, 5, 12)};
     test::RecordingPrompter prompter;
     LockFileInstanceLock lock{dir.path()};
+    test::RecordingOpener files;
     QByteArray password = test::testPassword();
 
     std::unique_ptr<VelmoraApp> makeApp()
     {
-        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, dir.path(), password});
+        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, dir.path(), password});
     }
 };
 
@@ -103,7 +104,7 @@ void TestStartup::hiddenStartOnlyForExactArgument()
     QCOMPARE(app->mainWindow()->shownMarker(), hidden ? QStringLiteral("0") : QStringLiteral("1"));
     QVERIFY(run.prompter.boxes.isEmpty());
     // The scan runs hidden or not.
-    QVERIFY(app->firstScanPending());
+    QVERIFY(app->scan().firstScanPending());
 }
 
 void TestStartup::storeFailuresEndTheRun_data()
@@ -155,7 +156,7 @@ void TestStartup::loadReleasesMarksAndShowsTheClock()
     auto app = run.makeApp();
     QCOMPARE(app->start({}), VelmoraApp::Start::Running);
     QCOMPARE(app->store().task(id)->TShowstate, 0);
-    QCOMPARE(app->store().dueTasks(app->firstScanPending())->size(), size_t(1));
+    QCOMPARE(app->store().dueTasks(app->scan().firstScanPending())->size(), size_t(1));
     QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"));
 
     QSignalSpy tips(app->mainWindow(), &TimeMain::trayTipChanged);

@@ -2,6 +2,7 @@
 
 // Shared fixtures of the test executables.
 
+#include "schedule/fileopener.h"
 #include "shell/prompter.h"
 #include "store/clock.h"
 #include "store/taskrecord.h"
@@ -78,17 +79,25 @@ public:
         PromptIcon icon;
         QString text;
         bool question;
+        QString title;
     };
 
-    void inform(PromptIcon icon, const QString &text) override { boxes.append({icon, text, false}); }
-    PromptAnswer ask(PromptIcon icon, const QString &text) override
+    void inform(PromptIcon icon, const QString &text) override { boxes.append({icon, text, false, {}}); }
+    PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
-        boxes.append({icon, text, true});
+        boxes.append({icon, text, true, title});
         return answers.isEmpty() ? PromptAnswer::No : answers.takeFirst();
     }
 
     QList<Box> boxes;
     QList<PromptAnswer> answers;
+};
+
+class RecordingOpener final : public FileOpener
+{
+public:
+    void open(const QString &path) override { opened.append(path); }
+    QStringList opened;
 };
 
 } // namespace velmora::test

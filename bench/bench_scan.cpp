@@ -1,0 +1,154 @@
+// Cost of one scan tick against stores of growing size, and of the slowest next-occurrence
+// calculation. Run with ./dev.sh bench.
+
+#include "edit/tempreminderstore.h"
+#include "schedule/duescan.h"
+#include "schedule/fileopener.h"
+#include "schedule/nextoccurrence.h"
+#include "store/clock.h"
+#include "store/taskstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+const WallTime Now = makeWallTime(QDate(2024, 3, 5), QTime(12, 0, 0));
+
+class NullOpener final : public FileOpener
+{
+public:
+    void open(const QString &) override {}
+};
+
+class NullView final : public DueScanView
+{
+public:
+    void openReminder(TaskId) override {}
+    void setRowStatus(TaskId, const QString &) override {}
+    void highlightRow(TaskId) override {}
+    void lockList() override {}
+};
+
+TaskRecord runFileTask(int i, const WallTime &next)
+{
+    TaskRecord t;
+    t.Tname = QStringLiteral("task %1").arg(i);
+    t.Ttype = QStringLiteral("运行文件");
+    t.Tway = WayDaily;
+    t.Ttime = timeText(next.time());
+    t.Tstartdate = QStringLiteral("2024-01-01");
+    t.Tenddate = t.Tstartdate;
+    t.Tspace = 1;
+    t.TreDotimetag = QStringLiteral("分钟");
+    t.TreDoStoptime = QStringLiteral("00:00");
+    t.Tfile = QStringLiteral("/dev/null");
+    t.Taddtime = QStringLiteral("2024-01-01 00:00:00");
+    t.TNextDotime = dateTimeText(next);
+    return t;
+}
+
+// A store of `count` tasks spread over the coming days, the first `due` of them due now.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ManualClock clock{Now};
+    TaskStore store{clock};
+    TempReminderStore temporary;
+    NullOpener files;
+    NullView view;
+    DueScan scan{store, temporary, clock, files, view};
+    std::vector<TaskId> dueIds;
+
+    Fixture(int count, int due)
+    {
+        const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+        (void)TaskStore::createEmpty(path, "bench", clock);
+        (void)store.open(path, "bench");
+        (void)store.database().execute(u"BEGIN");
+        for (int i = 0; i < count; ++i) {
+            const bool isDue = i < due;
+            const WallTime next = isDue ? Now : Now.addSecs(60 + qint64(i) * 37 % (30 * 86400));
+            const TaskId id = *store.insertTask(runFileTask(i, next));
+            if (isDue)
+                dueIds.push_back(id);
+        }
+        (void)store.database().execute(u"COMMIT");
+        scan.setFirstScanPending(false);
+    }
+
+    void makeDueAgain()
+    {
+        for (const TaskId id : dueIds)
+            (void)store.reschedule(id, Now);
+    }
+};
+
+Fixture &fixture(int count, int due)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> fixtures;
+    auto &f = fixtures[{count, due}];
+    if (!f)
+        f = std::make_unique<Fixture>(count, due);
+    return *f;
+}
+
+void BM_TickNothingDue(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), 0);
+    f.scan.tick(); // the first tick after a write looks up the earliest due time
+    for (auto _ : state)
+        f.scan.tick();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TickNothingDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The due query as written, which the tick skips while nothing can be due.
+void BM_DueQueryAsWritten(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.dueTasks(true));
+}
+BENCHMARK(BM_DueQueryAsWritten)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_TickTenDue(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.makeDueAgain();
+        state.ResumeTiming();
+        f.scan.tick();
+    }
+}
+BENCHMARK(BM_TickTenDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every minute from 00:00, computed at 23:58: the longest loop a calculation can run.
+void BM_SlowestNextOccurrence(benchmark::State &state)
+{
+    const WallTime lateNow = makeWallTime(QDate(2024, 3, 5), QTime(23, 58, 30));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NextDailyTime(1, u"2024-01-01 00:00:00", 1, 1, 1, u"分钟", 0, 0, u"00:00", lateNow));
+    }
+}
+BENCHMARK(BM_SlowestNextOccurrence)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

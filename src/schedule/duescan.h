@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/taskcodes.h"
+#include "store/wallclock.h"
+
+#include <QString>
+
+namespace velmora {
+
+class Clock;
+class FileOpener;
+class TaskStore;
+class TempReminderStore;
+
+// What the scan asks of the windows. Rows are named by task id; a call for an id that has no
+// list row does nothing.
+class DueScanView
+{
+public:
+    virtual ~DueScanView() = default;
+    // Create and show a reminder window for the item.
+    virtual void openReminder(TaskId id) = 0;
+    // Write the status text of the item's list row and colour the row by it.
+    virtual void setRowStatus(TaskId id, const QString &status) = 0;
+    // Paint the item's row band in the ringing colour.
+    virtual void highlightRow(TaskId id) = 0;
+    // A reminder window is open: disable the list and close the details window.
+    virtual void lockList() = 0;
+};
+
+// The one-second look for due items: temporary reminders first, then the stored tasks, each
+// handled on the spot (ring, open a file, let a missed occurrence go) and rescheduled unless a
+// reminder window now owns it.
+class DueScan
+{
+public:
+    DueScan(TaskStore &store, TempReminderStore &temporary, const Clock &clock, FileOpener &files, DueScanView &view);
+
+    // Set at start-up: the first scan also takes the tasks that run when the program starts.
+    void setFirstScanPending(bool pending) { m_firstScanPending = pending; }
+    [[nodiscard]] bool firstScanPending() const { return m_firstScanPending; }
+
+    // One tick. A tick that comes while another is running (a nested event loop) is skipped.
+    void tick();
+
+private:
+    void scanTemporaryReminders();
+    void scanStoredTasks();
+
+    TaskStore &m_store;
+    TempReminderStore &m_temporary;
+    const Clock &m_clock;
+    FileOpener &m_files;
+    DueScanView &m_view;
+    bool m_firstScanPending = false;
+    bool m_inTick = false;
+};
+
+// What follows an occurrence that no window holds, and the acknowledgement of a reminder: the
+// next due time is stored (releasing the mark), or the once-only task is finished, or, when
+// nothing usable comes out, the task stays marked.
+void rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now);
+
+} // namespace velmora

@@ -1,0 +1,196 @@
+#include "edit/tasksave.h"
+
+#include "schedule/nextoccurrence.h"
+#include "store/taskstore.h"
+
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+int flag(int box)
+{
+    return box != 0 ? 1 : 0;
+}
+
+std::optional<int> smallNumber(QStringView text)
+{
+    const auto value = readNumberBox(text);
+    if (!value || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*value);
+}
+
+QString actionWord(EditorMode mode)
+{
+    return mode == EditorMode::Add ? QStringLiteral("添加") : QStringLiteral("修改");
+}
+
+FirstDue dueAt(const WallTime &t)
+{
+    return { FirstDue::Kind::At, t };
+}
+
+FirstDue dueFrom(const NextTime &next)
+{
+    return next.isAt() ? dueAt(next.time) : FirstDue {};
+}
+
+// Once-only tasks: the start itself while its minute has not passed, else the next repetition
+// of the start day, else nothing: a task that can never fire is refused rather than stored.
+FirstDue onceOnly(const TaskRecord &row, QStringView start, int power, const WallTime &now)
+{
+    const FirstDue expired { FirstDue::Kind::Expired, {} };
+    const auto s = parseDateTime(start);
+    if (!s)
+        return {};
+    if (DaySpan(now.date(), s->date()) < 0)
+        return expired;
+    if (MinuteSpan(now, *s) >= 0)
+        return dueAt(*s);
+    // For power types TreDoYN holds the countdown, never the repeat switch.
+    if (power == 1 || row.TreDoYN == 0)
+        return expired;
+    const NextTime t = NextRepeatTime(0, start, row.TreDoYN, row.TreDotime, row.TreDotimetag, power, now);
+    if (!t.isAt())
+        return {};
+    if (row.TreDoStopYN == 1) {
+        // A stop time that cannot be read ends repetition, as it does when the task runs.
+        const auto stopAt = parseTime(row.TreDoStoptime);
+        if (!stopAt || MinuteSpan(makeWallTime(s->date(), *stopAt), t.time) > 0)
+            return expired;
+    }
+    return dueAt(t.time);
+}
+
+SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
+{
+    outcome.saved = false;
+    outcome.message = QStringLiteral("任务") + actionWord(mode) + QStringLiteral("失败，任务没有保存，请稍后再试!");
+    outcome.icon = PromptIcon::Error;
+    outcome.next = AfterSave::KeepEditor;
+    return outcome;
+}
+
+} // namespace
+
+TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
+{
+    const bool power = isPowerType(in.CombMod);
+
+    row.Tname = in.Text1;
+    row.Ticon = in.ComboIcon;
+    row.Ttype = in.CombMod;
+    row.Tway = in.way;
+    row.Ttime = timeText(in.DTPicker1);
+    row.Tstartdate = dateText(in.DTPicker2);
+    row.TendYN = flag(in.Check1);
+    row.Tenddate = dateText(in.DTPicker3);
+    row.Tspace = readNumberBox(in.Text2).value_or(row.Tspace);
+    if (in.way == WayWeekly) {
+        QString mask;
+        for (int day : in.Check4)
+            mask += day != 0 ? u'1' : u'0';
+        row.Tspace2 = mask;
+    } else if (in.way == WayYearly) {
+        // The number, not the typed digits: "07" is stored as 7.
+        if (const auto day = readNumberBox(in.Text4))
+            row.Tspace2 = QString::number(*day);
+    }
+    row.TreDoYN = power ? smallNumber(in.Text5).value_or(row.TreDoYN) : flag(in.Check2);
+    row.TreDotime = smallNumber(in.Text3).value_or(row.TreDotime);
+    row.TreDotimetag = in.Combo1;
+    row.TreDoStopYN = flag(in.Check3);
+    row.TreDoStoptime = timeText(in.DTPicker4);
+    row.Tsound = in.ComboBox1;
+    row.Tfile = in.TextFile;
+    row.Tbody = in.Textbody.isEmpty() ? QStringLiteral("无") : in.Textbody;
+    row.TuseYN = flag(in.Check5);
+    row.TloseDo = flag(in.Check6);
+    return row;
+}
+
+FirstDue firstDueTime(const TaskRecord &row, const WallTime &now)
+{
+    constexpr int lead = 0;
+    const int power = isPowerType(row.Ttype) ? 1 : 0;
+    const QString start = row.Tstartdate + u' ' + row.Ttime;
+
+    switch (row.Tway) {
+    case WayDaily:
+        return dueFrom(NextDailyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
+            row.TreDoStopYN, row.TreDoStoptime, now));
+    case WayWeekly:
+        return dueFrom(NextWeeklyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
+            row.Tspace2, row.TreDoStopYN, row.TreDoStoptime, now));
+    case WayMonthly:
+        return dueFrom(NextMonthlyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
+            row.Ttime, row.TreDoStopYN, row.TreDoStoptime, now));
+    case WayYearly:
+        return dueFrom(NextYearlyTime(lead, start, row.Tspace, row.Tspace2, row.TreDoYN, row.TreDotime,
+            row.TreDotimetag, power, row.Ttime, row.TreDoStopYN, row.TreDoStoptime, now));
+    case WayOnce:
+        return onceOnly(row, start, power, now);
+    case WayAtStartup:
+        // Due at the next start of the program, however long ago the start lies.
+        if (const auto s = parseDateTime(start))
+            return dueAt(*s);
+        return {};
+    default:
+        return {};
+    }
+}
+
+SaveOutcome saveTask(TaskStore &store, const EditorInputs &in, const WallTime &now)
+{
+    SaveOutcome outcome;
+    if (auto failure = validateEditorInputs(in, now.date())) {
+        outcome.message = failure->message;
+        outcome.icon = failure->icon;
+        outcome.refusal = std::move(failure);
+        return outcome;
+    }
+    outcome.clearLastSelectedRow = in.mode == EditorMode::Add;
+
+    TaskRecord row;
+    if (in.mode == EditorMode::Modify) {
+        // Start from the stored row so that the columns the editor does not own keep their
+        // values. A row deleted meanwhile is not recreated.
+        const auto stored = isStoredTask(in.editedId) ? store.task(in.editedId) : std::nullopt;
+        if (!stored)
+            return notSaved(outcome, in.mode);
+        row = *stored;
+    }
+    row = applyEditorInputs(std::move(row), in);
+
+    const FirstDue due = firstDueTime(row, now);
+    if (due.kind == FirstDue::Kind::Expired) {
+        outcome.message = QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!");
+        outcome.icon = PromptIcon::Exclamation;
+        return outcome;
+    }
+    if (due.kind != FirstDue::Kind::At)
+        return notSaved(outcome, in.mode);
+    row.TNextDotime = dateTimeText(due.time);
+
+    if (in.mode == EditorMode::Add) {
+        row.Taddtime = dateTimeText(now);
+        const auto id = store.insertTask(row);
+        if (!id)
+            return notSaved(outcome, in.mode);
+        outcome.id = *id;
+    } else {
+        if (!store.updateTask(row))
+            return notSaved(outcome, in.mode);
+        outcome.id = row.ID;
+    }
+
+    outcome.saved = true;
+    outcome.message = QStringLiteral("任务") + actionWord(in.mode) + QStringLiteral("成功!");
+    outcome.icon = PromptIcon::Information;
+    outcome.next = AfterSave::ShowList;
+    return outcome;
+}
+
+} // namespace velmora

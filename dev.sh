@@ -52,7 +52,7 @@ test)
 bench)
     install_missing
     build build-bench -DVELMORA_BUILD_BENCH=ON -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-    for b in build-bench/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in build-bench/bench/bench_*; do [ -f "$b" ] && [ -x "$b" ] && "$b"; done
     ;;
 *)
     echo "usage: $0 run [args] | test | bench" >&2

@@ -111,6 +111,20 @@ void BM_TickNothingDue(benchmark::State &state)
 }
 BENCHMARK(BM_TickNothingDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The first tick after any write looks up the earliest due time again.
+void BM_TickAfterWrite(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), 0);
+    const auto someone = f.store.allTasksNewestFirst()->front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)f.store.reschedule(someone.ID, *parseDateTime(someone.TNextDotime));
+        state.ResumeTiming();
+        f.scan.tick();
+    }
+}
+BENCHMARK(BM_TickAfterWrite)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The due query as written, which the tick skips while nothing can be due.
 void BM_DueQueryAsWritten(benchmark::State &state)
 {

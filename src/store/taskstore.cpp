@@ -40,9 +40,17 @@ constexpr QStringView CreateSchema =
     u"TNextDotime TEXT NOT NULL DEFAULT '', "
     u"TShowstate INTEGER NOT NULL DEFAULT 0)";
 
-// The scan asks for due rows every second; this index lets it find the earliest due time
-// without reading the table.
-constexpr QStringView CreateDueIndex = u"CREATE INDEX timedata_next ON timedata (TNextDotime)";
+// The rows the later scans can take, by due time: the scan finds the earliest one without
+// reading the table, and finished or disabled tasks never get in the way.
+constexpr QStringView CreateDueIndex =
+    u"CREATE INDEX timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 and Tspace<>0 "
+    u"and Tway<>5";
+
+bool isStoredForm(QStringView text)
+{
+    const auto parsed = parseDateTime(text);
+    return parsed && dateTimeText(*parsed) == text;
+}
 
 constexpr QStringView InsertTask =
     u"INSERT INTO timedata (Tname, Ticon, Ttype, Tway, Ttime, Tstartdate, TendYN, Tenddate, Tspace, Tspace2, "
@@ -135,6 +143,12 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
     forgetEarliestDue();
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
+    // Once per opening: are there due times the program did not write itself?
+    auto odd = m_db.prepare(
+        u"SELECT 1 FROM timedata WHERE TNextDotime NOT GLOB "
+        u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' LIMIT 1");
+    m_oddDueTimes = odd.step() != store::Statement::Step::Done;
+    odd = {};
     // A file that opens but holds no task table is not ours; leave it alone.
     auto check = m_db.prepare(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name='timedata'");
     if (check.step() != store::Statement::Step::Row || check.integer(0) != 1) {
@@ -181,22 +195,16 @@ bool TaskStore::laterScanMayFindDueTasks()
 {
     const WallTime now = m_clock.now();
     if (!m_earliestDueKnown || m_earliestDueDay != now.date()) {
-        // The rows the later due query could ever return, whatever the time: same filters,
-        // with the end date judged today. Ordered by the index, the first one is the earliest.
-        constexpr QStringView earliest =
-            u"SELECT TNextDotime FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 "
-            u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 "
-            u"and DateDiff('n',Now,TNextDotime) IS NOT NULL ORDER BY TNextDotime LIMIT 1";
-        // Text order is time order only for the stored form; a row in another form (written by
-        // hand, say) switches the shortcut off.
-        constexpr QStringView oddForm =
-            u"SELECT 1 FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and Tway<>5 "
-            u"and TNextDotime NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "
-            u"and DateDiff('n',Now,TNextDotime) IS NOT NULL LIMIT 1";
-        auto odd = m_db.prepare(oddForm);
-        const auto oddStep = odd.step();
-        if (oddStep != store::Statement::Step::Done)
+        // Text order is time order only for the stored form. A row in another form (written by
+        // hand, say) switches the shortcut off until the store is opened again.
+        if (m_oddDueTimes)
             return true;
+        // The rows the later due query could ever return, whatever the time: same filters,
+        // with the end date judged today. In the order of the index the first is the earliest.
+        constexpr QStringView earliest =
+            u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting where TuseYN=1 and TShowstate=0 "
+            u"and Tspace<>0 and Tway<>5 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
+            u"and DateDiff('n',Now,TNextDotime) IS NOT NULL ORDER BY TNextDotime LIMIT 1";
         auto first = m_db.prepare(earliest);
         const auto step = first.step();
         if (step == store::Statement::Step::Error)
@@ -272,6 +280,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)
 std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 {
     forgetEarliestDue();
+    m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
     auto stmt = m_db.prepare(InsertTask);
     if (!bindTask(stmt, task) || !stmt.bind(21, task.Taddtime) || !runToEnd(stmt))
         return std::nullopt;
@@ -281,6 +290,7 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 bool TaskStore::updateTask(const TaskRecord &task)
 {
     forgetEarliestDue();
+    m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
     auto stmt = m_db.prepare(UpdateTask);
     return bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt) && m_db.changes() == 1;
 }
@@ -288,6 +298,7 @@ bool TaskStore::updateTask(const TaskRecord &task)
 bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
 {
     forgetEarliestDue();
+    m_oddDueTimes = m_oddDueTimes || !isStoredForm(nextDoTime);
     auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
     return stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt)
            && m_db.changes() == 1;

@@ -83,6 +83,7 @@ private:
     // that the later scans could return falls due; every write through the store, and a new
     // day (end dates), makes it look again.
     bool m_earliestDueKnown = false;
+    bool m_oddDueTimes = false;
     std::optional<WallTime> m_earliestDue;
     QDate m_earliestDueDay;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "remind/poweraction.h"
+
+namespace velmora {
+
+// Restart and shutdown through systemd-logind on the system bus. The call is interactive, so
+// that polkit may ask the user instead of refusing outright, and asynchronous: the reply, a
+// refusal included, is not waited for.
+class LogindPowerAction final : public PowerAction {
+public:
+    void request(PowerKind kind) override;
+};
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/taskcodes.h"
+
+#include <QString>
+
+namespace velmora {
+
+// What the reminder windows change in the task list. Rows are named by task id ("-N" rows for
+// temporary reminders); a call for an id without a list row does nothing.
+class ReminderHost {
+public:
+    virtual ~ReminderHost() = default;
+    // Write the status text of the item's row and colour the row by it.
+    virtual void setRowStatus(TaskId id, const QString &status) = 0;
+    // Paint the item's row band white again.
+    virtual void clearHighlight(TaskId id) = 0;
+    // Every tick of every open reminder window locks the list; every window that closes
+    // unlocks it, so with several open it stays unlocked for at most a second.
+    virtual void setListLocked(bool locked) = 0;
+};
+
+} // namespace velmora

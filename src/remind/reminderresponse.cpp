@@ -1,0 +1,131 @@
+#include "remind/reminderresponse.h"
+
+#include "edit/tempreminderstore.h"
+#include "remind/reminderhost.h"
+#include "remind/soundpath.h"
+#include "schedule/duescan.h"
+#include "schedule/reminderlayer.h"
+#include "schedule/statustext.h"
+#include "store/taskstore.h"
+
+namespace velmora {
+
+namespace {
+
+std::optional<PowerKind> powerKindOf(QStringView type)
+{
+    if (type == TypeShutdown)
+        return PowerKind::Shutdown;
+    if (type == TypeRestart)
+        return PowerKind::Restart;
+    return std::nullopt;
+}
+
+QString singleLine(QString text)
+{
+    // Notes are shown joined into one run of text, whichever line ends they were saved with.
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+} // namespace
+
+std::optional<ReminderDisplay> loadReminderDisplay(
+    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &appDir)
+{
+    ReminderDisplay display;
+    display.title = ReminderWindowCaption.toString();
+
+    if (isStoredTask(id)) {
+        const auto task = store.task(id);
+        if (!task)
+            return std::nullopt;
+        display.name = task->Tname;
+        display.typeText = task->Ttype;
+        if (const auto kind = powerKindOf(task->Ttype)) {
+            display.power = kind;
+            display.powerTypeText = task->Ttype;
+            display.countdownSeconds = task->TreDoYN;
+            display.typeText = countdownText(task->Ttype, task->TreDoYN);
+            display.typeInRed = true;
+            display.acknowledgeCaption = CancelPowerCaption.toString();
+        }
+        const auto due = parseDateTime(task->TNextDotime);
+        if (task->Tway == WayAtStartup) {
+            display.timeText = AtStartupTimeText.toString();
+            // Nothing to put off: such a task only rings when the program starts.
+            display.snoozeOffered = false;
+        } else {
+            display.timeText = due ? dateTimeText(*due) : task->TNextDotime;
+        }
+        display.note = singleLine(task->Tbody);
+        if (due && MinuteSpan(now, *due) < 0)
+            display.title = LateTitleMark + display.title;
+        display.soundPath = resolveSoundPath(task->Tsound, appDir);
+        return display;
+    }
+
+    if (const TempReminder *reminder = temporary.find(id)) {
+        display.name = reminder->name;
+        display.typeText = reminder->type;
+        display.timeText = reminder->dueText;
+        display.note = reminder->note;
+        display.soundPath = resolveSoundPath(reminder->sound, appDir);
+    }
+    return display;
+}
+
+QString countdownText(QStringView type, int seconds)
+{
+    return type + u"，倒计时：" + QString::number(seconds) + u" 秒";
+}
+
+bool PowerCountdown::tick()
+{
+    if (m_fired)
+        return false;
+    --m_remaining;
+    if (m_remaining > 0)
+        return false;
+    m_remaining = 0;
+    m_fired = true;
+    return true;
+}
+
+void applyReminderAnswer(ReminderHost &host, TaskId id, const ReminderAnswer &answer)
+{
+    if (answer.rowStatus)
+        host.setRowStatus(id, *answer.rowStatus);
+    if (answer.clearHighlight)
+        host.clearHighlight(id);
+}
+
+ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporary, TaskId id, const WallTime &now)
+{
+    ReminderAnswer answer;
+    if (isStoredTask(id)) {
+        rescheduleAfterOccurrence(store, id, now);
+    } else {
+        (void)temporary.setStatus(id, StatusDone);
+        (void)temporary.setRingState(id, RingStateIdle);
+        answer.rowStatus = StatusDone.toString();
+    }
+    return answer;
+}
+
+ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, TaskId id, int step, const WallTime &now)
+{
+    if (step < 0 || step >= int(SnoozeChoices.size()))
+        return ReminderAnswer { std::nullopt, false };
+    if (isStoredTask(id)) {
+        (void)store.snooze(id, step);
+    } else {
+        // Still pending, so the scan rings it again at the new time.
+        (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
+        (void)temporary.setRingState(id, RingStateIdle);
+    }
+    return ReminderAnswer {};
+}
+
+} // namespace velmora

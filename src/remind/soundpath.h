@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Stored sound paths may begin with the marker "App.Path" followed by "\" or "/", standing for
+// the application directory, so that the built-in sounds keep working wherever the program is
+// installed. When the path begins with the marker (case-sensitive), every marker-and-separator
+// in it becomes the application directory with one trailing "/", and the Windows-style "\"
+// separators of the stored text become "/". Any other path is returned unchanged: a path
+// written with "app.path" is not the marker and will simply not be found.
+[[nodiscard]] QString resolveSoundPath(const QString &stored, const QString &appDir);
+
+} // namespace velmora

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+
+#include <optional>
+
+class QLabel;
+class QWidget;
+
+namespace velmora {
+
+// The skinned windows are laid out in twips; 15 make one logical pixel.
+inline constexpr int TwipsPerPixel = 15;
+
+[[nodiscard]] constexpr int twipsToPixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+// Skinned button captions at rest and while the button is held down.
+inline constexpr QColor SkinCaptionColour { 0, 179, 255 };
+inline constexpr QColor SkinCaptionPressedColour { 3, 139, 0 };
+
+// The arithmetic of dragging a window by its title strip, in twips. The window follows the
+// pointer in whole pixels; the first move after the press never moves it, so that the small
+// jitter of a click does not shift the window.
+class TitleDragState {
+public:
+    // A left press while not dragging remembers where the window and the pointer are.
+    void press(Qt::MouseButton button, QPoint windowTwips, QPointF pointerTwips);
+    // The window's new place, or none (not dragging, left button not held, first move).
+    [[nodiscard]] std::optional<QPoint> move(Qt::MouseButtons held, QPointF pointerTwips);
+    void release() { m_dragging = false; }
+    [[nodiscard]] bool dragging() const { return m_dragging; }
+
+private:
+    bool m_dragging = false;
+    bool m_firstMove = false;
+    QPoint m_window;
+    QPointF m_press;
+};
+
+// TitleDrag: drags `window` by `strip` (the invisible strip across a skinned window's top).
+// It takes the strip's mouse events, so that the strip keeps the pointer while it is dragged;
+// a window adds steps of its own through the signals.
+class TitleDrag : public QObject {
+    Q_OBJECT
+
+public:
+    TitleDrag(QWidget *strip, QWidget *window);
+
+Q_SIGNALS:
+    // Any button pressed on the strip, before the drag looks at it.
+    void pressed(Qt::MouseButton button);
+    // The window was moved to this place (pixels).
+    void moved(QPoint position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    TitleDragState m_state;
+};
+
+// SkinButtonPress: a skinned button is a face picture with a caption label and a transparent
+// click area on top. While the left button is held on the click area the face sits one pixel
+// right and down and the caption turns green. Other buttons change nothing.
+class SkinButtonPress : public QObject {
+    Q_OBJECT
+
+public:
+    SkinButtonPress(QWidget *clickArea, QWidget *face, QLabel *caption);
+
+Q_SIGNALS:
+    // Left button pressed and released on the click area.
+    void clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_clickArea;
+    QWidget *m_face;
+    QLabel *m_caption;
+    std::optional<QPoint> m_restingPlace;
+};
+
+// Sets a skinned button caption's colour.
+void setCaptionColour(QLabel *caption, const QColor &colour);
+
+// HandCursor: the pointer becomes the hand over a clickable picture or link.
+void HandCursor(QWidget *widget);
+
+} // namespace velmora

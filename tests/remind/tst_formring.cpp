@@ -1,0 +1,523 @@
+// The reminder window driven at set times: what it shows, its countdown and power action, its
+// answers, the snooze menu, and several windows at once.
+
+#include "edit/tempreminderstore.h"
+#include "remind/formring.h"
+#include "remind/reminderhost.h"
+#include "schedule/statustext.h"
+#include "shell/skinbehaviours.h"
+#include "support/testsupport.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+using namespace velmora;
+using namespace Qt::StringLiterals;
+using velmora::test::at;
+
+namespace {
+
+class RecordingHost final : public ReminderHost {
+public:
+    void setRowStatus(TaskId id, const QString &status) override { events.append(u"status %1 "_s.arg(id) + status); }
+    void clearHighlight(TaskId id) override { events.append(u"clear %1"_s.arg(id)); }
+    void setListLocked(bool locked) override { events.append(locked ? u"lock"_s : u"unlock"_s); }
+
+    QStringList events;
+};
+
+class RecordingPowerAction final : public PowerAction {
+public:
+    void request(PowerKind kind) override { requests.append(kind); }
+    QList<PowerKind> requests;
+};
+
+// Every player writes to one log, numbered in the order the windows made them.
+class RecordingSound final : public SoundPlayer {
+public:
+    RecordingSound(QStringList &log, int number)
+        : m_log(log)
+        , m_number(number)
+    {
+    }
+    void playLooping(const QString &path) override { m_log.append(u"%1 play "_s.arg(m_number) + path); }
+    void stop() override { m_log.append(u"%1 stop"_s.arg(m_number)); }
+
+private:
+    QStringList &m_log;
+    int m_number;
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Program {
+    test::AppDirFixture dir;
+    ManualClock clock;
+    TaskStore store { clock };
+    TempReminderStore temporary;
+    RecordingHost host;
+    RecordingPowerAction power;
+    QStringList sounds;
+    int players = 0;
+
+    explicit Program(const WallTime &start)
+        : clock(start)
+    {
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+    }
+    // Closed windows go before what they were made with.
+    ~Program() { flushDeletes(); }
+
+    ReminderContext context()
+    {
+        return ReminderContext { store, temporary, clock, power, host,
+            [this] { return std::make_unique<RecordingSound>(sounds, ++players); }, u"/opt/velmora"_s };
+    }
+
+    TaskId addRinging(const TaskRecord &task)
+    {
+        const TaskId id = *store.insertTask(task);
+        [&] { QVERIFY(store.markTask(id)); }();
+        return id;
+    }
+
+    FormRing *open(TaskId id)
+    {
+        FormRing *window = FormRing::open(context(), id);
+        // The tests tick by hand.
+        if (window)
+            window->findChild<QTimer *>(u"Timer1"_s)->stop();
+        return window;
+    }
+};
+
+TaskRecord reminder(QStringView type, int way, const QString &next, int countdown = 0)
+{
+    TaskRecord t = test::dailyTask(u"交周报"_s, next);
+    t.Ttype = type.toString();
+    t.Tway = way;
+    t.Ttime = u"08:30"_s;
+    t.Tstartdate = u"2024-03-01"_s;
+    t.TreDoYN = countdown;
+    t.Tbody = u"第一行\r\n第二行"_s;
+    t.Tsound = u"App.Path\\Sound\\ring.wav"_s;
+    return t;
+}
+
+QString text(const QWidget *window, const QString &name)
+{
+    const auto *label = window->findChild<QLabel *>(name);
+    return label ? label->text() : u"<none>"_s;
+}
+
+QColor colour(const QWidget *window, const QString &name)
+{
+    return window->findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
+}
+
+// Closed, and perhaps deleted already if events were processed since.
+bool isClosed(const QPointer<FormRing> &window)
+{
+    return !window || !window->isVisible();
+}
+
+// A click in the middle of a skinned button, found the way the pointer's would be.
+void click(QWidget *window, const QString &area)
+{
+    QTest::mouseClick(
+        window->windowHandle(), Qt::LeftButton, {}, window->findChild<QWidget *>(area)->geometry().center());
+}
+
+} // namespace
+
+// The offscreen platform cannot raise windows and says so at every raise; that is not news.
+QtMessageHandler s_testHandler = nullptr;
+
+void dropRaiseNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(u"This plugin does not support"))
+        return;
+    s_testHandler(type, context, message);
+}
+
+class TestFormRing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { s_testHandler = qInstallMessageHandler(dropRaiseNotes); }
+    void opensOnTopAtTheCentreWithItsSound();
+    void showsTheStoredTask_data();
+    void showsTheStoredTask();
+    void showsTheTemporaryReminder_data();
+    void showsTheTemporaryReminder();
+    void unreadableStoredTaskShowsNothing();
+    void countdownEndsInThePowerAction_data();
+    void countdownEndsInThePowerAction();
+    void cancelPowerActionAcknowledges();
+    void acknowledgeTemporaryReminder();
+    void snoozeMenuItemsInOrder();
+    void snoozeStoredTaskFromTheMenu();
+    void snoozeTemporaryReminderFromTheMenu();
+    void twoWindowsEachWithTheirOwnTimerAndSound();
+    void dragsByItsTitleStrip();
+    void snapshot();
+};
+
+void TestFormRing::opensOnTopAtTheCentreWithItsSound()
+{
+    Program p(at(2024, 3, 5, 8, 30, 10));
+    const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s));
+    QPointer<FormRing> window = FormRing::open(p.context(), id);
+    QVERIFY(window);
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), u"任务提醒"_s);
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(window->size(), QSize(351, 209));
+    QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
+    // A few places from the window's layout, converted from twips.
+    QCOMPARE(window->findChild<QWidget *>(u"Image1"_s)->geometry(), QRect(0, 0, 353, 25));
+    QCOMPARE(window->findChild<QWidget *>(u"Text1_3"_s)->geometry(), QRect(80, 97, 257, 40));
+    QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->geometry(), QRect(120, 168, 78, 23));
+    QCOMPARE(window->findChild<QWidget *>(u"CmdPic_3"_s)->geometry(), QRect(232, 168, 78, 23));
+
+    QCOMPARE(p.sounds, QStringList { u"1 play /opt/velmora/Sound/ring.wav"_s });
+    const auto *timer = window->findChild<QTimer *>(u"Timer1"_s);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(FormRing::openCount(), 1);
+
+    window->close();
+    QCOMPARE(p.sounds.last(), u"1 stop"_s);
+    QCOMPARE(FormRing::openCount(), 0);
+    flushDeletes();
+    QVERIFY(!window);
+}
+
+void TestFormRing::showsTheStoredTask_data()
+{
+    QTest::addColumn<TaskRecord>("task");
+    QTest::addColumn<WallTime>("now");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("snooze");
+    QTest::addColumn<QString>("acknowledge");
+
+    const QString due = u"2024-03-05 08:30:00"_s;
+    const TaskRecord daily = reminder(TypeReminder, WayDaily, due);
+    QTest::newRow("in its minute") << daily << at(2024, 3, 5, 8, 30, 40) << u"任务提醒"_s << u"定时提醒"_s << due
+                                   << false << true << u"签收关闭"_s;
+    QTest::newRow("late") << daily << at(2024, 3, 5, 8, 31) << u"(暂未签收)任务提醒"_s << u"定时提醒"_s << due << false
+                          << true << u"签收关闭"_s;
+    QTest::newRow("restart") << reminder(TypeRestart, WayDaily, due, 45) << at(2024, 3, 5, 8, 30) << u"任务提醒"_s
+                             << u"重启计算机，倒计时：45 秒"_s << due << true << true << u"放弃执行"_s;
+    QTest::newRow("shutdown") << reminder(TypeShutdown, WayOnce, due, 60) << at(2024, 3, 5, 8, 30) << u"任务提醒"_s
+                              << u"关闭计算机，倒计时：60 秒"_s << due << true << true << u"放弃执行"_s;
+    QTest::newRow("at start-up") << reminder(TypeReminder, WayAtStartup, due) << at(2024, 3, 5, 8, 30) << u"任务提醒"_s
+                                 << u"定时提醒"_s << u"软件启动时"_s << false << false << u"签收关闭"_s;
+}
+
+void TestFormRing::showsTheStoredTask()
+{
+    QFETCH(TaskRecord, task);
+    QFETCH(WallTime, now);
+    QFETCH(QString, title);
+    QFETCH(QString, type);
+    QFETCH(QString, time);
+    QFETCH(bool, red);
+    QFETCH(bool, snooze);
+    QFETCH(QString, acknowledge);
+
+    Program p(now);
+    FormRing *window = p.open(p.addRinging(task));
+    QVERIFY(window);
+    QCOMPARE(text(window, u"IdLab"_s), title);
+    QCOMPARE(window->windowTitle(), u"任务提醒"_s);
+    QCOMPARE(text(window, u"Text1_0"_s), u"交周报"_s);
+    QCOMPARE(text(window, u"Text1_1"_s), type);
+    QCOMPARE(colour(window, u"Text1_1"_s), red ? QColor(255, 0, 0) : SkinCaptionColour);
+    QCOMPARE(text(window, u"Text1_2"_s), time);
+    // The note's two lines joined without a separator.
+    QCOMPARE(text(window, u"Text1_3"_s), u"第一行第二行"_s);
+    QCOMPARE(window->findChild<QWidget *>(u"CmdLab_2"_s)->isVisible(), snooze);
+    QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->isVisible(), snooze);
+    QCOMPARE(text(window, u"CTxtLab_3"_s), acknowledge);
+    window->close();
+}
+
+void TestFormRing::showsTheTemporaryReminder_data()
+{
+    QTest::addColumn<TaskId>("id");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("sounds");
+
+    QTest::newRow("found") << TaskId(-2) << QStringList { u"买菜"_s, u"临时提醒"_s, u"2024-03-05 09:00"_s, u"无"_s }
+                           << QStringList { u"1 play /opt/velmora/Sound/bird.wav"_s };
+    QTest::newRow("gone") << TaskId(-7) << QStringList { u"-"_s, u"-"_s, u"-"_s, u"-"_s } << QStringList {};
+}
+
+void TestFormRing::showsTheTemporaryReminder()
+{
+    QFETCH(TaskId, id);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, sounds);
+
+    Program p(at(2024, 3, 5, 9, 5));
+    (void)p.temporary.append({ u"其他"_s, QDate(2024, 3, 5), QTime(8, 0), QString(), QString() }, p.clock.now());
+    (void)p.temporary.append(
+        { u"买菜"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), u"App.Path/Sound/bird.wav"_s }, p.clock.now());
+
+    FormRing *window = p.open(id);
+    QVERIFY(window);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(text(window, u"Text1_"_s + QString::number(i)), fields[i]);
+    // Late or not, a temporary reminder's title is never marked; both buttons are offered.
+    QCOMPARE(text(window, u"IdLab"_s), u"任务提醒"_s);
+    QVERIFY(window->findChild<QWidget *>(u"CmdLab_2"_s)->isVisible());
+    QCOMPARE(text(window, u"CTxtLab_3"_s), u"签收关闭"_s);
+    QCOMPARE(p.sounds, sounds);
+    window->close();
+}
+
+void TestFormRing::unreadableStoredTaskShowsNothing()
+{
+    Program p(at(2024, 3, 5, 9, 5));
+    QVERIFY(!FormRing::open(p.context(), 42));
+    QCOMPARE(FormRing::openCount(), 0);
+    QVERIFY(p.sounds.isEmpty());
+    QVERIFY(p.host.events.isEmpty());
+}
+
+void TestFormRing::countdownEndsInThePowerAction_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<PowerKind>("kind");
+
+    QTest::newRow("shutdown") << TypeShutdown.toString() << PowerKind::Shutdown;
+    QTest::newRow("restart") << TypeRestart.toString() << PowerKind::Restart;
+}
+
+void TestFormRing::countdownEndsInThePowerAction()
+{
+    QFETCH(QString, type);
+    QFETCH(PowerKind, kind);
+
+    Program p(at(2024, 3, 5, 8, 30, 5));
+    const TaskId id = p.addRinging(reminder(type, WayDaily, u"2024-03-05 08:30:00"_s, 3));
+    QPointer<FormRing> window = p.open(id);
+    QVERIFY(window);
+
+    QStringList shown { text(window, u"Text1_1"_s) };
+    for (int second = 0; second < 2; ++second) {
+        p.clock.advanceSeconds(1);
+        window->tick();
+        shown.append(text(window, u"Text1_1"_s));
+    }
+    QCOMPARE(
+        shown, (QStringList { type + u"，倒计时：3 秒"_s, type + u"，倒计时：2 秒"_s, type + u"，倒计时：1 秒"_s }));
+    QVERIFY(p.power.requests.isEmpty());
+    QVERIFY(window->isVisible());
+
+    p.clock.advanceSeconds(1);
+    window->tick();
+    QCOMPARE(p.power.requests, QList<PowerKind> { kind });
+    QVERIFY(isClosed(window));
+    // Acknowledged before the power action: rescheduled to the next day, released, band cleared.
+    const TaskRecord row = *p.store.task(id);
+    QCOMPARE(row.TNextDotime, u"2024-03-06 08:30:00"_s);
+    QCOMPARE(row.TShowstate, 0);
+    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"lock"_s, u"lock"_s, u"clear %1"_s.arg(id), u"unlock"_s }));
+    QCOMPARE(p.sounds.last(), u"1 stop"_s);
+}
+
+void TestFormRing::cancelPowerActionAcknowledges()
+{
+    Program p(at(2024, 3, 5, 8, 30, 5));
+    const TaskId id = p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:30:00"_s, 12));
+    QPointer<FormRing> window = p.open(id);
+    for (int second = 0; second < 2; ++second)
+        window->tick();
+    QCOMPARE(text(window, u"Text1_1"_s), u"关闭计算机，倒计时：10 秒"_s);
+
+    click(window, u"CmdLab_3"_s);
+
+    QVERIFY(isClosed(window));
+    QVERIFY(p.power.requests.isEmpty());
+    const TaskRecord row = *p.store.task(id);
+    QCOMPARE(row.TNextDotime, u"2024-03-06 08:30:00"_s);
+    QCOMPARE(row.TShowstate, 0);
+    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"lock"_s, u"clear %1"_s.arg(id), u"unlock"_s }));
+}
+
+void TestFormRing::acknowledgeTemporaryReminder()
+{
+    Program p(at(2024, 3, 5, 9, 0, 20));
+    for (int i = 0; i < 3; ++i)
+        (void)p.temporary.append({ u"提醒"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
+    QVERIFY(p.temporary.setRingState(-3, RingStateRinging));
+    QPointer<FormRing> window = p.open(-3);
+
+    click(window, u"CmdLab_3"_s);
+
+    QVERIFY(isClosed(window));
+    QCOMPARE(p.temporary.find(-3)->status, StatusDone.toString());
+    QCOMPARE(p.temporary.find(-3)->ringState, RingStateIdle.toString());
+    QCOMPARE(p.host.events, (QStringList { u"status -3 已执行"_s, u"clear -3"_s, u"unlock"_s }));
+}
+
+void TestFormRing::snoozeMenuItemsInOrder()
+{
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    FormRing *window = p.open(p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 09:00:00"_s)));
+    auto *menu = window->findChild<QMenu *>(u"Lwait"_s);
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), u"稍后提醒"_s);
+
+    QStringList names;
+    QStringList captions;
+    for (const QAction *action : menu->actions()) {
+        names.append(action->objectName());
+        captions.append(action->text());
+    }
+    QCOMPARE(names,
+        (QStringList { u"Lwait5"_s, u"Lwait10"_s, u"Lwait20"_s, u"Lwait30"_s, u"Lwait1h"_s, u"Lwait2h"_s, u"Lwait3h"_s,
+            u"Lwait5h"_s }));
+    QCOMPARE(captions,
+        (QStringList { u"5分钟后提醒"_s, u"10分钟后提醒"_s, u"20分钟后提醒"_s, u"30分钟后提醒"_s, u"1小时后提醒"_s,
+            u"2小时后提醒"_s, u"3小时后提醒"_s, u"5小时后提醒"_s }));
+
+    // The button only opens the menu; dismissing it leaves everything as it was.
+    click(window, u"CmdLab_2"_s);
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    QVERIFY(window->isVisible());
+    QVERIFY(p.host.events.isEmpty());
+    window->close();
+}
+
+void TestFormRing::snoozeStoredTaskFromTheMenu()
+{
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    // A shutdown task: the snooze also ends its countdown without the power action.
+    const TaskId id = p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 09:00:00"_s, 30));
+    QPointer<FormRing> window = p.open(id);
+    window->tick();
+
+    window->findChild<QAction *>(u"Lwait20"_s)->trigger();
+
+    QVERIFY(isClosed(window));
+    const TaskRecord row = *p.store.task(id);
+    QCOMPARE(row.TNextDotime, u"2024-03-05 09:20:30"_s);
+    QCOMPARE(row.TShowstate, 0);
+    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"unlock"_s, u"clear %1"_s.arg(id) }));
+    QCOMPARE(p.sounds.last(), u"1 stop"_s);
+    flushDeletes();
+    QVERIFY(!window);
+    QVERIFY(p.power.requests.isEmpty());
+}
+
+void TestFormRing::snoozeTemporaryReminderFromTheMenu()
+{
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    (void)p.temporary.append({ u"一"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
+    (void)p.temporary.append({ u"二"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
+    QVERIFY(p.temporary.setRingState(-2, RingStateRinging));
+    QPointer<FormRing> window = p.open(-2);
+
+    window->findChild<QAction *>(u"Lwait1h"_s)->trigger();
+
+    QVERIFY(isClosed(window));
+    const TempReminder *row = p.temporary.find(-2);
+    QCOMPARE(row->due(), at(2024, 3, 5, 10, 0, 30));
+    QCOMPARE(row->ringState, RingStateIdle.toString());
+    QCOMPARE(row->status, StatusPending.toString());
+    QCOMPARE(p.host.events, (QStringList { u"unlock"_s, u"clear -2"_s }));
+}
+
+void TestFormRing::twoWindowsEachWithTheirOwnTimerAndSound()
+{
+    Program p(at(2024, 3, 5, 8, 30, 2));
+    const TaskId first = p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:30:00"_s, 2));
+    const TaskId second = p.addRinging(reminder(TypeRestart, WayDaily, u"2024-03-05 08:30:00"_s, 5));
+    QPointer<FormRing> a = p.open(first);
+    QPointer<FormRing> b = p.open(second);
+    QCOMPARE(a->pos(), b->pos());
+    QCOMPARE(FormRing::openCount(), 2);
+    QCOMPARE(
+        p.sounds, (QStringList { u"1 play /opt/velmora/Sound/ring.wav"_s, u"2 play /opt/velmora/Sound/ring.wav"_s }));
+
+    // Each window's timer drives only its own countdown.
+    auto *timerA = a->findChild<QTimer *>(u"Timer1"_s);
+    auto *timerB = b->findChild<QTimer *>(u"Timer1"_s);
+    QVERIFY(timerA != timerB);
+    QMetaObject::invokeMethod(timerA, "timeout");
+    QCOMPARE(text(a, u"Text1_1"_s), u"关闭计算机，倒计时：1 秒"_s);
+    QCOMPARE(text(b, u"Text1_1"_s), u"重启计算机，倒计时：5 秒"_s);
+    QMetaObject::invokeMethod(timerB, "timeout");
+    QMetaObject::invokeMethod(timerA, "timeout");
+
+    QCOMPARE(p.power.requests, QList<PowerKind> { PowerKind::Shutdown });
+    QVERIFY(isClosed(a));
+    QVERIFY(b->isVisible());
+    QCOMPARE(text(b, u"Text1_1"_s), u"重启计算机，倒计时：4 秒"_s);
+    QCOMPARE(p.sounds.mid(2), QStringList { u"1 stop"_s });
+    QCOMPARE(FormRing::openCount(), 1);
+    // The closing window unlocks the list; the other one locks it again at its next tick.
+    QCOMPARE(p.host.events.mid(2), (QStringList { u"lock"_s, u"clear %1"_s.arg(first), u"unlock"_s }));
+    QMetaObject::invokeMethod(timerB, "timeout");
+    QCOMPARE(p.host.events.last(), u"lock"_s);
+    QCOMPARE(p.store.task(second)->TShowstate, 1);
+    b->close();
+}
+
+void TestFormRing::dragsByItsTitleStrip()
+{
+    Program p(at(2024, 3, 5, 8, 30, 10));
+    FormRing *window = p.open(p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s)));
+    const QPoint start = window->pos();
+
+    // Through the window, so that the events find their widget as the pointer's would.
+    QWindow *handle = window->windowHandle();
+    // Pressed on the title text, which the strip lies over; the first move stays put.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(handle, QPoint(24, 12));
+    QCOMPARE(window->pos(), start);
+    QTest::mouseMove(handle, QPoint(50, 40));
+    QCOMPARE(window->pos(), start + QPoint(30, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, 10));
+    window->close();
+}
+
+void TestFormRing::snapshot()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set VELMORA_SNAPSHOT_DIR to write pictures of the window");
+
+    Program p(at(2024, 3, 5, 8, 31, 5));
+    TaskRecord late = reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s);
+    late.Tname = u"交周报 (Weekly report, typography)"_s;
+    late.Tbody = u"把本周的工作进展整理成周报，\r\n下班前发给部门经理，并抄送项目组全体成员。"_s;
+    FormRing *window = p.open(p.addRinging(late));
+    QVERIFY(window->grab().save(dir + u"/formring-reminder.png"_s));
+    window->close();
+
+    FormRing *power = p.open(p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:31:00"_s, 60)));
+    power->tick();
+    QTest::mousePress(power->findChild<QWidget *>(u"CmdLab_3"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(power->grab().save(dir + u"/formring-shutdown.png"_s));
+    power->close();
+}
+
+QTEST_MAIN(TestFormRing)
+#include "tst_formring.moc"

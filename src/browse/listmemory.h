@@ -1,0 +1,19 @@
+#pragma once
+
+#include "store/taskcodes.h"
+
+#include <optional>
+
+namespace velmora {
+
+// What the task list remembers between its rebuilds: the task that was selected when a mouse
+// button was last released on the list. It names the task by id, not by row, because a
+// rebuild may put the task on another row.
+struct ListMemory {
+    std::optional<TaskId> lastSelected;
+
+    // Deleting a stored task forgets it, so that a later rebuild selects nothing.
+    void clear() { lastSelected.reset(); }
+};
+
+} // namespace velmora

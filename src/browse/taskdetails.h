@@ -1,0 +1,55 @@
+#pragma once
+
+#include "edit/tempreminderstore.h"
+#include "store/taskcodes.h"
+#include "store/taskrecord.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace velmora {
+
+class TaskStore;
+
+// Captions of the details window's rows that change with the task's type.
+inline constexpr QStringView DetailsRepeatCaption = u"重复任务:";
+inline constexpr QStringView DetailsCountdownCaption = u"倒 计 时:";
+inline constexpr QStringView DetailsNoteCaption = u"任务备注:";
+inline constexpr QStringView DetailsFileCaption = u"文件路径:";
+
+// A field that could not be filled.
+inline constexpr QStringView DetailsUnfilled = u"-";
+
+// What the details window shows for one task: the seven read-only fields (Text1(0) … Text1(6):
+// name, type and time added, schedule, time of day, repetition or countdown, end date, note or
+// file path), the two captions that depend on the type, and the state of the enable (0) and
+// stop (1) buttons, which share one place.
+struct TaskDetails {
+    static constexpr int FieldCount = 7;
+
+    std::array<QString, FieldCount> fields;
+    QString repeatCaption = DetailsRepeatCaption.toString(); // Label1(3)
+    QString noteCaption = DetailsNoteCaption.toString(); // Label1(6)
+    bool enableShown = false;
+    bool stopShown = true;
+    // Temporary reminders cannot be stopped or enabled: both buttons are inactive and the
+    // stop caption is grey.
+    bool stateButtonsEnabled = true;
+    bool stopGreyed = false;
+};
+
+// Every field at "-" (the note with a line break after it), as before anything is filled.
+[[nodiscard]] TaskDetails unfilledTaskDetails();
+
+[[nodiscard]] TaskDetails storedTaskDetails(const TaskRecord &task);
+[[nodiscard]] TaskDetails temporaryReminderDetails(const TempReminder &reminder);
+
+// The details of the task an id names: a stored task for ids above 0, a temporary reminder
+// otherwise. An id that names nothing leaves the fields at "-"; a temporary id keeps its state
+// buttons inactive even then.
+[[nodiscard]] TaskDetails loadTaskDetails(TaskStore &store, const TempReminderStore &temporary, TaskId id);
+
+} // namespace velmora

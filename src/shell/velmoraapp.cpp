@@ -1,5 +1,8 @@
 #include "shell/velmoraapp.h"
 
+#include "browse/formlist.h"
+#include "browse/formshow.h"
+#include "browse/taskcommands.h"
 #include "schedule/reminderlayer.h"
 #include "shell/config.h"
 #include "shell/inifile.h"
@@ -10,6 +13,7 @@
 #include "store/clock.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
@@ -44,6 +48,7 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     buildMainMenu();
     m_tray = new Tray(this);
     connect(m_main, &TimeMain::trayTipChanged, m_tray, &Tray::setTip);
+    connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
     m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
     m_main->clockTick();
 
@@ -61,6 +66,9 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
     m_main = new TimeMain(m_services.clock);
+    m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter,
+                                  m_listMemory, this);
+    m_main->setPanelFactory([this](int index, QWidget *parent) { return createPanel(index, parent); });
 
     switch (m_store.openAtStartup(m_services.appDir, m_services.databasePassword)) {
     case StoreOpening::Opened:
@@ -74,6 +82,7 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         return Start::StoreUnreadable;
     }
 
+    m_main->ShowPanel(PanelList);
     // Marks left by a run that ended with reminder windows open are released.
     (void)m_store.clearAllMarks();
     m_main->setVersionText(VersionText.toString());
@@ -88,13 +97,63 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     return Start::Running;
 }
 
+QWidget *VelmoraApp::createPanel(int index, QWidget *parent)
+{
+    if (index == PanelList) {
+        auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent);
+        connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
+        connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
+        return list;
+    }
+    if (index == PanelEditor && m_main->editorMode() == EditorModeModify)
+        m_main->setEditorModeTag(EditorModeModify.toString());
+    return nullptr;
+}
+
+FormList *VelmoraApp::listPanel() const
+{
+    return m_main ? qobject_cast<FormList *>(m_main->currentPanel()) : nullptr;
+}
+
 void VelmoraApp::buildMainMenu()
 {
     m_mainMenu = std::make_unique<QMenu>();
     m_mainMenu->setObjectName(QStringLiteral("MMenu"));
-    QAction *exitAction = m_mainMenu->addAction(QStringLiteral("退出(&Q)"));
-    exitAction->setObjectName(QStringLiteral("Mexit"));
-    connect(exitAction, &QAction::triggered, this, [this] { exitCommand(); });
+    const auto add = [this](const char *name, const QString &caption) {
+        QAction *action = m_mainMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    // Shows the main window whatever the marker said.
+    const auto showMain = [this] {
+        m_main->setShownMarker(QStringLiteral("0"));
+        m_main->toggle();
+    };
+    connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
+    add("Mabout", QStringLiteral("关于Velmora(&T)..."));
+    add("Mauto", QStringLiteral("智能运行(&K)"))->setCheckable(true);
+    m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
+    connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
+        showMain();
+        m_main->ShowPanel(PanelList);
+    });
+    connect(add("Madd", QStringLiteral("添加任务(&A)")), &QAction::triggered, this, [this, showMain] {
+        showMain();
+        m_commands->Ladd();
+    });
+    connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
+    m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
+    add("Mupdate", QStringLiteral("检查更新(&U)"));
+    connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
+}
+
+QAction *VelmoraApp::mainMenuAction(QStringView name) const
+{
+    for (QAction *action : m_mainMenu->actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
 }
 
 bool VelmoraApp::exitCommand()
@@ -122,16 +181,23 @@ void VelmoraApp::openReminder(TaskId id)
     Q_EMIT reminderRequested(id);
 }
 
-void VelmoraApp::setRowStatus(TaskId, const QString &)
+void VelmoraApp::setRowStatus(TaskId id, const QString &status)
 {
+    if (FormList *list = listPanel())
+        list->setRowStatus(id, status);
 }
 
-void VelmoraApp::highlightRow(TaskId)
+void VelmoraApp::highlightRow(TaskId id)
 {
+    if (FormList *list = listPanel())
+        list->highlightRow(id);
 }
 
 void VelmoraApp::lockList()
 {
+    if (FormList *list = listPanel())
+        list->frame()->setEnabled(false);
+    m_commands->closeDetails();
 }
 
 } // namespace velmora

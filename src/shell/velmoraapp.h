@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/listmemory.h"
 #include "edit/tempreminderstore.h"
 #include "schedule/duescan.h"
 #include "shell/timemain.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 
 namespace velmora {
@@ -20,7 +22,9 @@ namespace velmora {
 class Clock;
 class FileOpener;
 class InstanceLock;
+class FormList;
 class Prompter;
+class TaskCommands;
 class Tray;
 
 // What the program needs from its surroundings; tests pass their own.
@@ -62,6 +66,9 @@ public:
     [[nodiscard]] QMenu *mainMenu() const { return m_mainMenu.get(); }
     [[nodiscard]] TempReminderStore &temporaryReminders() { return m_temporary; }
     [[nodiscard]] DueScan &scan() { return m_scan; }
+    [[nodiscard]] TaskCommands *commands() const { return m_commands; }
+    [[nodiscard]] FormList *listPanel() const;
+    [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
 
 Q_SIGNALS:
     // The run is over; the event loop may quit.
@@ -72,6 +79,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] Start loadMainWindow();
     void buildMainMenu();
+    [[nodiscard]] QWidget *createPanel(int index, QWidget *parent);
 
     // DueScanView
     void openReminder(TaskId id) override;
@@ -82,7 +90,9 @@ private:
     AppServices m_services;
     TaskStore m_store;
     TempReminderStore m_temporary;
+    ListMemory m_listMemory;
     DueScan m_scan;
+    TaskCommands *m_commands = nullptr;
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;

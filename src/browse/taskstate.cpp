@@ -1,0 +1,21 @@
+#include "browse/taskstate.h"
+
+#include "schedule/nextoccurrence.h"
+#include "store/taskstore.h"
+
+namespace velmora {
+
+bool setTaskEnabled(TaskStore &store, TaskId id, bool enable, const WallTime &now)
+{
+    const auto task = store.task(id);
+    if (!task)
+        return false;
+    if (!enable)
+        return store.setEnabled(id, false, task->TNextDotime);
+    const Reschedule decision = rescheduleTask(*task, 0, now);
+    if (decision.finish)
+        (void)store.finishTask(id);
+    return store.setEnabled(id, true, decision.next ? dateTimeText(*decision.next) : task->TNextDotime);
+}
+
+} // namespace velmora

@@ -1,0 +1,212 @@
+// The skinned main window and the tray menu: panel switching with the editor mode, the button
+// pictures, the title drag, and the menu items.
+
+#include "browse/formlist.h"
+#include "shell/singleinstance.h"
+#include "shell/skinpictures.h"
+#include "shell/timemain.h"
+#include "shell/velmoraapp.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+struct Run
+{
+    test::AppDirFixture dir;
+    ManualClock clock{at(2024, 5, 6, 9, 5, 12)};
+    test::RecordingPrompter prompter;
+    LockFileInstanceLock lock{dir.path()};
+    test::RecordingOpener files;
+    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>(
+        AppServices{clock, prompter, lock, files, dir.path(), test::testPassword()});
+};
+
+QWidget *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<QWidget *>(QString::fromLatin1(name));
+}
+
+// A pointer move with no button held, delivered to the widget under the pointer.
+void hover(QWidget *widget, QPoint pos = QPoint(2, 2))
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
+                     {});
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+class TestTimeMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void startsOnTheListPanel();
+    void listButtonEndsModifyMode();
+    void editorInModifyModeKeepsModifyPicture();
+    void smallButtons();
+    void titleDragMovesWindowAndPanel();
+    void trayMenuItemsInOrder();
+    void listMenuItemShowsHiddenWindow();
+    void toggleTwiceRestores();
+};
+
+void TestTimeMain::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+void TestTimeMain::startsOnTheListPanel()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QCOMPARE(main->size(), QSize(600, 500));
+    QVERIFY(qobject_cast<FormList *>(main->currentPanel()));
+    QCOMPARE(main->currentPanel()->pos(), QPoint(15, 94));
+    QCOMPARE(main->button(2)->picture(), 107);
+    QCOMPARE(main->button(3)->picture(), 108);
+    QVERIFY(!main->button(4)->isVisible());
+}
+
+void TestTimeMain::listButtonEndsModifyMode()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    main->showModifyPicture();
+    main->setEditorMode(EditorModeModify);
+    main->ShowPanel(PanelEditor);
+    QCOMPARE(main->editorModeTag(), QStringLiteral("修改任务"));
+
+    QTest::mouseClick(child(main, "Image1_2"), Qt::LeftButton);
+    QCOMPARE(main->currentPanelIndex(), int(PanelList));
+    QCOMPARE(main->editorMode(), QStringLiteral("添加任务"));
+    QCOMPARE(main->editorModeTag(), QString());
+    QCOMPARE(main->button(3)->picture(), 108);
+    QCOMPARE(main->button(2)->picture(), 107);
+}
+
+void TestTimeMain::editorInModifyModeKeepsModifyPicture()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QTest::mouseClick(child(main, "Image1_3"), Qt::LeftButton);
+    QCOMPARE(main->currentPanelIndex(), int(PanelEditor));
+    QCOMPARE(main->button(3)->picture(), 109);
+    QCOMPARE(main->button(2)->picture(), 106);
+
+    main->showModifyPicture();
+    main->setEditorMode(EditorModeModify);
+    main->ShowPanel(PanelEditor);
+    QCOMPARE(main->button(3)->picture(), 111);
+    // Each switch builds the panel afresh.
+    QPointer<QWidget> before = main->currentPanel();
+    main->ShowPanel(PanelEditor);
+    QVERIFY(!before);
+}
+
+void TestTimeMain::smallButtons()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    hover(main->button(0));
+    QCOMPARE(main->button(0)->picture(), 101);
+    hover(main, QPoint(300, 480));
+    QCOMPARE(main->button(0)->picture(), 102);
+    hover(main->button(1));
+    QCOMPARE(main->button(1)->picture(), 103);
+    hover(main->findChild<QWidget *>(QStringLiteral("BlueTileImage")), QPoint(300, 10));
+    QCOMPARE(main->button(1)->picture(), 104);
+    hover(main->button(1));
+
+    QTest::mouseClick(main->button(1), Qt::LeftButton);
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->shownMarker(), QStringLiteral("0"));
+    QCOMPARE(main->button(1)->picture(), 104);
+}
+
+void TestTimeMain::titleDragMovesWindowAndPanel()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QWidget *strip = child(main, "BlueTileImage");
+    const QPoint start = main->pos();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
+    QMouseEvent firstMove(QEvent::MouseMove, QPointF(103, 10), strip->mapToGlobal(QPointF(103, 10)), Qt::NoButton,
+                          Qt::LeftButton, {});
+    QApplication::sendEvent(strip, &firstMove);
+    QCOMPARE(main->pos(), start);
+    QMouseEvent secondMove(QEvent::MouseMove, QPointF(107, 12), strip->mapToGlobal(QPointF(107, 12)), Qt::NoButton,
+                           Qt::LeftButton, {});
+    QApplication::sendEvent(strip, &secondMove);
+    QCOMPARE(main->pos(), start + QPoint(7, 2));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(107, 12));
+    // The panel is a child of the window: it went along.
+    QCOMPARE(main->currentPanel()->mapTo(main, QPoint(0, 0)), QPoint(15, 94));
+}
+
+void TestTimeMain::trayMenuItemsInOrder()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    QStringList names;
+    QStringList captions;
+    for (QAction *action : run.app->mainMenu()->actions()) {
+        names.append(action->objectName());
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Mmost"), QStringLiteral("Mabout"), QStringLiteral("Mauto"), QStringLiteral("f1"), QStringLiteral("Mlist"), QStringLiteral("Madd"),
+                                 QStringLiteral("Madd1"), QStringLiteral("f2"), QStringLiteral("Mupdate"), QStringLiteral("Mexit")}));
+    QCOMPARE(captions, (QStringList{QStringLiteral("显示/隐藏主窗口(&N)"), QStringLiteral("关于Velmora(&T)..."), QStringLiteral("智能运行(&K)"), QStringLiteral("-"),
+                                    QStringLiteral("任务列表(&L)"), QStringLiteral("添加任务(&A)"), QStringLiteral("临时提醒(&B)"), QStringLiteral("-"),
+                                    QStringLiteral("检查更新(&U)"), QStringLiteral("退出(&Q)")}));
+}
+
+void TestTimeMain::listMenuItemShowsHiddenWindow()
+{
+    Run run;
+    QCOMPARE(run.app->start({QStringLiteral("/a")}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QVERIFY(!main->isVisible());
+    main->ShowPanel(PanelEditor);
+    run.app->mainMenuAction(u"Mlist")->trigger();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->shownMarker(), QStringLiteral("1"));
+    QCOMPARE(main->currentPanelIndex(), int(PanelList));
+
+    run.app->mainMenuAction(u"Madd")->trigger();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->currentPanelIndex(), int(PanelEditor));
+    QCOMPARE(main->editorMode(), QStringLiteral("添加任务"));
+}
+
+void TestTimeMain::toggleTwiceRestores()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    main->toggle();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->shownMarker(), QStringLiteral("0"));
+    main->toggle();
+    QVERIFY(main->isVisible());
+    QVERIFY(!main->isMinimized());
+    QCOMPARE(main->shownMarker(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestTimeMain)
+#include "tst_timemain.moc"

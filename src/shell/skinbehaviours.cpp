@@ -101,7 +101,8 @@ bool SkinButtonPress::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
+    // Filters see the events of disabled widgets too; a disabled button must stay still.
+    if (mouse->button() != Qt::LeftButton || !m_clickArea->isEnabled())
         return QObject::eventFilter(watched, event);
 
     if (event->type() == QEvent::MouseButtonPress) {

@@ -176,7 +176,12 @@ void TimeMain::ShowPanel(int index)
         m_buttons[3]->setPicture(108);
     m_buttons[4]->setPicture(110);
 
-    delete m_panel;
+    // Later, not now: the command that switches panels may run from inside the old panel.
+    if (m_panel) {
+        m_panel->hide();
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
     m_panelIndex = 0;
 
     switch (index) {

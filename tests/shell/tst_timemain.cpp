@@ -114,7 +114,8 @@ void TestTimeMain::editorInModifyModeKeepsModifyPicture()
     // Each switch builds the panel afresh.
     QPointer<QWidget> before = main->currentPanel();
     main->ShowPanel(PanelEditor);
-    QVERIFY(!before);
+    QVERIFY(before != main->currentPanel());
+    QTRY_VERIFY(!before);
 }
 
 void TestTimeMain::smallButtons()

@@ -1,3 +1,5 @@
+#include "remind/mediasoundplayer.h"
+#include "remind/poweraction.h"
 #include "shell/config.h"
 #include "shell/desktopfileopener.h"
 #include "shell/messageboxprompter.h"
@@ -22,7 +24,10 @@ int main(int argc, char **argv)
     const QString appDir = velmora::applicationDirectory();
     velmora::LockFileInstanceLock instanceLock(appDir);
     velmora::DesktopFileOpener fileOpener;
-    velmora::VelmoraApp velmoraApp({clock, prompter, instanceLock, fileOpener, appDir, velmora::databasePassword()});
+    const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
+    const auto soundPlayers = [] { return std::unique_ptr<velmora::SoundPlayer>(new velmora::MediaSoundPlayer); };
+    velmora::VelmoraApp velmoraApp(
+        {clock, prompter, instanceLock, fileOpener, *powerAction, soundPlayers, appDir, velmora::databasePassword()});
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -3,6 +3,7 @@
 #include "browse/formlist.h"
 #include "browse/formshow.h"
 #include "browse/taskcommands.h"
+#include "remind/formring.h"
 #include "schedule/reminderlayer.h"
 #include "shell/config.h"
 #include "shell/inifile.h"
@@ -178,6 +179,11 @@ bool VelmoraApp::exitCommand()
 
 void VelmoraApp::openReminder(TaskId id)
 {
+    const ReminderContext context{m_store,         m_temporary,
+                                  m_services.clock, m_services.powerAction,
+                                  *this,           m_services.soundPlayers,
+                                  m_services.appDir};
+    m_reminderOpened = FormRing::open(context, id) != nullptr;
     Q_EMIT reminderRequested(id);
 }
 
@@ -189,15 +195,31 @@ void VelmoraApp::setRowStatus(TaskId id, const QString &status)
 
 void VelmoraApp::highlightRow(TaskId id)
 {
+    // A reminder whose window could not open would never be answered, nor its row cleared.
+    if (!m_reminderOpened)
+        return;
     if (FormList *list = listPanel())
         list->highlightRow(id);
 }
 
 void VelmoraApp::lockList()
 {
-    if (FormList *list = listPanel())
-        list->frame()->setEnabled(false);
+    if (!m_reminderOpened)
+        return;
+    setListLocked(true);
     m_commands->closeDetails();
+}
+
+void VelmoraApp::clearHighlight(TaskId id)
+{
+    if (FormList *list = listPanel())
+        list->clearHighlight(id);
+}
+
+void VelmoraApp::setListLocked(bool locked)
+{
+    if (FormList *list = listPanel())
+        list->frame()->setEnabled(!locked);
 }
 
 } // namespace velmora

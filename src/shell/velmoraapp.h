@@ -2,6 +2,8 @@
 
 #include "browse/listmemory.h"
 #include "edit/tempreminderstore.h"
+#include "remind/reminderhost.h"
+#include "remind/soundplayer.h"
 #include "schedule/duescan.h"
 #include "shell/timemain.h"
 #include "store/taskstore.h"
@@ -22,6 +24,7 @@ namespace velmora {
 class Clock;
 class FileOpener;
 class InstanceLock;
+class PowerAction;
 class FormList;
 class Prompter;
 class TaskCommands;
@@ -34,6 +37,9 @@ struct AppServices
     Prompter &prompter;
     InstanceLock &instanceLock;
     FileOpener &fileOpener;
+    PowerAction &powerAction;
+    // Empty: reminders ring silently (tests).
+    SoundPlayerFactory soundPlayers;
     QString appDir;
     QByteArray databasePassword;
 };
@@ -45,7 +51,7 @@ inline constexpr QStringView StoreUnreadableMessage =
 inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
 
 // Start-up and exit of a run, and the objects that live for the whole run.
-class VelmoraApp : public QObject, private DueScanView
+class VelmoraApp : public QObject, private DueScanView, private ReminderHost
 {
     Q_OBJECT
 
@@ -81,11 +87,15 @@ private:
     void buildMainMenu();
     [[nodiscard]] QWidget *createPanel(int index, QWidget *parent);
 
-    // DueScanView
+    // DueScanView (setRowStatus serves the reminder windows too)
     void openReminder(TaskId id) override;
     void setRowStatus(TaskId id, const QString &status) override;
     void highlightRow(TaskId id) override;
     void lockList() override;
+
+    // ReminderHost
+    void clearHighlight(TaskId id) override;
+    void setListLocked(bool locked) override;
 
     AppServices m_services;
     TaskStore m_store;
@@ -93,6 +103,8 @@ private:
     ListMemory m_listMemory;
     DueScan m_scan;
     TaskCommands *m_commands = nullptr;
+    // Whether the last reminder the scan asked for could be opened.
+    bool m_reminderOpened = false;
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;

@@ -28,6 +28,7 @@ struct Run
     test::RecordingPrompter prompter;
     LockFileInstanceLock lock{dir.path()};
     test::RecordingOpener files;
+    test::RecordingPower power;
     std::unique_ptr<VelmoraApp> app;
 
     TaskId add(TaskRecord t)
@@ -39,7 +40,7 @@ struct Run
 
     void start()
     {
-        app = std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, dir.path(), test::testPassword()});
+        app = std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), test::testPassword()});
         [&] { QCOMPARE(app->start({}), VelmoraApp::Start::Running); }();
     }
 

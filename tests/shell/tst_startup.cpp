@@ -25,11 +25,12 @@ struct Run
     test::RecordingPrompter prompter;
     LockFileInstanceLock lock{dir.path()};
     test::RecordingOpener files;
+    test::RecordingPower power;
     QByteArray password = test::testPassword();
 
     std::unique_ptr<VelmoraApp> makeApp()
     {
-        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, dir.path(), password});
+        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), password});
     }
 };
 

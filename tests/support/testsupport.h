@@ -2,6 +2,7 @@
 
 // Shared fixtures of the test executables.
 
+#include "remind/poweraction.h"
 #include "schedule/fileopener.h"
 #include "shell/prompter.h"
 #include "store/clock.h"
@@ -98,6 +99,14 @@ class RecordingOpener final : public FileOpener
 public:
     void open(const QString &path) override { opened.append(path); }
     QStringList opened;
+};
+
+// Records power requests; nothing is ever switched off.
+class RecordingPower final : public PowerAction
+{
+public:
+    void request(PowerKind kind) override { requests.append(kind); }
+    QList<PowerKind> requests;
 };
 
 } // namespace velmora::test

@@ -1,0 +1,136 @@
+// The whole path of a due task through the running program: the scan opens the reminder
+// window, the list row is highlighted and the list locked; the answer reschedules the task,
+// clears the row and unlocks the list.
+
+#include "browse/formlist.h"
+#include "remind/formring.h"
+#include "shell/singleinstance.h"
+#include "shell/timemain.h"
+#include "shell/velmoraapp.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+struct Run
+{
+    test::AppDirFixture dir;
+    ManualClock clock{at(2024, 3, 5, 21, 59, 59)};
+    test::RecordingPrompter prompter;
+    LockFileInstanceLock lock{dir.path()};
+    test::RecordingOpener files;
+    test::RecordingPower power;
+    std::unique_ptr<VelmoraApp> app;
+
+    TaskId add(TaskRecord t)
+    {
+        TaskStore store(clock);
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+        return *store.insertTask(t);
+    }
+
+    void start()
+    {
+        app = std::make_unique<VelmoraApp>(
+            AppServices{clock, prompter, lock, files, power, {}, dir.path(), test::testPassword()});
+        [&] { QCOMPARE(app->start({}), VelmoraApp::Start::Running); }();
+    }
+
+    QList<FormRing *> rings() const
+    {
+        QList<FormRing *> out;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *ring = qobject_cast<FormRing *>(w); ring && ring->isVisible())
+                out.append(ring);
+        }
+        return out;
+    }
+
+    QBrush band(TaskId id) const
+    {
+        FormList *list = app->listPanel();
+        return list->list()->topLevelItem(list->rowOf(id) - 1)->background(1);
+    }
+};
+
+} // namespace
+
+class TestRingFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void dueReminderRingsAndAcknowledgementReschedules();
+    void shutdownCountsDownToThePowerAction();
+};
+
+void TestRingFlow::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QTest::qWait(0);
+}
+
+void TestRingFlow::dueReminderRingsAndAcknowledgementReschedules()
+{
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttime = QStringLiteral("22:00");
+    const TaskId id = run.add(t);
+    run.start();
+    run.app->scan().tick();
+    QVERIFY(run.rings().isEmpty());
+
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    QCOMPARE(run.rings()[0]->windowTitle(), QStringLiteral("任务提醒"));
+    QVERIFY(!run.app->listPanel()->frame()->isEnabled());
+    QCOMPARE(run.band(id).color(), QColor(0, 173, 255));
+
+    // Later ticks in the same minute leave it alone.
+    run.clock.advanceSeconds(20);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+
+    run.rings()[0]->buttonClicked(3);
+    QTRY_VERIFY(run.rings().isEmpty());
+    QCOMPARE(run.app->store().task(id)->TNextDotime, QStringLiteral("2024-03-06 22:00:00"));
+    QCOMPARE(run.app->store().task(id)->TShowstate, 0);
+    QVERIFY(run.app->listPanel()->frame()->isEnabled());
+    QVERIFY(run.band(id).style() == Qt::NoBrush || run.band(id).color() == Qt::white);
+    QVERIFY(run.power.requests.isEmpty());
+}
+
+void TestRingFlow::shutdownCountsDownToThePowerAction()
+{
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("关机"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttype = TypeShutdown.toString();
+    t.Ttime = QStringLiteral("22:00");
+    t.TreDoYN = 30;
+    const TaskId id = run.add(t);
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    FormRing *ring = run.rings()[0];
+    for (int second = 0; second < 29; ++second)
+        ring->tick();
+    QVERIFY(run.power.requests.isEmpty());
+    ring->tick();
+    QCOMPARE(run.power.requests, QList<PowerKind>{PowerKind::Shutdown});
+    QTRY_VERIFY(run.rings().isEmpty());
+    QCOMPARE(run.app->store().task(id)->TNextDotime, QStringLiteral("2024-03-06 22:00:00"));
+}
+
+QTEST_MAIN(TestRingFlow)
+#include "tst_ringflow.moc"

@@ -197,7 +197,12 @@ void FormList::addRow(const ListRowTexts &row)
         item->setText(c, row.subItem(c));
         item->setTextAlignment(c, Columns[size_t(c)].alignment | Qt::AlignVCenter);
     }
-    item->setIcon(NumberColumn, categoryIcon(row.icon, devicePixelRatioF()));
+    if (m_icons.isEmpty()) {
+        for (int category = 1; category <= TemporaryCategory; ++category)
+            m_icons.append(categoryIcon(category, devicePixelRatioF()));
+    }
+    if (row.icon >= 1 && row.icon <= m_icons.size())
+        item->setIcon(NumberColumn, m_icons[row.icon - 1]);
     m_list->addTopLevelItem(item);
 }
 

@@ -3,6 +3,7 @@
 #include "browse/tasklistlogic.h"
 #include "store/taskcodes.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -85,6 +86,8 @@ private:
     ListMemory &m_memory;
     QFrame *m_frame = nullptr;
     QTreeWidget *m_list = nullptr;
+    // The seven category icons (index = category - 1), drawn once per panel.
+    QList<QIcon> m_icons;
     // Before the first header click; that click then sorts ascending.
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_pressedOnRow = false;

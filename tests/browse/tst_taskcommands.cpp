@@ -4,10 +4,9 @@
 #include "browse/formlist.h"
 #include "browse/taskcommands.h"
 #include "shell/skinpictures.h"
-#include "shell/singleinstance.h"
 #include "shell/timemain.h"
 #include "shell/velmoraapp.h"
-#include "support/testsupport.h"
+#include "support/apprun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,28 +20,14 @@ using velmora::test::at;
 
 namespace {
 
-struct Run
+struct Run : test::AppRun
 {
-    test::AppDirFixture dir;
-    ManualClock clock{at(2024, 3, 5, 12, 0, 30)};
-    test::RecordingPrompter prompter;
-    LockFileInstanceLock lock{dir.path()};
-    test::RecordingOpener files;
-    test::RecordingPower power;
-    std::unique_ptr<VelmoraApp> app;
-
-    TaskId add(TaskRecord t)
+    Run()
+        : AppRun(at(2024, 3, 5, 12, 0, 30))
     {
-        TaskStore store(clock);
-        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-        return *store.insertTask(t);
     }
 
-    void start()
-    {
-        app = std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), test::testPassword()});
-        [&] { QCOMPARE(app->start({}), VelmoraApp::Start::Running); }();
-    }
+    void start() { [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }(); }
 
     FormList *list() const { return app->listPanel(); }
     TaskCommands &commands() const { return *app->commands(); }

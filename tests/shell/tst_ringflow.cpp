@@ -4,10 +4,9 @@
 
 #include "browse/formlist.h"
 #include "remind/formring.h"
-#include "shell/singleinstance.h"
 #include "shell/timemain.h"
 #include "shell/velmoraapp.h"
-#include "support/testsupport.h"
+#include "support/apprun.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,29 +18,14 @@ using velmora::test::at;
 
 namespace {
 
-struct Run
+struct Run : test::AppRun
 {
-    test::AppDirFixture dir;
-    ManualClock clock{at(2024, 3, 5, 21, 59, 59)};
-    test::RecordingPrompter prompter;
-    LockFileInstanceLock lock{dir.path()};
-    test::RecordingOpener files;
-    test::RecordingPower power;
-    std::unique_ptr<VelmoraApp> app;
-
-    TaskId add(TaskRecord t)
+    Run()
+        : AppRun(at(2024, 3, 5, 21, 59, 59))
     {
-        TaskStore store(clock);
-        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-        return *store.insertTask(t);
     }
 
-    void start()
-    {
-        app = std::make_unique<VelmoraApp>(
-            AppServices{clock, prompter, lock, files, power, {}, dir.path(), test::testPassword()});
-        [&] { QCOMPARE(app->start({}), VelmoraApp::Start::Running); }();
-    }
+    void start() { [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }(); }
 
     QList<FormRing *> rings() const
     {

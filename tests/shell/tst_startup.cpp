@@ -6,7 +6,7 @@
 #include "shell/singleinstance.h"
 #include "shell/timemain.h"
 #include "shell/velmoraapp.h"
-#include "support/testsupport.h"
+#include "support/apprun.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -18,19 +18,11 @@ using velmora::test::at;
 
 namespace {
 
-struct Run
+struct Run : test::AppRun
 {
-    test::AppDirFixture dir;
-    ManualClock clock{at(2024, 5, 6, 9, 5, 12)};
-    test::RecordingPrompter prompter;
-    LockFileInstanceLock lock{dir.path()};
-    test::RecordingOpener files;
-    test::RecordingPower power;
-    QByteArray password = test::testPassword();
-
-    std::unique_ptr<VelmoraApp> makeApp()
+    Run()
+        : AppRun(at(2024, 5, 6, 9, 5, 12))
     {
-        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), password});
     }
 };
 

@@ -2,11 +2,10 @@
 // pictures, the title drag, and the menu items.
 
 #include "browse/formlist.h"
-#include "shell/singleinstance.h"
 #include "shell/skinpictures.h"
 #include "shell/timemain.h"
 #include "shell/velmoraapp.h"
-#include "support/testsupport.h"
+#include "support/apprun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,16 +17,13 @@ using velmora::test::at;
 
 namespace {
 
-struct Run
+struct Run : test::AppRun
 {
-    test::AppDirFixture dir;
-    ManualClock clock{at(2024, 5, 6, 9, 5, 12)};
-    test::RecordingPrompter prompter;
-    LockFileInstanceLock lock{dir.path()};
-    test::RecordingOpener files;
-    test::RecordingPower power;
-    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>(
-        AppServices{clock, prompter, lock, files, power, {}, dir.path(), test::testPassword()});
+    Run()
+        : AppRun(at(2024, 5, 6, 9, 5, 12))
+    {
+        app = makeApp();
+    }
 };
 
 QWidget *child(QWidget *parent, const char *name)

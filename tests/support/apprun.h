@@ -1,0 +1,52 @@
+#pragma once
+
+// A whole run of the program in a test: a fresh application directory, a set clock, and the
+// platform seams replaced by recorders.
+
+#include "shell/singleinstance.h"
+#include "shell/velmoraapp.h"
+#include "support/testsupport.h"
+
+#include <memory>
+
+namespace velmora::test {
+
+struct AppRun
+{
+    explicit AppRun(const WallTime &start)
+        : clock(start)
+    {
+    }
+
+    // Writes a task before the program starts, as an earlier run would have.
+    TaskId add(const TaskRecord &task)
+    {
+        TaskStore store(clock);
+        if (store.openAtStartup(dir.path(), password) != StoreOpening::Opened)
+            return 0;
+        return store.insertTask(task).value_or(0);
+    }
+
+    [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
+    {
+        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), password});
+    }
+
+    // Creates the program (kept in `app`) and runs its start-up.
+    VelmoraApp::Start start(const QStringList &arguments = {})
+    {
+        app = makeApp();
+        return app->start(arguments);
+    }
+
+    AppDirFixture dir;
+    ManualClock clock;
+    RecordingPrompter prompter;
+    LockFileInstanceLock lock{dir.path()};
+    RecordingOpener files;
+    RecordingPower power;
+    QByteArray password = testPassword();
+    std::unique_ptr<VelmoraApp> app;
+};
+
+} // namespace velmora::test

@@ -1,0 +1,247 @@
+#include "shell/updatecheck.h"
+
+#include "shell/config.h"
+#include "shell/inifile.h"
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// The version file is a number, a bar and an address; anything large is not one.
+constexpr qint64 VersionFileMaxBytes = 64 * 1024;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QByteArray charsetOf(const QString &contentType)
+{
+    for (QStringView part : QStringView(contentType).split(u';')) {
+        part = part.trimmed();
+        if (!part.startsWith(u"charset=", Qt::CaseInsensitive))
+            continue;
+        QStringView name = part.mid(8).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        return name.toLatin1();
+    }
+    return {};
+}
+
+} // namespace
+
+void DesktopUrlOpener::open(const QUrl &url)
+{
+    // Only web addresses: a file or custom-scheme address from the site is never opened.
+    if (isWebAddress(url))
+        (void)QDesktopServices::openUrl(url);
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid()
+        && (scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0)
+        && !url.host().isEmpty();
+}
+
+QUrl webAddress(QStringView text)
+{
+    const QUrl url(text.trimmed().toString());
+    return isWebAddress(url) ? url : QUrl();
+}
+
+QUrl siteSetting(const QString &appDir, QStringView key)
+{
+    return webAddress(ReadSetting(u"GET", NetworkSection, key, appDir));
+}
+
+QUrl siteFileUrl(const QUrl &base, QStringView fileName)
+{
+    if (!isWebAddress(base))
+        return {};
+    QUrl folder = base;
+    folder.setQuery(QString());
+    folder.setFragment(QString());
+    if (!folder.path().endsWith(u'/'))
+        folder.setPath(folder.path() + u'/');
+    return folder.resolved(QUrl(fileName.toString()));
+}
+
+double leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    QString number;
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            number += c;
+            digits = true;
+        } else if (c == u'.' && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return digits ? number.toDouble() : 0.0;
+}
+
+qint16 webStripFlagOf(QStringView versionText)
+{
+    // Halves go to the even neighbour, as the conversion to a whole number always has.
+    const double whole = std::nearbyint(leadingNumber(versionText));
+    if (!(whole >= -32768.0 && whole <= 32767.0))
+        return 0;
+    return static_cast<qint16>(whole);
+}
+
+QString updateQuestion(double version)
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return u"Velmora已经推出了更新版本 " + locale.toString(version, 'g', QLocale::FloatingPointShortest)
+        + u"，现在需要下载更新吗？";
+}
+
+void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener)
+{
+    const double version = leadingNumber(versionText);
+    if (!(version > CurrentBuild.toDouble())) {
+        prompter.inform(PromptIcon::Information, NoUpdateMessage.toString());
+        return;
+    }
+    if (prompter.ask(PromptIcon::Question, updateQuestion(version), UpdateCheckTitle.toString()) != PromptAnswer::Yes)
+        return;
+    // The address is what is left once the number and its bar are taken out.
+    QString address = versionText.toString();
+    address.remove(QString::number(version, 'g', QLocale::FloatingPointShortest) + u'|');
+    const QUrl url = webAddress(address);
+    if (!url.isEmpty())
+        opener.open(url);
+}
+
+QString decodeFetchedText(const QByteArray &body, const QString &contentType, bool html)
+{
+    if (const QByteArray charset = charsetOf(contentType); !charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    if (html) {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(body);
+}
+
+SiteFetch::SiteFetch(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &SiteFetch::fail);
+}
+
+SiteFetch::~SiteFetch()
+{
+    cancel();
+}
+
+void SiteFetch::start(const QUrl &url, std::chrono::milliseconds limit, qint64 maxBytes)
+{
+    cancel();
+    m_running = true;
+    m_body.clear();
+    m_maxBytes = maxBytes;
+    if (!isWebAddress(url)) {
+        // Refused, but reported like every other ending, from the event loop.
+        m_limit.start(0);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QIODevice::readyRead, this, [this] {
+        m_body += m_reply->readAll();
+        if (m_body.size() > m_maxBytes)
+            fail();
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &SiteFetch::replyFinished);
+    // The whole transfer, not only the silence between packets: a trickling server is cut off too.
+    m_limit.start(limit);
+}
+
+void SiteFetch::cancel()
+{
+    m_limit.stop();
+    m_running = false;
+    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void SiteFetch::replyFinished()
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        fail();
+        return;
+    }
+    m_body += m_reply->readAll();
+    if (m_body.size() > m_maxBytes) {
+        fail();
+        return;
+    }
+    const QString contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QByteArray body = std::exchange(m_body, QByteArray());
+    cancel();
+    Q_EMIT finished(body, contentType);
+}
+
+void SiteFetch::fail()
+{
+    cancel();
+    m_body.clear();
+    Q_EMIT finished({}, {});
+}
+
+VersionCheck::VersionCheck(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_fetch, &SiteFetch::finished, this, [this](const QByteArray &body, const QString &contentType) {
+        m_text = decodeFetchedText(body, contentType, false);
+        m_finished = true;
+        Q_EMIT finished();
+    });
+}
+
+void VersionCheck::start(const QUrl &siteBase, std::chrono::milliseconds limit)
+{
+    m_base = siteBase;
+    m_text.clear();
+    m_finished = false;
+    m_fetch.start(siteFileUrl(siteBase, VersionFileName), limit, VersionFileMaxBytes);
+}
+
+} // namespace velmora

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "shell/prompter.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringView>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace velmora {
+
+// The maker's site, as set in time.ini: [网络设置] UpdateUrl= the folder that holds
+// time_ver.txt and time.asp; HomeUrl= the home page the About box links to.
+inline constexpr QStringView NetworkSection = u"网络设置";
+inline constexpr QStringView UpdateUrlKey = u"UpdateUrl";
+inline constexpr QStringView HomeUrlKey = u"HomeUrl";
+inline constexpr QStringView VersionFileName = u"time_ver.txt";
+inline constexpr QStringView WebStripPageName = u"time.asp";
+
+inline constexpr QStringView UpdateCheckTitle = u"Velmora - 检查更新";
+inline constexpr QStringView NoUpdateMessage = u"没有检查到可更新的版本！";
+
+// A slow or dead site holds nothing up for longer than this.
+inline constexpr std::chrono::milliseconds FetchTimeLimit { 3000 };
+
+// Opens a web address in the user's browser. Only http and https addresses are ever opened.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const QUrl &url) = 0;
+};
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    void open(const QUrl &url) override;
+};
+
+// An absolute http or https address with a host.
+[[nodiscard]] bool isWebAddress(const QUrl &url);
+// The web address a text names, or an empty QUrl when it names none.
+[[nodiscard]] QUrl webAddress(QStringView text);
+// A web address set in [网络设置] of time.ini in appDir; empty when unset or not a web address.
+[[nodiscard]] QUrl siteSetting(const QString &appDir, QStringView key);
+// A file in the site folder `base` (a base without a trailing slash still names a folder).
+[[nodiscard]] QUrl siteFileUrl(const QUrl &base, QStringView fileName);
+
+// The numeric prefix of a text: blanks skipped, then digits with at most one decimal point;
+// no digits give 0.
+[[nodiscard]] double leadingNumber(QStringView text);
+// The version text's leading number to the nearest whole number; 0 when it does not fit in
+// 16 bits. The web strip is shown only when it is above 0.
+[[nodiscard]] qint16 webStripFlagOf(QStringView versionText);
+[[nodiscard]] constexpr bool webStripRevealed(qint16 webStripFlag)
+{
+    return webStripFlag > 0;
+}
+
+// The tray item "检查更新(&U)": compares the version text kept from start-up with the build
+// number and offers the download address it names. Nothing is fetched here.
+void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener);
+[[nodiscard]] QString updateQuestion(double version);
+
+// Body text of a fetched file: the charset the server names, else (for a page) the one the
+// page declares, else UTF-8.
+[[nodiscard]] QString decodeFetchedText(const QByteArray &body, const QString &contentType, bool html);
+
+// One GET of an http or https address with a limit on the whole transfer and on its size.
+class SiteFetch : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 DefaultMaxBytes = 512 * 1024;
+
+    explicit SiteFetch(QObject *parent = nullptr);
+    ~SiteFetch() override;
+
+    // Starts a fetch, dropping one that runs. finished() always comes from the event loop,
+    // also when the address is refused at once.
+    void start(const QUrl &url, std::chrono::milliseconds limit = FetchTimeLimit, qint64 maxBytes = DefaultMaxBytes);
+    // Drops a running fetch without finished().
+    void cancel();
+    [[nodiscard]] bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // An empty body after any failure: refused address, no answer within the limit, an error
+    // status, too large.
+    void finished(const QByteArray &body, const QString &contentType);
+
+private:
+    void replyFinished();
+    void fail();
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_limit;
+    QByteArray m_body;
+    qint64 m_maxBytes = DefaultMaxBytes;
+    bool m_running = false;
+};
+
+// The start-up fetch of time_ver.txt. It runs in the background: start-up goes on, and the
+// text arrives (or stays empty) within the time limit, before the web strip's reveal.
+class VersionCheck : public QObject {
+    Q_OBJECT
+
+public:
+    explicit VersionCheck(QObject *parent = nullptr);
+
+    // An empty or non-web base fetches nothing and finishes with an empty text.
+    void start(const QUrl &siteBase, std::chrono::milliseconds limit = FetchTimeLimit);
+    [[nodiscard]] bool isFinished() const { return m_finished; }
+
+    // Empty until the fetch has finished, and after a failed one.
+    [[nodiscard]] QString versionText() const { return m_text; }
+    [[nodiscard]] qint16 webStripFlag() const { return webStripFlagOf(m_text); }
+    // The page the web strip shows: time.asp beside the version file.
+    [[nodiscard]] QUrl webStripPage() const { return siteFileUrl(m_base, WebStripPageName); }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    SiteFetch m_fetch;
+    QUrl m_base;
+    QString m_text;
+    bool m_finished = false;
+};
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include "browse/formlist.h"
 #include "browse/formshow.h"
 #include "browse/taskcommands.h"
+#include "edit/formadd.h"
+#include "edit/formaddt.h"
 #include "remind/formring.h"
 #include "schedule/reminderlayer.h"
 #include "shell/config.h"
@@ -21,6 +23,18 @@
 #include <QStyle>
 
 namespace velmora {
+
+namespace {
+
+// The editors preview sounds only where reminders ring aloud.
+PreviewPlayerFactory previewPlayers(const AppServices &services)
+{
+    if (!services.soundPlayers)
+        return {};
+    return [] { return std::unique_ptr<PreviewPlayer>(new MediaPreviewPlayer); };
+}
+
+} // namespace
 
 VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
     : QObject(parent)
@@ -70,6 +84,12 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter,
                                   m_listMemory, this);
     m_main->setPanelFactory([this](int index, QWidget *parent) { return createPanel(index, parent); });
+    connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
+        const TempReminderContext context{m_temporary, m_services.clock, m_services.prompter, *m_main,
+                                          m_services.appDir, previewPlayers(m_services), chooseFileWithDialog};
+        QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
+        (void)FormAddt::open(context, modify, owner);
+    });
 
     switch (m_store.openAtStartup(m_services.appDir, m_services.databasePassword)) {
     case StoreOpening::Opened:
@@ -106,8 +126,16 @@ QWidget *VelmoraApp::createPanel(int index, QWidget *parent)
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
         return list;
     }
-    if (index == PanelEditor && m_main->editorMode() == EditorModeModify)
-        m_main->setEditorModeTag(EditorModeModify.toString());
+    if (index == PanelEditor) {
+        if (m_main->editorMode() == EditorModeModify)
+            m_main->setEditorModeTag(EditorModeModify.toString());
+        const EditorContext context{m_store, m_services.clock, m_services.prompter, *m_main,
+                                    m_services.fileOpener, m_listMemory, m_services.appDir,
+                                    previewPlayers(m_services), chooseFileWithDialog};
+        auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
+        connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
+        return editor;
+    }
     return nullptr;
 }
 

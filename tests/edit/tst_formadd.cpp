@@ -1,0 +1,1034 @@
+// The task editor panel with real widgets inside a main window: the rules that keep its rows
+// consistent, the number boxes, the load of a stored task, the save through the real store
+// with its messages and the list that follows, the run-file browse and test run, and the sound
+// preview.
+
+#include "browse/formlist.h"
+#include "browse/listmemory.h"
+#include "edit/editorcontrols.h"
+#include "edit/formadd.h"
+#include "edit/tasksave.h"
+#include "edit/tempreminderstore.h"
+#include "shell/skinbehaviours.h"
+#include "shell/timemain.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+// Every player writes to one log; the test ends the sound itself.
+class FakePlayer final : public PreviewPlayer {
+public:
+    explicit FakePlayer(QStringList &log)
+        : m_log(log)
+    {
+    }
+    void play(const QString &path) override { m_log.append(u"play " + path); }
+    void stop() override { m_log.append(QStringLiteral("stop")); }
+    void end() { Q_EMIT finished(); }
+
+private:
+    QStringList &m_log;
+};
+
+template<typename T = QWidget> T *child(const QWidget *parent, const QString &name)
+{
+    T *widget = parent->findChild<T *>(name);
+    if (!widget)
+        qWarning("no control %s", qPrintable(name));
+    return widget;
+}
+
+template<typename T = QWidget> T *child(const QWidget *parent, const char *name)
+{
+    return child<T>(parent, QString::fromLatin1(name));
+}
+
+// What a choice from a drop-down list does: the item becomes current and the control hears it.
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+void clickButton(const QWidget *panel, int index)
+{
+    QTest::mouseClick(child(panel, u"CmdLab_" + QString::number(index)), Qt::LeftButton);
+}
+
+// A Wednesday, ten past ten.
+const WallTime Now = at(2024, 5, 15, 10, 10, 0);
+
+struct Editor {
+    test::AppDirFixture dir;
+    ManualClock clock { Now };
+    TaskStore store { clock };
+    TempReminderStore temporary;
+    ListMemory memory;
+    test::RecordingPrompter prompter;
+    test::RecordingOpener files;
+    QStringList dialogFilters;
+    QString dialogAnswer;
+    QStringList playerLog;
+    QPointer<FakePlayer> player;
+    int temporaryRequests = 0;
+    std::optional<TaskId> selected;
+    TimeMain main { clock };
+
+    Editor()
+    {
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+        QDir().mkpath(dir.filePath(QStringLiteral("Sound")));
+        for (const QString &sound : builtInSounds(dir.path())) {
+            QFile file(sound);
+            [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
+        }
+        main.setPanelFactory([this](int index, QWidget *parent) -> QWidget * {
+            if (index == PanelList)
+                return new FormList(store, temporary, clock, memory, parent);
+            if (index != PanelEditor)
+                return nullptr;
+            const EditorContext context { store, clock, prompter, main, files, memory, dir.path(),
+                [this] {
+                    auto made = std::make_unique<FakePlayer>(playerLog);
+                    player = made.get();
+                    return std::unique_ptr<PreviewPlayer>(std::move(made));
+                },
+                [this](QWidget *, const QString &filter) {
+                    dialogFilters.append(filter);
+                    return dialogAnswer;
+                } };
+            auto *editor = new FormAdd(context, selected, parent);
+            QObject::connect(editor, &FormAdd::temporaryReminderRequested, [this] { ++temporaryRequests; });
+            return editor;
+        });
+        main.show();
+    }
+
+    FormAdd *open(std::optional<TaskId> modify = std::nullopt)
+    {
+        selected = modify;
+        main.setEditorMode(modify ? EditorModeModify : EditorModeAdd);
+        main.ShowPanel(PanelEditor);
+        return editor();
+    }
+
+    TaskId add(const TaskRecord &task)
+    {
+        const auto id = store.insertTask(task);
+        [&] { QVERIFY(id); }();
+        return id.value_or(0);
+    }
+
+    [[nodiscard]] std::vector<TaskRecord> tasks()
+    {
+        return store.allTasksNewestFirst().value_or(std::vector<TaskRecord> {});
+    }
+
+    [[nodiscard]] FormAdd *editor() const { return qobject_cast<FormAdd *>(main.currentPanel()); }
+    [[nodiscard]] FormList *list() const { return qobject_cast<FormList *>(main.currentPanel()); }
+
+    [[nodiscard]] QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &box : prompter.boxes)
+            out.append(box.text);
+        return out;
+    }
+};
+
+// A weekly reminder with every optional part in use: an end date, repetition every 3 hours
+// until 23:00, three weekdays, a note over two lines, and the two switches off.
+TaskRecord weeklyTask()
+{
+    TaskRecord t;
+    t.Tname = QStringLiteral("周报");
+    t.Ticon = 3;
+    t.Ttype = TypeReminder.toString();
+    t.Tway = WayWeekly;
+    t.Ttime = QStringLiteral("21:45");
+    t.Tstartdate = QStringLiteral("2024-05-13");
+    t.TendYN = 1;
+    t.Tenddate = QStringLiteral("2024-12-31");
+    t.Tspace = 2;
+    t.Tspace2 = QStringLiteral("1010001");
+    t.TreDoYN = 1;
+    t.TreDotime = 3;
+    t.TreDotimetag = UnitHours.toString();
+    t.TreDoStopYN = 1;
+    t.TreDoStoptime = QStringLiteral("23:00");
+    t.Tsound = QStringLiteral("App.Path/Sound/小鸟声.WAV");
+    t.Tbody = QStringLiteral("第一行\r\n第二行");
+    t.TuseYN = 0;
+    t.TloseDo = 0;
+    t.Taddtime = QStringLiteral("2024-05-01 08:00:00");
+    t.TNextDotime = QStringLiteral("2024-05-27 21:45:00");
+    return t;
+}
+
+QStringList columns(const TaskRecord &t)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    return { n(t.ID), t.Tname, n(t.Ticon), t.Ttype, n(t.Tway), t.Ttime, t.Tstartdate, n(t.TendYN), t.Tenddate,
+        n(t.Tspace), t.Tspace2, n(t.TreDoYN), n(t.TreDotime), t.TreDotimetag, n(t.TreDoStopYN), t.TreDoStoptime,
+        t.Tsound, t.Tfile, t.Tbody, n(t.TuseYN), n(t.TloseDo), t.Taddtime, t.TNextDotime, n(t.TShowstate) };
+}
+
+bool blank(const QWidget *panel, const char *picker)
+{
+    return child<DateTimePicker>(panel, picker)->isBlank();
+}
+
+bool enabled(const QWidget *panel, const char *name)
+{
+    return child(panel, name)->isEnabled();
+}
+
+bool shown(const QWidget *panel, const char *name)
+{
+    return child(panel, name)->isVisibleTo(panel);
+}
+
+} // namespace
+
+class TestFormAdd : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controlPlaces_data();
+    void controlPlaces();
+    void addModeStartsWithDefaults();
+    void typeRule_data();
+    void typeRule();
+    void reminderTypeTicksMissedAgain();
+    void wayRule_data();
+    void wayRule();
+    void leavingOnceOrStartupRestoresRows();
+    void repeatStopAndUnitRules();
+    void endDateIsStartPlusOneMonth();
+    void numberBoxesTakeDigitsOnly_data();
+    void numberBoxesTakeDigitsOnly();
+    void spinButtonStaysInRange_data();
+    void spinButtonStaysInRange();
+    void modifyLoadsWeeklyTaskExactly();
+    void modifyLoadOfSpecialRows();
+    void saveAddsTaskAndShowsList();
+    void saveModifyRewritesOnlyThatRow();
+    void refusalFocusesControl_data();
+    void refusalFocusesControl();
+    void runFileRefusalOpensBrowse();
+    void testRun_data();
+    void testRun();
+    void resetAndCancel();
+    void links();
+    void previewPlaysAndStops();
+    void soundBrowseAddsToList();
+    void snapshot();
+};
+
+void TestFormAdd::controlPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    // Twips / 15, relative to the panel or to the frame holding the control.
+    QTest::newRow("Text1") << "Text1" << QRect(96, 44, 241, 20);
+    QTest::newRow("ComboIcon") << "ComboIcon" << QRect(352, 44, 100, 20);
+    QTest::newRow("Image1") << "Image1" << QRect(457, 43, 20, 20);
+    QTest::newRow("CombMod") << "CombMod" << QRect(96, 75, 241, 20);
+    QTest::newRow("DTPicker1") << "DTPicker1" << QRect(96, 139, 89, 20);
+    QTest::newRow("DTPicker3") << "DTPicker3" << QRect(424, 139, 89, 20);
+    QTest::newRow("Text2") << "Text2" << QRect(123, 172, 46, 20);
+    QTest::newRow("Text4 in FrameYear") << "Text4" << QRect(4, 0, 46, 20);
+    QTest::newRow("Frame1") << "Frame1" << QRect(94, 168, 453, 33);
+    QTest::newRow("Text3") << "Text3" << QRect(196, 206, 46, 20);
+    QTest::newRow("DTPicker4") << "DTPicker4" << QRect(424, 206, 89, 20);
+    QTest::newRow("FrameReboot") << "FrameReboot" << QRect(93, 204, 428, 25);
+    QTest::newRow("Text5 in FrameReboot") << "Text5" << QRect(30, 4, 46, 20);
+    QTest::newRow("ComboBox1_0") << "ComboBox1_0" << QRect(96, 244, 243, 20);
+    QTest::newRow("Cmdplay") << "Cmdplay" << QRect(344, 242, 25, 21);
+    QTest::newRow("Textbody") << "Textbody" << QRect(96, 280, 353, 57);
+    QTest::newRow("FrameRun") << "FrameRun" << QRect(32, 242, 493, 97);
+    QTest::newRow("TextFile in FrameRun") << "TextFile" << QRect(64, 2, 273, 20);
+    QTest::newRow("CmdPic_2") << "CmdPic_2" << QRect(288, 345, 78, 23);
+}
+
+void TestFormAdd::controlPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    Editor e;
+    FormAdd *editor = e.open();
+    QCOMPARE(editor->size(), QSize(570, 377));
+    QCOMPARE(editor->pos(), TimeMain::PanelOffset);
+    QCOMPARE(child(editor, name)->geometry(), place);
+}
+
+void TestFormAdd::addModeStartsWithDefaults()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    QCOMPARE(editor->mode(), EditorMode::Add);
+    QCOMPARE(child<QLabel>(editor, "Label1")->text(), QStringLiteral("请添加需要Velmora为您安排的任务，"));
+    QVERIFY(!shown(editor, "LabelAdd"));
+    QVERIFY(shown(editor, "Label4"));
+    QCOMPARE(child<QLabel>(editor, "CTxtLab_0")->text(), QStringLiteral("确定添加"));
+    QCOMPARE(child<QComboBox>(editor, "ComboIcon")->currentText(), QStringLiteral("选择图标分类"));
+    QCOMPARE(editor->categoryPicture(), 118);
+
+    auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
+    QStringList items;
+    for (int i = 0; i < sounds->count(); ++i)
+        items.append(sounds->itemText(i));
+    const QString soundDir = e.dir.path() + u"/Sound/";
+    QCOMPARE(items,
+        (QStringList {
+            soundDir + u"音铃声.WAV", soundDir + u"小鸟声.WAV", soundDir + u"报警声.WAV", soundDir + u"无声音.WAV" }));
+    QCOMPARE(sounds->currentText(), items.first());
+
+    const EditorInputs in = editor->inputs();
+    QCOMPARE(in.CombMod, QStringLiteral("定时提醒"));
+    QCOMPARE(in.way, int(WayDaily));
+    QCOMPARE(in.DTPicker1, QTime(8, 0));
+    QCOMPARE(in.DTPicker2, Now.date());
+    QCOMPARE(in.Text2, QStringLiteral("1"));
+    QCOMPARE(in.Text3, QStringLiteral("10"));
+    QCOMPARE(in.Text4, QStringLiteral("1"));
+    QCOMPARE(in.Text5, QStringLiteral("30"));
+    QCOMPARE(in.Combo1, QStringLiteral("分钟"));
+    QCOMPARE(in.Check4, (std::array<int, 7> { 1, 0, 0, 0, 0, 0, 0 }));
+    QCOMPARE(in.Check5, 1);
+    QCOMPARE(in.Check6, 1);
+    QCOMPARE(in.Check1, 0);
+    QCOMPARE(in.Check2, 0);
+    QCOMPARE(in.Check3, 0);
+    QCOMPARE(child<DateTimePicker>(editor, "DTPicker1")->text(), QStringLiteral("08:00"));
+    // The switched-off companions show nothing and take no input.
+    for (const char *picker : { "DTPicker3", "DTPicker4" }) {
+        QVERIFY2(blank(editor, picker), picker);
+        QVERIFY2(!enabled(editor, picker), picker);
+    }
+    for (const char *name : { "Label2_7", "Text3", "Combo1", "Check3" })
+        QVERIFY2(!enabled(editor, name), name);
+    for (const char *frame : { "Frame1", "FrameWeek", "FrameYear", "FrameReboot", "FrameRun" })
+        QVERIFY2(!shown(editor, frame), frame);
+}
+
+void TestFormAdd::typeRule_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("countdownBefore");
+    QTest::addColumn<QString>("countdownAfter");
+    QTest::addColumn<bool>("rebootFrame");
+    QTest::addColumn<bool>("runFrame");
+    QTest::addColumn<bool>("startupOffered");
+    QTest::addColumn<bool>("missed");
+    QTest::addColumn<bool>("repeat");
+
+    QTest::newRow("reminder") << 0 << "12"
+                              << "12" << false << false << true << true << true;
+    QTest::newRow("run file") << 1 << "12"
+                              << "12" << false << true << true << false << false;
+    QTest::newRow("restart, 12 seconds") << 2 << "12"
+                                         << "30" << true << false << false << false << false;
+    QTest::newRow("shutdown, empty") << 3 << ""
+                                     << "30" << true << false << false << false << false;
+    // Too many is left for the save to refuse.
+    QTest::newRow("restart, 75 seconds") << 2 << "75"
+                                         << "75" << true << false << false << false << false;
+}
+
+void TestFormAdd::typeRule()
+{
+    QFETCH(int, type);
+    QFETCH(QString, countdownBefore);
+    QFETCH(QString, countdownAfter);
+    QFETCH(bool, rebootFrame);
+    QFETCH(bool, runFrame);
+    QFETCH(bool, startupOffered);
+    QFETCH(bool, missed);
+    QFETCH(bool, repeat);
+
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QCheckBox>(editor, "Check2")->click();
+    child<QLineEdit>(editor, "Text5")->setText(countdownBefore);
+    choose(child<QComboBox>(editor, "CombMod"), type);
+
+    QCOMPARE(child<QLineEdit>(editor, "Text5")->text(), countdownAfter);
+    QCOMPARE(shown(editor, "FrameReboot"), rebootFrame);
+    QCOMPARE(shown(editor, "FrameRun"), runFrame);
+    QCOMPARE(shown(editor, "Option1_5"), startupOffered);
+    QCOMPARE(child<QCheckBox>(editor, "Check6")->isChecked(), missed);
+    QCOMPARE(enabled(editor, "Check6"), missed);
+    QCOMPARE(child<QCheckBox>(editor, "Check2")->isChecked(), repeat);
+    QCOMPARE(enabled(editor, "Text3"), repeat);
+}
+
+void TestFormAdd::reminderTypeTicksMissedAgain()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *missed = child<QCheckBox>(editor, "Check6");
+    missed->click();
+    QVERIFY(!missed->isChecked());
+    choose(child<QComboBox>(editor, "CombMod"), 1);
+    choose(child<QComboBox>(editor, "CombMod"), 0);
+    QVERIFY(missed->isChecked());
+    QVERIFY(missed->isEnabled());
+
+    // A power task whose way was already "at start-up" keeps it; the save refuses it.
+    child<QRadioButton>(editor, "Option1_5")->click();
+    choose(child<QComboBox>(editor, "CombMod"), 2);
+    QCOMPARE(editor->inputs().way, int(WayAtStartup));
+    QVERIFY(!shown(editor, "Option1_5"));
+}
+
+void TestFormAdd::wayRule_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<bool>("week");
+    QTest::addColumn<bool>("year");
+    QTest::addColumn<int>("coverHeight"); // 0: Frame1 hidden
+    QTest::addColumn<QString>("coverText");
+    QTest::addColumn<bool>("endDate"); // Check1 enabled and still ticked
+    QTest::addColumn<bool>("detail"); // the detail row enabled
+    QTest::addColumn<bool>("time"); // the time picker shown
+
+    const QString daily = QStringLiteral("每隔         天");
+    QTest::newRow("daily") << 0 << daily << 365 << false << false << 0 << "" << true << true << true;
+    QTest::newRow("weekly") << 1 << "每隔         周      星期" << 52 << true << false << 0 << "" << true << true
+                            << true;
+    QTest::newRow("monthly") << 2 << "每月         日" << 31 << false << false << 0 << "" << true << true << true;
+    QTest::newRow("yearly") << 3 << "每年         月           日" << 12 << false << true << 0 << "" << true << true
+                            << true;
+    QTest::newRow("once") << 4 << daily << 365 << false << false << 33 << "一次性执行方式还可安排在当天内重复执行"
+                          << false << false << true;
+    QTest::newRow("at start-up") << 5 << daily << 365 << false << false << 65 << "该任务执行方式没有具体分配" << true
+                                 << false << false;
+}
+
+void TestFormAdd::wayRule()
+{
+    QFETCH(int, way);
+    QFETCH(QString, caption);
+    QFETCH(int, highest);
+    QFETCH(bool, week);
+    QFETCH(bool, year);
+    QFETCH(int, coverHeight);
+    QFETCH(QString, coverText);
+    QFETCH(bool, endDate);
+    QFETCH(bool, detail);
+    QFETCH(bool, time);
+
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QCheckBox>(editor, "Check1")->click();
+    child<QLineEdit>(editor, "Text2")->setText(QStringLiteral("7"));
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+
+    QCOMPARE(editor->inputs().way, way);
+    QCOMPARE(child<QLineEdit>(editor, "Text2")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLabel>(editor, "Label2_4")->text(), caption);
+    QCOMPARE(child<NumberBox>(editor, "Text2")->maximum(), highest);
+    QCOMPARE(shown(editor, "FrameWeek"), week);
+    QCOMPARE(shown(editor, "FrameYear"), year);
+    QCOMPARE(shown(editor, "Frame1"), coverHeight > 0);
+    if (coverHeight > 0) {
+        QCOMPARE(child(editor, "Frame1")->height(), coverHeight);
+        QCOMPARE(child<QLabel>(editor, "Label3")->text(), coverText);
+    }
+    QCOMPARE(enabled(editor, "Check1"), endDate);
+    QCOMPARE(child<QCheckBox>(editor, "Check1")->isChecked(), endDate);
+    QCOMPARE(blank(editor, "DTPicker3"), !endDate);
+    for (const char *name : { "Label2_4", "Text2", "Text4", "Check4_1", "Check4_7" })
+        QVERIFY2(enabled(editor, name) == detail, name);
+    QCOMPARE(blank(editor, "DTPicker1"), !time);
+    QCOMPARE(enabled(editor, "DTPicker1"), time);
+    QCOMPARE(enabled(editor, "Check2"), time);
+}
+
+void TestFormAdd::leavingOnceOrStartupRestoresRows()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *timePicker = child<DateTimePicker>(editor, "DTPicker1");
+    timePicker->setTime(QTime(7, 20));
+    child<QCheckBox>(editor, "Check2")->click();
+
+    child<QRadioButton>(editor, "Option1_5")->click();
+    QCOMPARE(timePicker->text(), QString());
+    // The repeat box keeps its tick but neither it nor its row can be used.
+    QVERIFY(child<QCheckBox>(editor, "Check2")->isChecked());
+    for (const char *name : { "Check2", "Text3", "Combo1", "Check3", "DTPicker4" })
+        QVERIFY2(!enabled(editor, name), name);
+
+    child<QRadioButton>(editor, "Option1_0")->click();
+    QCOMPARE(timePicker->text(), QStringLiteral("07:20"));
+    QVERIFY(timePicker->isEnabled());
+    for (const char *name : { "Check2", "Text3", "Combo1", "Check3" })
+        QVERIFY2(enabled(editor, name), name);
+
+    child<QCheckBox>(editor, "Check1")->click();
+    child<QRadioButton>(editor, "Option1_4")->click();
+    QVERIFY(!enabled(editor, "Check1"));
+    child<QRadioButton>(editor, "Option1_1")->click();
+    QVERIFY(enabled(editor, "Check1"));
+    QVERIFY(!child<QCheckBox>(editor, "Check1")->isChecked());
+    QVERIFY(!enabled(editor, "DTPicker3"));
+}
+
+void TestFormAdd::repeatStopAndUnitRules()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *repeat = child<QCheckBox>(editor, "Check2");
+    auto *stop = child<QCheckBox>(editor, "Check3");
+    auto *stopPicker = child<DateTimePicker>(editor, "DTPicker4");
+
+    repeat->click();
+    for (const char *name : { "Label2_7", "Text3", "Combo1", "Check3" })
+        QVERIFY2(enabled(editor, name), name);
+    QVERIFY(!stopPicker->isEnabled());
+
+    stop->click();
+    QVERIFY(stopPicker->isEnabled());
+    QCOMPARE(stopPicker->text(), QStringLiteral("18:00"));
+
+    auto *unit = child<QComboBox>(editor, "Combo1");
+    auto *every = child<QLineEdit>(editor, "Text3");
+    choose(unit, 1);
+    QCOMPARE(every->text(), QStringLiteral("1"));
+    every->setText(QStringLiteral("45"));
+    // Choosing the same unit again still resets the number.
+    choose(unit, 1);
+    QCOMPARE(every->text(), QStringLiteral("1"));
+    choose(unit, 0);
+    QCOMPARE(every->text(), QStringLiteral("10"));
+
+    repeat->click();
+    QVERIFY(!stop->isChecked());
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(stopPicker->isBlank());
+    QVERIFY(!stopPicker->isEnabled());
+    QCOMPARE(editor->inputs().Check3, 0);
+}
+
+void TestFormAdd::endDateIsStartPlusOneMonth()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    child<DateTimePicker>(editor, "DTPicker2")->setDate(QDate(2024, 1, 31));
+    auto *hasEnd = child<QCheckBox>(editor, "Check1");
+    auto *endPicker = child<DateTimePicker>(editor, "DTPicker3");
+    hasEnd->click();
+    QVERIFY(endPicker->isEnabled());
+    QCOMPARE(endPicker->text(), QStringLiteral("2024-02-29"));
+    QCOMPARE(editor->inputs().DTPicker3, QDate(2024, 2, 29));
+    hasEnd->click();
+    QVERIFY(endPicker->isBlank());
+    QVERIFY(!endPicker->isEnabled());
+}
+
+void TestFormAdd::numberBoxesTakeDigitsOnly_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("Text2") << "Text2"
+                           << "1a2"
+                           << "12";
+    QTest::newRow("Text3, two digits") << "Text3"
+                                       << "9x87"
+                                       << "98";
+    QTest::newRow("Text4") << "Text4"
+                           << "3 -1"
+                           << "31";
+    QTest::newRow("Text5, three digits") << "Text5"
+                                         << "45.60"
+                                         << "456";
+}
+
+void TestFormAdd::numberBoxesTakeDigitsOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QCheckBox>(editor, "Check2")->click();
+    auto *line = child<QLineEdit>(editor, box);
+
+    // A click selects the whole text, so typing replaces it.
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, 10));
+    QCOMPARE(line->selectedText(), line->text());
+    QTest::keyClicks(line, typed);
+    QCOMPARE(line->text(), result);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(line->text(), result);
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line->text(), result);
+}
+
+void TestFormAdd::spinButtonStaysInRange_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("daily up at the top") << 0 << "365"
+                                         << "up"
+                                         << "365";
+    QTest::newRow("daily down") << 0 << "365"
+                                << "down"
+                                << "364";
+    QTest::newRow("weekly up at the top") << 1 << "52"
+                                          << "up"
+                                          << "52";
+    QTest::newRow("yearly down at the bottom") << 3 << "1"
+                                               << "down"
+                                               << "1";
+    QTest::newRow("empty box") << 0 << ""
+                               << "up"
+                               << "1";
+}
+
+void TestFormAdd::spinButtonStaysInRange()
+{
+    QFETCH(int, way);
+    QFETCH(QString, before);
+    QFETCH(QString, button);
+    QFETCH(QString, after);
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+    child<QLineEdit>(editor, "Text2")->setText(before);
+    child<QToolButton>(child(editor, "UpDown1"), button)->click();
+    QCOMPARE(child<QLineEdit>(editor, "Text2")->text(), after);
+}
+
+void TestFormAdd::modifyLoadsWeeklyTaskExactly()
+{
+    Editor e;
+    const TaskRecord stored = [&] {
+        TaskRecord t = weeklyTask();
+        t.ID = e.add(t);
+        return t;
+    }();
+    FormAdd *editor = e.open(stored.ID);
+    QCOMPARE(editor->mode(), EditorMode::Modify);
+    QCOMPARE(child<QLabel>(editor, "Label1")->text(), QStringLiteral("请在此修改您已经安排的任务，"));
+    QVERIFY(shown(editor, "LabelAdd"));
+    QVERIFY(!shown(editor, "Label4"));
+    QCOMPARE(child<QLabel>(editor, "CTxtLab_0")->text(), QStringLiteral("确定修改"));
+
+    // Each value survived the rule that runs before it.
+    QCOMPARE(child<QLineEdit>(editor, "Text2")->text(), QStringLiteral("2"));
+    QCOMPARE(child<DateTimePicker>(editor, "DTPicker3")->text(), QStringLiteral("2024-12-31"));
+    QCOMPARE(child<QLineEdit>(editor, "Text3")->text(), QStringLiteral("3"));
+    QCOMPARE(child<DateTimePicker>(editor, "DTPicker4")->text(), QStringLiteral("23:00"));
+    QCOMPARE(child<DateTimePicker>(editor, "DTPicker1")->text(), QStringLiteral("21:45"));
+    QVERIFY(shown(editor, "FrameWeek"));
+    QCOMPARE(editor->categoryPicture(), 114);
+    for (const char *name : { "Text3", "Combo1", "Check3", "DTPicker4", "DTPicker3" })
+        QVERIFY2(enabled(editor, name), name);
+    QCOMPARE(child<QPlainTextEdit>(editor, "Textbody")->toPlainText(), QStringLiteral("第一行第二行"));
+
+    // Saving untouched writes the same row back, the note now on one line.
+    TaskRecord expected = stored;
+    expected.Tbody = QStringLiteral("第一行第二行");
+    QCOMPARE(columns(applyEditorInputs(stored, editor->inputs())), columns(expected));
+}
+
+void TestFormAdd::modifyLoadOfSpecialRows()
+{
+    Editor e;
+    TaskRecord power = test::dailyTask(QStringLiteral("关机"), QStringLiteral("2024-05-15 23:00:00"));
+    power.Ttype = TypeShutdown.toString();
+    power.TreDoYN = 45;
+    power.TloseDo = 0;
+    const TaskId powerId = e.add(power);
+    FormAdd *editor = e.open(powerId);
+    QCOMPARE(child<QLineEdit>(editor, "Text5")->text(), QStringLiteral("45"));
+    QVERIFY(shown(editor, "FrameReboot"));
+    QVERIFY(!child<QCheckBox>(editor, "Check2")->isChecked());
+
+    // A finished once-only task is pending again once saved.
+    TaskRecord once = test::dailyTask(QStringLiteral("一次"), QStringLiteral("2024-05-15 08:00:00"));
+    once.Tway = WayOnce;
+    once.Tspace = 0;
+    editor = e.open(e.add(once));
+    QCOMPARE(child<QLineEdit>(editor, "Text2")->text(), QStringLiteral("1"));
+    QVERIFY(shown(editor, "Frame1"));
+
+    // The start-up way hides the stored time until another way is chosen.
+    TaskRecord startup = test::dailyTask(QStringLiteral("开机"), QStringLiteral("2024-05-15 06:30:00"));
+    startup.Tway = WayAtStartup;
+    startup.Ttime = QStringLiteral("06:30");
+    editor = e.open(e.add(startup));
+    QVERIFY(blank(editor, "DTPicker1"));
+    child<QRadioButton>(editor, "Option1_0")->click();
+    QCOMPARE(child<DateTimePicker>(editor, "DTPicker1")->text(), QStringLiteral("06:30"));
+
+    // A task deleted meanwhile: the controls keep their first content, still in modify mode.
+    editor = e.open(9999);
+    QCOMPARE(editor->mode(), EditorMode::Modify);
+    QCOMPARE(child<QLineEdit>(editor, "Text1")->text(), QString());
+}
+
+void TestFormAdd::saveAddsTaskAndShowsList()
+{
+    Editor e;
+    e.memory.lastSelected = 42;
+    FormAdd *editor = e.open();
+    child<QLineEdit>(editor, "Text1")->setText(QStringLiteral("晨会"));
+    choose(child<QComboBox>(editor, "ComboIcon"), 1);
+    child<QRadioButton>(editor, "Option1_1")->click();
+    child<QCheckBox>(editor, "Check4_3")->click();
+    child<DateTimePicker>(editor, "DTPicker1")->setTime(QTime(9, 30));
+    clickButton(editor, 0);
+
+    QCOMPARE(e.prompter.boxes.size(), 1);
+    QCOMPARE(e.prompter.boxes[0].text, QStringLiteral("任务添加成功!"));
+    QCOMPARE(e.prompter.boxes[0].icon, PromptIcon::Information);
+    QVERIFY(!e.memory.lastSelected);
+    FormList *list = e.list();
+    QVERIFY(list);
+    QCOMPARE(list->rowCount(), 1);
+    const auto tasks = e.tasks();
+    QCOMPARE(tasks.size(), size_t(1));
+    const TaskRecord &saved = tasks.front();
+    QCOMPARE(saved.Tspace2, QStringLiteral("1010000"));
+    // Wednesday 09:30 has passed; Monday comes next.
+    QCOMPARE(saved.TNextDotime, QStringLiteral("2024-05-20 09:30:00"));
+    QTreeWidgetItem *row = list->list()->topLevelItem(list->rowOf(saved.ID) - 1);
+    QCOMPARE(row->text(1), QStringLiteral("晨会"));
+    QCOMPARE(row->text(3), QStringLiteral("从2024年05月15日起,每周的星期一,三"));
+    QCOMPARE(row->text(4), QStringLiteral("09:30"));
+}
+
+void TestFormAdd::saveModifyRewritesOnlyThatRow()
+{
+    Editor e;
+    const TaskId other = e.add(test::dailyTask(QStringLiteral("别动"), QStringLiteral("2024-05-16 08:00:00")));
+    TaskRecord task = weeklyTask();
+    const TaskId id = e.add(task);
+    const auto untouched = e.store.task(other);
+
+    FormAdd *editor = e.open(id);
+    auto *name = child<QLineEdit>(editor, "Text1");
+    name->setText(QStringLiteral("周报改"));
+    clickButton(editor, 0);
+
+    QCOMPARE(e.messages(), QStringList { QStringLiteral("任务修改成功!") });
+    QVERIFY(e.list());
+    QCOMPARE(e.list()->rowCount(), 2);
+    const auto saved = e.store.task(id);
+    QCOMPARE(saved->Tname, QStringLiteral("周报改"));
+    QCOMPARE(saved->Taddtime, task.Taddtime);
+    QCOMPARE(columns(*e.store.task(other)), columns(*untouched));
+}
+
+void TestFormAdd::refusalFocusesControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("box"); // a box to fill before saving, and its text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("blank name") << "  " << 1 << 0 << 0 << ""
+                                << ""
+                                << "输入您的任务名称。"
+                                << "Text1" << false;
+    QTest::newRow("no category") << "x" << 0 << 0 << 0 << ""
+                                 << ""
+                                 << "请选择图标分类。"
+                                 << "ComboIcon" << false;
+    QTest::newRow("countdown 75") << "x" << 1 << 2 << 0 << "Text5"
+                                  << "75"
+                                  << "在\"倒数__秒后执行任务\"中的数字必须为30-60。"
+                                  << "Text5" << true;
+    QTest::newRow("every 366 days") << "x" << 1 << 0 << 0 << "Text2"
+                                    << "366"
+                                    << "在\"每隔__天\"中的数字必须为1-365。"
+                                    << "Text2" << true;
+    QTest::newRow("yearly day 32") << "x" << 1 << 0 << 3 << "Text4"
+                                   << "32"
+                                   << "在\"每年1月__日\"中的数字必须为1-31。"
+                                   << "Text4" << true;
+    QTest::newRow("repeat every 0") << "x" << 1 << 0 << 0 << "Text3"
+                                    << "0"
+                                    << "在重复任务 \"每隔__分钟\"中的数字必须大于0。"
+                                    << "Text3" << true;
+    // The press on the confirm button has put the focus on the note.
+    QTest::newRow("weekly, no day") << "x" << 1 << 0 << 1 << "Check4_1"
+                                    << ""
+                                    << "每周执行具体分配无效，请确定您至少选择了一天。"
+                                    << "Textbody" << false;
+}
+
+void TestFormAdd::refusalFocusesControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, category);
+    QFETCH(int, type);
+    QFETCH(int, way);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QLineEdit>(editor, "Text1")->setText(name);
+    choose(child<QComboBox>(editor, "ComboIcon"), category);
+    choose(child<QComboBox>(editor, "CombMod"), type);
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+    if (box == u"Text3")
+        child<QCheckBox>(editor, "Check2")->click();
+    if (auto *line = editor->findChild<QLineEdit *>(box))
+        line->setText(text);
+    else if (auto *check = editor->findChild<QCheckBox *>(box))
+        check->click();
+    clickButton(editor, 0);
+
+    QCOMPARE(e.messages(), QStringList { message });
+    QCOMPARE(e.prompter.boxes[0].icon, PromptIcon::Exclamation);
+    QCOMPARE(e.editor(), editor);
+    QVERIFY(e.tasks().empty());
+    QCOMPARE(e.main.focusWidget(), child(editor, focus));
+    if (auto *line = qobject_cast<QLineEdit *>(child(editor, focus)))
+        QCOMPARE(line->selectedText(), selected ? line->text() : QString());
+}
+
+void TestFormAdd::runFileRefusalOpensBrowse()
+{
+    Editor e;
+    const QString program = e.dir.filePath(QStringLiteral("start.sh"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    FormAdd *editor = e.open();
+    child<QLineEdit>(editor, "Text1")->setText(QStringLiteral("开工"));
+    choose(child<QComboBox>(editor, "ComboIcon"), 1);
+    choose(child<QComboBox>(editor, "CombMod"), 1);
+    child<QLineEdit>(editor, "TextFile")->setText(QStringLiteral("start.sh"));
+    e.dialogAnswer = program;
+    clickButton(editor, 0);
+
+    QCOMPARE(e.messages(), QStringList { QStringLiteral("运行文件不存在,请选择正确的文件路径!") });
+    QCOMPARE(e.dialogFilters, QStringList { QStringLiteral("所有文件 (*)") });
+    QCOMPARE(child<QLineEdit>(editor, "TextFile")->text(), program);
+    QVERIFY(e.tasks().empty());
+
+    // The user confirms again to save.
+    clickButton(editor, 0);
+    QCOMPARE(e.messages().last(), QStringLiteral("任务添加成功!"));
+    QCOMPARE(e.tasks().front().Tfile, program);
+
+    // A cancelled dialog changes nothing.
+    editor = e.open();
+    child<QLineEdit>(editor, "TextFile")->setText(QStringLiteral("keep"));
+    e.dialogAnswer.clear();
+    child<QPushButton>(editor, "Command1_1")->click();
+    QCOMPARE(child<QLineEdit>(editor, "TextFile")->text(), QStringLiteral("keep"));
+}
+
+void TestFormAdd::testRun_data()
+{
+    QTest::addColumn<QString>("path"); // "<file>" stands for an existing file
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("spaces") << "   " << false << false;
+    QTest::newRow("existing file") << "<file>" << true << false;
+    QTest::newRow("missing file") << "/nowhere/x.sh" << false << true;
+    QTest::newRow("relative") << "x.sh" << false << true;
+    QTest::newRow("network") << "//host/x.sh" << false << true;
+    QTest::newRow("folder") << "/tmp/" << false << true;
+}
+
+void TestFormAdd::testRun()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, opened);
+    QFETCH(bool, message);
+    Editor e;
+    const QString file = e.dir.filePath(QStringLiteral("run.sh"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    if (path == u"<file>")
+        path = file;
+
+    FormAdd *editor = e.open();
+    choose(child<QComboBox>(editor, "CombMod"), 1);
+    child<QLineEdit>(editor, "TextFile")->setText(path);
+    child<QPushButton>(editor, "Command4")->click();
+    QCOMPARE(e.files.opened, opened ? QStringList { path } : QStringList {});
+    QCOMPARE(e.messages(), message ? QStringList { path + QStringLiteral(" 文件不存在!") } : QStringList {});
+}
+
+void TestFormAdd::resetAndCancel()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QLineEdit>(editor, "Text1")->setText(QStringLiteral("草稿"));
+    clickButton(editor, 1);
+    FormAdd *fresh = e.editor();
+    QVERIFY(fresh && fresh != editor);
+    QCOMPARE(fresh->mode(), EditorMode::Add);
+    QCOMPARE(child<QLineEdit>(fresh, "Text1")->text(), QString());
+    clickButton(fresh, 2);
+    QVERIFY(e.list());
+    QVERIFY(e.tasks().empty());
+
+    const TaskId id = e.add(weeklyTask());
+    editor = e.open(id);
+    child<QLineEdit>(editor, "Text1")->setText(QStringLiteral("改了"));
+    child<QRadioButton>(editor, "Option1_0")->click();
+    clickButton(editor, 1);
+    fresh = e.editor();
+    QCOMPARE(fresh->mode(), EditorMode::Modify);
+    QCOMPARE(child<QLineEdit>(fresh, "Text1")->text(), QStringLiteral("周报"));
+    QCOMPARE(fresh->inputs().way, int(WayWeekly));
+    child<QLineEdit>(fresh, "Text1")->setText(QStringLiteral("改了"));
+    clickButton(fresh, 2);
+    QVERIFY(e.list());
+    QCOMPARE(e.store.task(id)->Tname, QStringLiteral("周报"));
+    QVERIFY(e.prompter.boxes.isEmpty());
+}
+
+void TestFormAdd::links()
+{
+    Editor e;
+    FormAdd *editor = e.open(e.add(weeklyTask()));
+    QCOMPARE(child(editor, "LabelAdd")->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(child(editor, "LabelAdd"), Qt::LeftButton);
+    FormAdd *added = e.editor();
+    QVERIFY(added != editor);
+    QCOMPARE(e.main.editorMode(), QStringLiteral("添加任务"));
+    QCOMPARE(added->mode(), EditorMode::Add);
+    QCOMPARE(child<QLabel>(added, "CTxtLab_0")->text(), QStringLiteral("确定添加"));
+    QCOMPARE(child<QLineEdit>(added, "Text1")->text(), QString());
+
+    QTest::mouseClick(child(added, "Label4"), Qt::LeftButton);
+    QCOMPARE(e.temporaryRequests, 1);
+}
+
+void TestFormAdd::previewPlaysAndStops()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *play = child<QPushButton>(editor, "Cmdplay");
+    auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
+    const QStringList builtIn = builtInSounds(e.dir.path());
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QCOMPARE(play->toolTip(), QStringLiteral("播放提醒铃音"));
+
+    play->click();
+    QCOMPARE(play->text(), QStringLiteral("■"));
+    QCOMPARE(play->toolTip(), QStringLiteral("停止铃音播放"));
+    QCOMPARE(e.playerLog, (QStringList { QStringLiteral("stop"), u"play " + builtIn[0] }));
+    play->click();
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QCOMPARE(e.playerLog.last(), QStringLiteral("stop"));
+
+    // The sound ends by itself.
+    play->click();
+    e.player->end();
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QCOMPARE(play->toolTip(), QStringLiteral("播放提醒铃音"));
+
+    // Another sound picked from the list.
+    play->click();
+    choose(sounds, 2);
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QCOMPARE(e.playerLog.last(), QStringLiteral("stop"));
+
+    // A stored path under the application directory.
+    sounds->setEditText(QStringLiteral("App.Path/Sound/报警声.WAV"));
+    play->click();
+    QCOMPARE(e.playerLog.last(), u"play " + builtIn[2]);
+    play->click();
+
+    // Nothing to play: blank, or missing.
+    e.playerLog.clear();
+    sounds->setEditText(QStringLiteral("  "));
+    play->click();
+    sounds->setEditText(QStringLiteral("/nowhere/ring.wav"));
+    play->click();
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QVERIFY(e.playerLog.isEmpty());
+    QCOMPARE(e.messages(), QStringList { QStringLiteral("/nowhere/ring.wav 文件不存在!") });
+    QCOMPARE(e.prompter.boxes[0].icon, PromptIcon::Exclamation);
+}
+
+void TestFormAdd::soundBrowseAddsToList()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
+    auto *play = child<QPushButton>(editor, "Cmdplay");
+    play->click();
+    e.dialogAnswer = QStringLiteral("/music/alarm.mp3");
+    child<QPushButton>(editor, "Command1_0")->click();
+    QCOMPARE(e.dialogFilters, QStringList { QStringLiteral("音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)") });
+    QCOMPARE(sounds->currentText(), e.dialogAnswer);
+    QCOMPARE(sounds->count(), 5);
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    // Chosen again: not listed twice.
+    child<QPushButton>(editor, "Command1_0")->click();
+    QCOMPARE(sounds->count(), 5);
+    // Cancelled: unchanged.
+    e.dialogAnswer.clear();
+    child<QPushButton>(editor, "Command1_0")->click();
+    QCOMPARE(sounds->currentText(), QStringLiteral("/music/alarm.mp3"));
+    QCOMPARE(editor->inputs().ComboBox1, QStringLiteral("/music/alarm.mp3"));
+}
+
+// With VELMORA_SNAPSHOT_DIR set, saves pictures of the editor in add mode and in modify mode.
+void TestFormAdd::snapshot()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VELMORA_SNAPSHOT_DIR not set");
+    Editor e;
+    e.open();
+    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_add.png")));
+    e.open(e.add(weeklyTask()));
+    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_modify_weekly.png")));
+    FormAdd *editor = e.open();
+    choose(child<QComboBox>(editor, "CombMod"), 2);
+    child<QRadioButton>(editor, "Option1_3")->click();
+    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_restart_yearly.png")));
+    choose(child<QComboBox>(editor, "CombMod"), 1);
+    child<QRadioButton>(editor, "Option1_5")->click();
+    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_runfile_startup.png")));
+}
+
+QTEST_MAIN(TestFormAdd)
+#include "tst_formadd.moc"

@@ -1,0 +1,487 @@
+// The temporary-reminder window with real widgets: its defaults, its two checks, adding and
+// modifying in the store, reset, cancel, Esc and the close picture, dragging; and, in the
+// running program, the commands that open it and a reminder saved for the current minute
+// ringing at the next scan.
+
+#include "browse/formlist.h"
+#include "browse/listmemory.h"
+#include "browse/taskcommands.h"
+#include "edit/editorcontrols.h"
+#include "edit/formadd.h"
+#include "edit/formaddt.h"
+#include "edit/tempreminderstore.h"
+#include "remind/formring.h"
+#include "schedule/statustext.h"
+#include "shell/skinpictures.h"
+#include "shell/timemain.h"
+#include "shell/velmoraapp.h"
+#include "support/apprun.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+class FakePlayer final : public PreviewPlayer {
+public:
+    void play(const QString &) override { }
+    void stop() override { }
+    void end() { Q_EMIT finished(); }
+};
+
+template<typename T = QWidget> T *child(const QWidget *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no control %s", name);
+    return widget;
+}
+
+void clickButton(const QWidget *window, int index)
+{
+    QTest::mouseClick(child(window, qPrintable(u"CmdLab_" + QString::number(index))), Qt::LeftButton);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window over a main window that shows the list, with the dialog and the player replaced.
+struct Window {
+    test::AppDirFixture dir;
+    ManualClock clock;
+    TaskStore store { clock };
+    TempReminderStore temporary;
+    ListMemory memory;
+    test::RecordingPrompter prompter;
+    QString dialogAnswer;
+    QPointer<FakePlayer> player;
+    TimeMain main { clock };
+
+    explicit Window(const WallTime &now = at(2024, 3, 5, 14, 5, 30))
+        : clock(now)
+    {
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+        main.setPanelFactory([this](int index, QWidget *parent) -> QWidget * {
+            return index == PanelList ? new FormList(store, temporary, clock, memory, parent) : nullptr;
+        });
+        main.ShowPanel(PanelList);
+        main.show();
+    }
+    ~Window() { flushDeletes(); }
+
+    FormAddt *open(std::optional<TaskId> modify = std::nullopt)
+    {
+        const TempReminderContext context { temporary, clock, prompter, main, dir.path(),
+            [this] {
+                auto made = std::make_unique<FakePlayer>();
+                player = made.get();
+                return std::unique_ptr<PreviewPlayer>(std::move(made));
+            },
+            [this](QWidget *, const QString &) { return dialogAnswer; } };
+        return FormAddt::open(context, modify, main.currentPanel());
+    }
+
+    TaskId add(const QString &name, QDate date, QTime time)
+    {
+        return temporary.append(
+            { name, date, time, QStringLiteral("备注"), QStringLiteral("/sounds/a.wav") }, clock.now());
+    }
+};
+
+QString text(const QWidget *window, const char *name)
+{
+    if (auto *line = window->findChild<QLineEdit *>(QString::fromLatin1(name)))
+        return line->text();
+    if (auto *picker = window->findChild<QDateTimeEdit *>(QString::fromLatin1(name)))
+        return picker->text();
+    if (auto *combo = window->findChild<QComboBox *>(QString::fromLatin1(name)))
+        return combo->currentText();
+    if (auto *note = window->findChild<QPlainTextEdit *>(QString::fromLatin1(name)))
+        return note->toPlainText();
+    return child<QLabel>(window, name)->text();
+}
+
+} // namespace
+
+class TestFormAddt : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void addDefaults_data();
+    void addDefaults();
+    void saveChecks_data();
+    void saveChecks();
+    void addStoresAndShowsList();
+    void modifyMakesAcknowledgedReminderPending();
+    void resetInBothModes();
+    void closingWithoutSaving_data();
+    void closingWithoutSaving();
+    void closePictureAndDrag();
+    void previewButton();
+    void commandsOpenTheWindow();
+    void dueThisMinuteRingsAtNextTick();
+    void snapshot();
+};
+
+void TestFormAddt::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    flushDeletes();
+}
+
+void TestFormAddt::addDefaults_data()
+{
+    QTest::addColumn<WallTime>("now");
+    QTest::addColumn<int>("added"); // reminders added before, the first of them deleted
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("first of the run") << at(2024, 3, 5, 14, 5, 30) << 0 << "临时提醒任务 1"
+                                      << "2024-03-05"
+                                      << "14:15";
+    QTest::newRow("numbers are not reused") << at(2024, 3, 5, 14, 5) << 2 << "临时提醒任务 3"
+                                            << "2024-03-05"
+                                            << "14:15";
+    QTest::newRow("past midnight") << at(2024, 12, 31, 23, 55) << 0 << "临时提醒任务 1"
+                                   << "2025-01-01"
+                                   << "00:05";
+}
+
+void TestFormAddt::addDefaults()
+{
+    QFETCH(WallTime, now);
+    QFETCH(int, added);
+    QFETCH(QString, name);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    Window w(now);
+    for (int i = 0; i < added; ++i)
+        (void)w.add(QStringLiteral("旧"), now.date(), QTime(23, 59));
+    if (added > 0)
+        QVERIFY(w.temporary.remove(-1));
+
+    FormAddt *window = w.open();
+    QCOMPARE(window->mode(), EditorMode::Add);
+    QCOMPARE(text(window, "Text1"), name);
+    QCOMPARE(text(window, "DTPicker2"), date);
+    QCOMPARE(text(window, "DTPicker1"), time);
+    QCOMPARE(text(window, "Label1"), QStringLiteral("临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存"));
+    QCOMPARE(text(window, "CTxtLab_0"), QStringLiteral("确定添加"));
+    QCOMPARE(text(window, "ComboBox1_0"), builtInSounds(w.dir.path()).first());
+    QCOMPARE(window->size(), QSize(465, 281));
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->windowType(), Qt::Tool);
+    QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
+}
+
+void TestFormAddt::saveChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minutesFromNow");
+    QTest::addColumn<QString>("message"); // empty: saved
+    const QString expired = QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!");
+    QTest::newRow("blank name") << "   " << 10 << "输入您的任务名称。";
+    QTest::newRow("a minute ago") << "x" << -1 << expired;
+    QTest::newRow("yesterday") << "x" << -24 * 60 << expired;
+    QTest::newRow("this minute") << "x" << 0 << "";
+}
+
+void TestFormAddt::saveChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minutesFromNow);
+    QFETCH(QString, message);
+    Window w;
+    QPointer<FormAddt> window = w.open();
+    window->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(name);
+    // 14:05:30 in the clock; a due time of 14:05 is this minute.
+    const WallTime due = w.clock.now().addSecs(60 * minutesFromNow);
+    child<QDateTimeEdit>(window, "DTPicker1")->setTime(due.time());
+    child<QDateTimeEdit>(window, "DTPicker2")->setDate(due.date());
+    clickButton(window, 0);
+
+    if (message.isEmpty()) {
+        QVERIFY(w.prompter.boxes.isEmpty());
+        QCOMPARE(w.temporary.count(), 1);
+        QCOMPARE(w.temporary.reminders()[0].dueText, QStringLiteral("2024-03-05 14:05"));
+        QVERIFY(!FormAddt::current());
+        return;
+    }
+    QCOMPARE(w.prompter.boxes.size(), 1);
+    QCOMPARE(w.prompter.boxes[0].text, message);
+    QCOMPARE(w.prompter.boxes[0].icon, PromptIcon::Exclamation);
+    QCOMPARE(w.temporary.count(), 0);
+    QCOMPARE(FormAddt::current(), window.data());
+    if (name.trimmed().isEmpty())
+        QCOMPARE(window->focusWidget(), child(window, "Text1"));
+}
+
+void TestFormAddt::addStoresAndShowsList()
+{
+    Window w;
+    QPointer<FormAddt> window = w.open();
+    QPointer<QWidget> oldList = w.main.currentPanel();
+    QCOMPARE(window->parentWidget(), oldList.data());
+    child<QLineEdit>(window, "Text1")->setText(QStringLiteral("取快递"));
+    child<QDateTimeEdit>(window, "DTPicker1")->setTime(QTime(17, 30));
+    child<QComboBox>(window, "ComboBox1_0")->setEditText(QStringLiteral("/nowhere/ring.wav"));
+    child<QPlainTextEdit>(window, "Textbody")->setPlainText(QStringLiteral("门口\n柜子"));
+    clickButton(window, 0);
+
+    QVERIFY(w.prompter.boxes.isEmpty());
+    QCOMPARE(w.temporary.count(), 1);
+    const TempReminder &r = w.temporary.reminders()[0];
+    QCOMPARE(r.id(), TaskId(-1));
+    QCOMPARE(r.name, QStringLiteral("取快递"));
+    QCOMPARE(r.dateText, QStringLiteral("2024年03月05日"));
+    QCOMPARE(r.timeText, QStringLiteral("17:30"));
+    QCOMPARE(r.dueText, QStringLiteral("2024-03-05 17:30"));
+    QCOMPARE(r.note, QStringLiteral("门口柜子"));
+    // The sound is checked by the preview only.
+    QCOMPARE(r.sound, QStringLiteral("/nowhere/ring.wav"));
+    QCOMPARE(r.status, StatusPending.toString());
+    QCOMPARE(r.ringState, QStringLiteral("不在提醒"));
+
+    auto *list = qobject_cast<FormList *>(w.main.currentPanel());
+    QVERIFY(list && list != oldList);
+    QCOMPARE(list->rowOf(-1), 1);
+    QTRY_VERIFY(!window);
+}
+
+void TestFormAddt::modifyMakesAcknowledgedReminderPending()
+{
+    Window w;
+    (void)w.add(QStringLiteral("第一个"), QDate(2024, 3, 5), QTime(15, 0));
+    const TaskId id = w.add(QStringLiteral("开会"), QDate(2024, 3, 5), QTime(14, 30));
+    QVERIFY(w.temporary.setStatus(id, StatusDone));
+    const WallTime added = w.temporary.find(id)->added;
+
+    FormAddt *window = w.open(id);
+    QCOMPARE(window->mode(), EditorMode::Modify);
+    QCOMPARE(text(window, "Label1"), QStringLiteral("请在此修改您已安排的临时提醒任务"));
+    QCOMPARE(text(window, "CTxtLab_0"), QStringLiteral("确定修改"));
+    QCOMPARE(text(window, "Text1"), QStringLiteral("开会"));
+    QCOMPARE(text(window, "DTPicker2"), QStringLiteral("2024-03-05"));
+    QCOMPARE(text(window, "DTPicker1"), QStringLiteral("14:30"));
+    QCOMPARE(text(window, "Textbody"), QStringLiteral("备注"));
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("/sounds/a.wav"));
+
+    child<QDateTimeEdit>(window, "DTPicker2")->setDate(QDate(2024, 3, 6));
+    clickButton(window, 0);
+    QVERIFY(w.prompter.boxes.isEmpty());
+    QCOMPARE(w.temporary.count(), 2);
+    const TempReminder *r = w.temporary.find(id);
+    QCOMPARE(r->status, StatusPending.toString());
+    QCOMPARE(r->dueText, QStringLiteral("2024-03-06 14:30"));
+    QCOMPARE(r->dateText, QStringLiteral("2024年03月06日"));
+    QCOMPARE(r->added, added);
+    QCOMPARE(w.temporary.find(-1)->name, QStringLiteral("第一个"));
+}
+
+void TestFormAddt::resetInBothModes()
+{
+    Window w;
+    const TaskId id = w.add(QStringLiteral("开会"), QDate(2024, 3, 5), QTime(14, 30));
+    FormAddt *window = w.open(id);
+    child<QLineEdit>(window, "Text1")->setText(QStringLiteral("改名"));
+    child<QDateTimeEdit>(window, "DTPicker1")->setTime(QTime(20, 0));
+    clickButton(window, 1);
+    QCOMPARE(FormAddt::current(), window);
+    QCOMPARE(text(window, "Text1"), QStringLiteral("开会"));
+    QCOMPARE(text(window, "DTPicker1"), QStringLiteral("14:30"));
+
+    QPointer<FormAddt> first = w.open();
+    child<QLineEdit>(first, "Text1")->setText(QStringLiteral("草稿"));
+    w.clock.advanceMinutes(30);
+    clickButton(first, 1);
+    FormAddt *fresh = FormAddt::current();
+    QVERIFY(fresh && fresh != first);
+    QCOMPARE(fresh->mode(), EditorMode::Add);
+    QCOMPARE(text(fresh, "Text1"), QStringLiteral("临时提醒任务 2"));
+    QCOMPARE(text(fresh, "DTPicker1"), QStringLiteral("14:45"));
+    QTRY_VERIFY(!first);
+    QCOMPARE(w.temporary.find(id)->name, QStringLiteral("开会"));
+}
+
+void TestFormAddt::closingWithoutSaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("Esc in the name box") << "esc";
+    QTest::newRow("close picture") << "picture";
+    QTest::newRow("opened again") << "reopen";
+}
+
+void TestFormAddt::closingWithoutSaving()
+{
+    QFETCH(QString, how);
+    Window w;
+    QPointer<FormAddt> window = w.open();
+    child<QLineEdit>(window, "Text1")->setText(QStringLiteral("不存"));
+    if (how == u"cancel")
+        clickButton(window, 2);
+    else if (how == u"esc")
+        QTest::keyClick(child(window, "Text1"), Qt::Key_Escape);
+    else if (how == u"picture")
+        QTest::mouseClick(child(window, "imgcmd"), Qt::LeftButton);
+    else
+        QVERIFY(w.open() != window);
+    QTRY_VERIFY(!window);
+    QCOMPARE(w.temporary.count(), 0);
+    QVERIFY(w.prompter.boxes.isEmpty());
+}
+
+void TestFormAddt::closePictureAndDrag()
+{
+    Window w;
+    FormAddt *window = w.open();
+    auto *close = child<PictureButton>(window, "imgcmd");
+    QWidget *strip = child(window, "Image1");
+    const auto move = [](QWidget *target, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton, held, {});
+        QApplication::sendEvent(target, &event);
+    };
+    move(close, QPointF(3, 3), Qt::NoButton);
+    QCOMPARE(close->picture(), 103);
+    move(strip, QPointF(100, 10), Qt::NoButton);
+    QCOMPARE(close->picture(), 104);
+
+    const QPoint start = window->pos();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
+    move(strip, QPointF(102, 10), Qt::LeftButton);
+    QCOMPARE(window->pos(), start);
+    move(strip, QPointF(110, 14), Qt::LeftButton);
+    QCOMPARE(window->pos(), start + QPoint(10, 4));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(110, 14));
+}
+
+void TestFormAddt::previewButton()
+{
+    Window w;
+    QDir().mkpath(w.dir.filePath(QStringLiteral("Sound")));
+    QFile sound(builtInSounds(w.dir.path()).first());
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.close();
+
+    FormAddt *window = w.open();
+    auto *play = child<QPushButton>(window, "Cmdplay");
+    play->click();
+    QVERIFY(window->previewPlaying());
+    QCOMPARE(play->text(), QStringLiteral("■"));
+    w.player->end();
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+
+    play->click();
+    w.dialogAnswer = QStringLiteral("/music/b.mp3");
+    child<QPushButton>(window, "Command1_0")->click();
+    QCOMPARE(play->text(), QStringLiteral("▶"));
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("/music/b.mp3"));
+    QCOMPARE(child<QComboBox>(window, "ComboBox1_0")->count(), 5);
+}
+
+namespace {
+
+struct Run : test::AppRun {
+    Run()
+        : AppRun(at(2024, 3, 5, 21, 59, 20))
+    {
+        [&] { QCOMPARE(start(), VelmoraApp::Start::Running); }();
+    }
+    // Reminder windows report to the program; they close before it goes.
+    ~Run()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        flushDeletes();
+    }
+
+    QList<FormRing *> rings() const
+    {
+        QList<FormRing *> out;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *ring = qobject_cast<FormRing *>(w); ring && ring->isVisible())
+                out.append(ring);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+void TestFormAddt::commandsOpenTheWindow()
+{
+    Run run;
+    run.app->commands()->Ladd1();
+    QPointer<FormAddt> first = FormAddt::current();
+    QVERIFY(first);
+    QCOMPARE(first->parentWidget(), run.app->listPanel());
+
+    // The link of the editor runs the same command; the open window gives way.
+    run.app->commands()->Ladd();
+    QTest::mouseClick(child(run.app->mainWindow()->currentPanel(), "Label4"), Qt::LeftButton);
+    QVERIFY(FormAddt::current() && FormAddt::current() != first);
+    QCOMPARE(FormAddt::current()->mode(), EditorMode::Add);
+    QTRY_VERIFY(!first);
+
+    // Modify from the list's menu opens it on the selected temporary row.
+    const TaskId id = run.app->temporaryReminders().append(
+        { QStringLiteral("喝茶"), QDate(2024, 3, 5), QTime(22, 30), QString(), QString() }, run.clock.now());
+    run.app->mainWindow()->ShowPanel(PanelList);
+    FormList *list = run.app->listPanel();
+    list->list()->setCurrentItem(list->list()->topLevelItem(list->rowOf(id) - 1));
+    run.app->commands()->Ledit();
+    QVERIFY(FormAddt::current());
+    QCOMPARE(FormAddt::current()->mode(), EditorMode::Modify);
+    QCOMPARE(text(FormAddt::current(), "Text1"), QStringLiteral("喝茶"));
+}
+
+void TestFormAddt::dueThisMinuteRingsAtNextTick()
+{
+    Run run;
+    run.app->commands()->Ladd1();
+    FormAddt *window = FormAddt::current();
+    QVERIFY(window);
+    child<QDateTimeEdit>(window, "DTPicker1")->setTime(QTime(21, 59));
+    clickButton(window, 0);
+    QVERIFY(run.prompter.boxes.isEmpty());
+    QCOMPARE(run.app->listPanel()->rowOf(-1), 1);
+    QVERIFY(run.rings().isEmpty());
+
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    QCOMPARE(run.rings()[0]->taskId(), TaskId(-1));
+    QCOMPARE(run.app->temporaryReminders().find(-1)->ringState, QStringLiteral("正在提醒"));
+}
+
+// With VELMORA_SNAPSHOT_DIR set, saves pictures of the window in both modes.
+void TestFormAddt::snapshot()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VELMORA_SNAPSHOT_DIR not set");
+    Window w;
+    QVERIFY(w.open()->grab().save(dir + QStringLiteral("/temporary_add.png")));
+    const TaskId id = w.add(QStringLiteral("开会"), QDate(2024, 3, 5), QTime(14, 30));
+    QVERIFY(w.open(id)->grab().save(dir + QStringLiteral("/temporary_modify.png")));
+}
+
+QTEST_MAIN(TestFormAddt)
+#include "tst_formaddt.moc"

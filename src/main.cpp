@@ -1,9 +1,11 @@
 #include "remind/mediasoundplayer.h"
 #include "remind/poweraction.h"
+#include "shell/autostart.h"
 #include "shell/config.h"
 #include "shell/desktopfileopener.h"
 #include "shell/messageboxprompter.h"
 #include "shell/singleinstance.h"
+#include "shell/updatecheck.h"
 #include "shell/velmoraapp.h"
 #include "store/clock.h"
 
@@ -24,10 +26,13 @@ int main(int argc, char **argv)
     const QString appDir = velmora::applicationDirectory();
     velmora::LockFileInstanceLock instanceLock(appDir);
     velmora::DesktopFileOpener fileOpener;
+    velmora::XdgAutostart autostart;
+    velmora::DesktopUrlOpener urlOpener;
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto soundPlayers = [] { return std::unique_ptr<velmora::SoundPlayer>(new velmora::MediaSoundPlayer); };
     velmora::VelmoraApp velmoraApp(
-        {clock, prompter, instanceLock, fileOpener, *powerAction, soundPlayers, appDir, velmora::databasePassword()});
+        {clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener, soundPlayers, appDir,
+         velmora::databasePassword()});
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

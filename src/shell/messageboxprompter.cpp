@@ -31,9 +31,9 @@ int run(PromptIcon icon, const QString &text, QMessageBox::StandardButtons butto
 
 } // namespace
 
-void MessageBoxPrompter::inform(PromptIcon icon, const QString &text)
+void MessageBoxPrompter::inform(PromptIcon icon, const QString &text, const QString &title)
 {
-    run(icon, text, QMessageBox::Ok);
+    run(icon, text, QMessageBox::Ok, title);
 }
 
 PromptAnswer MessageBoxPrompter::ask(PromptIcon icon, const QString &text, const QString &title)

@@ -8,7 +8,7 @@ namespace velmora {
 class MessageBoxPrompter final : public Prompter
 {
 public:
-    void inform(PromptIcon icon, const QString &text) override;
+    void inform(PromptIcon icon, const QString &text, const QString &title = {}) override;
     [[nodiscard]] PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override;
 };
 

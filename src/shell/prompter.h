@@ -14,8 +14,8 @@ class Prompter
 {
 public:
     virtual ~Prompter() = default;
-    // An OK box.
-    virtual void inform(PromptIcon icon, const QString &text) = 0;
+    // An OK box. An empty title means "Velmora".
+    virtual void inform(PromptIcon icon, const QString &text, const QString &title = {}) = 0;
     // A Yes/No question; closing the box counts as No. An empty title means "Velmora".
     [[nodiscard]] virtual PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) = 0;
 };

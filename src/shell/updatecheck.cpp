@@ -123,7 +123,7 @@ void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener)
 {
     const double version = leadingNumber(versionText);
     if (!(version > CurrentBuild.toDouble())) {
-        prompter.inform(PromptIcon::Information, NoUpdateMessage.toString());
+        prompter.inform(PromptIcon::Information, NoUpdateMessage.toString(), UpdateCheckTitle.toString());
         return;
     }
     if (prompter.ask(PromptIcon::Question, updateQuestion(version), UpdateCheckTitle.toString()) != PromptAnswer::Yes)

@@ -8,6 +8,9 @@
 #include "remind/formring.h"
 #include "schedule/reminderlayer.h"
 #include "shell/config.h"
+#include "shell/formabout.h"
+#include "shell/updatecheck.h"
+#include "shell/webstrip.h"
 #include "shell/inifile.h"
 #include "shell/prompter.h"
 #include "shell/singleinstance.h"
@@ -41,6 +44,7 @@ VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
     , m_services(std::move(services))
     , m_store(m_services.clock)
     , m_scan(m_store, m_temporary, m_services.clock, m_services.fileOpener, *this)
+    , m_autostart(m_services.autostart, AutostartValue(QCoreApplication::applicationFilePath()), m_services.prompter)
 {
 }
 
@@ -75,6 +79,9 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     } else {
         m_main->show();
     }
+
+    // 4. The autostart tick shows what the desktop's autostart entry says.
+    mainMenuAction(u"Mauto")->setChecked(m_autostart.isOn());
     return Start::Running;
 }
 
@@ -110,8 +117,21 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_scan.setFirstScanPending(true);
     m_main->clockTick();
 
-    // First run: the marker is written by Exit. Autostart is switched on from here.
-    (void)ReadSetting(u"GET", FirstRunSection, FirstRunKey, m_services.appDir);
+    // The version file and the web strip's page are fetched in the background, within a
+    // time limit shorter than the strip's reveal.
+    m_webStrip = new WebStrip(m_services.urlOpener, m_main);
+    m_webStrip->showBlank();
+    m_versionCheck = new VersionCheck(this);
+    connect(m_versionCheck, &VersionCheck::finished, this, [this] {
+        m_webStripFlag = m_versionCheck->webStripFlag();
+        if (webStripRevealed(m_webStripFlag))
+            m_webStrip->load(m_versionCheck->webStripPage());
+    });
+    connect(m_main, &TimeMain::webStripTimeout, this, [this] { m_webStrip->reveal(m_webStripFlag); });
+    m_versionCheck->start(siteSetting(m_services.appDir, UpdateUrlKey));
+
+    // First run (the marker is written by Exit): autostart is switched on.
+    (void)m_autostart.firstRun(m_services.appDir);
 
     connect(m_main, &TimeMain::scanTick, this, [this] { m_scan.tick(); });
     m_main->startTimers();
@@ -159,8 +179,15 @@ void VelmoraApp::buildMainMenu()
         m_main->toggle();
     };
     connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
-    add("Mabout", QStringLiteral("关于Velmora(&T)..."));
-    add("Mauto", QStringLiteral("智能运行(&K)"))->setCheckable(true);
+    connect(add("Mabout", QStringLiteral("关于Velmora(&T)...")), &QAction::triggered, this, [this] {
+        (void)FormAbout::Mabout(VersionText.toString(), siteSetting(m_services.appDir, HomeUrlKey),
+                                m_services.urlOpener, m_main);
+    });
+    QAction *autostart = add("Mauto", QStringLiteral("智能运行(&K)"));
+    autostart->setCheckable(true);
+    // Qt flips the tick before the command runs; the command wants the tick as it was.
+    connect(autostart, &QAction::triggered, this,
+            [this, autostart](bool checked) { autostart->setChecked(m_autostart.Mauto(!checked)); });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
     connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
         showMain();
@@ -172,7 +199,10 @@ void VelmoraApp::buildMainMenu()
     });
     connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
-    add("Mupdate", QStringLiteral("检查更新(&U)"));
+    connect(add("Mupdate", QStringLiteral("检查更新(&U)")), &QAction::triggered, this, [this] {
+        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_services.prompter,
+                m_services.urlOpener);
+    });
     connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }
 

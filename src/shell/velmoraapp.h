@@ -5,6 +5,7 @@
 #include "remind/reminderhost.h"
 #include "remind/soundplayer.h"
 #include "schedule/duescan.h"
+#include "shell/autostart.h"
 #include "shell/timemain.h"
 #include "store/taskstore.h"
 
@@ -27,6 +28,9 @@ class InstanceLock;
 class PowerAction;
 class FormList;
 class Prompter;
+class UrlOpener;
+class VersionCheck;
+class WebStrip;
 class TaskCommands;
 class Tray;
 
@@ -38,6 +42,8 @@ struct AppServices
     InstanceLock &instanceLock;
     FileOpener &fileOpener;
     PowerAction &powerAction;
+    AutostartSettings &autostart;
+    UrlOpener &urlOpener;
     // Empty: reminders ring silently (tests).
     SoundPlayerFactory soundPlayers;
     QString appDir;
@@ -75,6 +81,8 @@ public:
     [[nodiscard]] TaskCommands *commands() const { return m_commands; }
     [[nodiscard]] FormList *listPanel() const;
     [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
+    [[nodiscard]] WebStrip *webStrip() const { return m_webStrip; }
+    [[nodiscard]] qint16 webStripFlag() const { return m_webStripFlag; }
 
 Q_SIGNALS:
     // The run is over; the event loop may quit.
@@ -103,6 +111,11 @@ private:
     ListMemory m_listMemory;
     DueScan m_scan;
     TaskCommands *m_commands = nullptr;
+    AutostartSwitch m_autostart;
+    VersionCheck *m_versionCheck = nullptr;
+    WebStrip *m_webStrip = nullptr;
+    // The fetched version number; above 0 the web strip comes into view.
+    qint16 m_webStripFlag = 0;
     // Whether the last reminder the scan asked for could be opened.
     bool m_reminderOpened = false;
     QPointer<TimeMain> m_main;

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void loadReleasesMarksAndShowsTheClock();
     void exitAnsweredNoChangesNothing();
     void exitWritesFirstRunMarker();
+    void firstRunSwitchesAutostartOnOnce();
+    void updateCheckWithoutSiteFindsNothing();
 };
 
 void TestStartup::cleanup()
@@ -192,6 +194,51 @@ void TestStartup::exitWritesFirstRunMarker()
         QVERIFY(!app->mainWindow()->isVisible());
         QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QStringLiteral("1"));
     }
+}
+
+void TestStartup::firstRunSwitchesAutostartOnOnce()
+{
+    Run run;
+    const QString entry = run.dir.filePath(QStringLiteral("autostart/velmora.desktop"));
+    {
+        QCOMPARE(run.start(), VelmoraApp::Start::Running);
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+        QVERIFY(run.prompter.boxes.isEmpty());
+        run.prompter.answers = {PromptAnswer::Yes};
+        QVERIFY(run.app->exitCommand());
+        run.app.reset();
+    }
+    // The user removed the entry; a later start leaves that alone and shows it.
+    QVERIFY(QFile::remove(entry));
+    QCOMPARE(run.start({QStringLiteral("/a")}), VelmoraApp::Start::Running);
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
+
+    // The menu item switches it on without a question, and off after one.
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+    run.prompter.answers = {PromptAnswer::No};
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+    run.prompter.answers = {PromptAnswer::Yes};
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
+}
+
+void TestStartup::updateCheckWithoutSiteFindsNothing()
+{
+    Run run;
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    run.app->mainMenuAction(u"Mupdate")->trigger();
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("没有检查到可更新的版本！"));
+    QCOMPARE(run.prompter.boxes[0].title, QStringLiteral("Velmora - 检查更新"));
+    QVERIFY(run.urls.opened.isEmpty());
+    QCOMPARE(run.app->webStripFlag(), qint16(0));
 }
 
 QTEST_MAIN(TestStartup)

@@ -3,13 +3,22 @@
 // A whole run of the program in a test: a fresh application directory, a set clock, and the
 // platform seams replaced by recorders.
 
+#include "shell/autostart.h"
 #include "shell/singleinstance.h"
+#include "shell/updatecheck.h"
 #include "shell/velmoraapp.h"
 #include "support/testsupport.h"
 
 #include <memory>
 
 namespace velmora::test {
+
+class RecordingUrlOpener final : public UrlOpener
+{
+public:
+    void open(const QUrl &url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
 
 struct AppRun
 {
@@ -29,7 +38,8 @@ struct AppRun
 
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
-        return std::make_unique<VelmoraApp>(AppServices{clock, prompter, lock, files, power, {}, dir.path(), password});
+        return std::make_unique<VelmoraApp>(
+            AppServices{clock, prompter, lock, files, power, autostart, urls, {}, dir.path(), password});
     }
 
     // Creates the program (kept in `app`) and runs its start-up.
@@ -45,6 +55,9 @@ struct AppRun
     LockFileInstanceLock lock{dir.path()};
     RecordingOpener files;
     RecordingPower power;
+    // The desktop's autostart folder stays untouched.
+    XdgAutostart autostart{dir.filePath(QStringLiteral("autostart/velmora.desktop"))};
+    RecordingUrlOpener urls;
     QByteArray password = testPassword();
     std::unique_ptr<VelmoraApp> app;
 };

@@ -83,7 +83,10 @@ public:
         QString title;
     };
 
-    void inform(PromptIcon icon, const QString &text) override { boxes.append({icon, text, false, {}}); }
+    void inform(PromptIcon icon, const QString &text, const QString &title = {}) override
+    {
+        boxes.append({icon, text, false, title});
+    }
     PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
         boxes.append({icon, text, true, title});

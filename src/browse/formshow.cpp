@@ -45,11 +45,6 @@ QRect twipsRect(int x, int y, int width, int height)
     return { twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height) };
 }
 
-QString controlName(QStringView control, int index)
-{
-    return control + u'_' + QString::number(index);
-}
-
 QFont boldFont(QFont font)
 {
     font.setBold(true);
@@ -150,31 +145,14 @@ void FormShow::buildFields()
 
 void FormShow::buildButtons()
 {
-    const QFont bold = boldFont(font());
-    const QSize faceSize(twipsToPixels(1170), twipsToPixels(345));
-    const QPixmap face = skinPixmap(QStringLiteral(":/skin/button_face.svg"), faceSize, devicePixelRatioF());
     for (int i = 0; i < 5; ++i) {
-        auto *picture = new QLabel(this);
-        picture->setObjectName(controlName(u"CmdPic", i));
-        picture->setGeometry(QRect(QPoint(twipsToPixels(ButtonLefts[size_t(i)]), twipsToPixels(3120)), faceSize));
-        picture->setPixmap(face);
-
-        auto *caption = new QLabel(ButtonCaptions[size_t(i)].toString(), picture);
-        caption->setObjectName(controlName(u"CTxtLab", i));
-        caption->setFont(bold);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setGeometry(picture->rect());
-        setCaptionColour(caption, SkinCaptionColour);
-
-        auto *clickArea = new QWidget(picture);
-        clickArea->setObjectName(controlName(u"CmdLab", i));
-        clickArea->setGeometry(picture->rect());
-        m_presses[size_t(i)] = new SkinButtonPress(clickArea, picture, caption);
-        connect(m_presses[size_t(i)], &SkinButtonPress::clicked, this, [this, i] { runButton(i); });
-
-        m_faces[size_t(i)] = picture;
-        m_clickAreas[size_t(i)] = clickArea;
-        m_buttonCaptions[size_t(i)] = caption;
+        const SkinButton button = makeSkinButton(
+            this, i, twipsRect(ButtonLefts[size_t(i)], 3120, 1170, 345), ButtonCaptions[size_t(i)].toString());
+        m_presses[size_t(i)] = button.press;
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { runButton(i); });
+        m_faces[size_t(i)] = button.face;
+        m_clickAreas[size_t(i)] = button.clickArea;
+        m_buttonCaptions[size_t(i)] = button.caption;
     }
     // Stop and enable share one place; stop lies in front.
     m_faces[StopButton]->raise();

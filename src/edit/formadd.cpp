@@ -37,11 +37,6 @@ QRect twipsRect(int left, int top, int width, int height)
     return { px(left), px(top), px(width), px(height) };
 }
 
-QString controlName(QStringView control, int index)
-{
-    return control + u'_' + QString::number(index);
-}
-
 constexpr QColor HeaderGreen(3, 139, 0);
 constexpr QColor EnabledCaptionRed(255, 0, 0);
 // The character cell of the captions whose spaces leave room for boxes.
@@ -386,31 +381,13 @@ void FormAdd::buildSoundAndNote()
 
 void FormAdd::buildButtons()
 {
-    QFont bold = font();
-    bold.setBold(true);
-    const QSize faceSize(px(1170), px(345));
-    const QPixmap face = skinPixmap(QStringLiteral(":/skin/button_face.svg"), faceSize, devicePixelRatioF());
     const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
     for (int i = 0; i < 3; ++i) {
-        auto *picture = new QLabel(this);
-        picture->setObjectName(controlName(u"CmdPic", i));
-        picture->setGeometry(QRect(QPoint(px(1440 + 1440 * i), px(5180)), faceSize));
-        picture->setPixmap(face);
-
-        auto *text = new QLabel(captions[size_t(i)].toString(), picture);
-        text->setObjectName(controlName(u"CTxtLab", i));
-        text->setFont(bold);
-        text->setAlignment(Qt::AlignCenter);
-        text->setGeometry(picture->rect());
-        setCaptionColour(text, SkinCaptionColour);
-
-        auto *area = new QWidget(picture);
-        area->setObjectName(controlName(u"CmdLab", i));
-        area->setGeometry(picture->rect());
-        auto *press = new SkinButtonPress(area, picture, text);
-        connect(press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
-        m_buttonCaptions[size_t(i)] = text;
-        m_clickAreas[size_t(i)] = area;
+        const SkinButton button = makeSkinButton(
+            this, i, QRect(px(1440 + 1440 * i), px(5180), px(1170), px(345)), captions[size_t(i)].toString());
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
+        m_buttonCaptions[size_t(i)] = button.caption;
+        m_clickAreas[size_t(i)] = button.clickArea;
     }
     // Seen before the press behaviour takes the event.
     m_clickAreas[0]->installEventFilter(this);

@@ -40,11 +40,6 @@ QPointer<FormAddt> &openWindow()
     return window;
 }
 
-QString controlName(QStringView control, int index)
-{
-    return control + u'_' + QString::number(index);
-}
-
 QLabel *caption(QWidget *parent, const QString &name, const QString &text, QPoint topLeft)
 {
     auto *label = new QLabel(text, parent);
@@ -180,31 +175,13 @@ void FormAddt::buildLayout()
 
 void FormAddt::buildButtons()
 {
-    QFont bold = font();
-    bold.setBold(true);
-    const QSize faceSize(twipsToPixels(1170), twipsToPixels(345));
-    const QPixmap face = skinPixmap(QStringLiteral(":/skin/button_face.svg"), faceSize, devicePixelRatioF());
     const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
     for (int i = 0; i < 3; ++i) {
-        auto *picture = new QLabel(this);
-        picture->setObjectName(controlName(u"CmdPic", i));
-        picture->setGeometry(QRect(QPoint(96 + 96 * i, 247), faceSize));
-        picture->setPixmap(face);
-
-        auto *text = new QLabel(captions[size_t(i)].toString(), picture);
-        text->setObjectName(controlName(u"CTxtLab", i));
-        text->setFont(bold);
-        text->setAlignment(Qt::AlignCenter);
-        text->setGeometry(picture->rect());
-        setCaptionColour(text, SkinCaptionColour);
-
-        auto *area = new QWidget(picture);
-        area->setObjectName(controlName(u"CmdLab", i));
-        area->setGeometry(picture->rect());
-        auto *press = new SkinButtonPress(area, picture, text);
-        connect(press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
-        m_buttonCaptions[size_t(i)] = text;
-        m_clickAreas[size_t(i)] = area;
+        const SkinButton button = makeSkinButton(this, i,
+            QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)), captions[size_t(i)].toString());
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
+        m_buttonCaptions[size_t(i)] = button.caption;
+        m_clickAreas[size_t(i)] = button.clickArea;
     }
     // Seen before the press behaviour takes the event.
     m_clickAreas[0]->installEventFilter(this);

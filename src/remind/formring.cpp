@@ -4,6 +4,7 @@
 #include "remind/snoozemenu.h"
 #include "schedule/reminderlayer.h"
 #include "shell/skinbehaviours.h"
+#include "shell/skinpictures.h"
 #include "store/clock.h"
 
 #include <QCloseEvent>
@@ -28,17 +29,6 @@ constexpr QColor CountdownColour(255, 0, 0);
 QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-QPixmap renderSvg(const QString &resource, QSize size, qreal pixelRatio)
-{
-    QPixmap pixmap(size * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
@@ -140,7 +130,7 @@ void FormRing::buildLayout(const ReminderDisplay &display)
     illustration->setObjectName(QStringLiteral("Image2"));
     illustration->setGeometry(twipsRect(240, 1920, 795, 795));
     illustration->setPixmap(
-        renderSvg(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
+        skinPixmap(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
 
     addButton(2, 1800, SnoozeCaption.toString());
     addButton(3, 3480, display.acknowledgeCaption);
@@ -162,23 +152,8 @@ void FormRing::buildLayout(const ReminderDisplay &display)
 
 void FormRing::addButton(int index, int leftTwips, const QString &caption)
 {
-    const QString suffix = u"_" + QString::number(index);
-    const QRect place = twipsRect(leftTwips, 2520, 1170, 345);
-
-    auto *face = new QLabel(this);
-    face->setObjectName(u"CmdPic" + suffix);
-    face->setGeometry(place);
-    face->setPixmap(renderSvg(QStringLiteral(":/skin/button_face.svg"), place.size(), devicePixelRatioF()));
-
-    QLabel *text = makeLabel(this, u"CTxtLab" + suffix, caption, true);
-    text->setGeometry(place);
-    text->setAlignment(Qt::AlignCenter);
-
-    auto *area = new QWidget(this);
-    area->setObjectName(u"CmdLab" + suffix);
-    area->setGeometry(place);
-    auto *press = new SkinButtonPress(area, face, text);
-    connect(press, &SkinButtonPress::clicked, this, [this, index] { buttonClicked(index); });
+    const SkinButton button = makeSkinButton(this, index, twipsRect(leftTwips, 2520, 1170, 345), caption);
+    connect(button.press, &SkinButtonPress::clicked, this, [this, index] { buttonClicked(index); });
 }
 
 void FormRing::start(const QString &soundPath)

@@ -1,5 +1,7 @@
 #include "shell/skinbehaviours.h"
 
+#include "shell/skinpictures.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
@@ -131,6 +133,36 @@ void setCaptionColour(QLabel *caption, const QColor &colour)
 void HandCursor(QWidget *widget)
 {
     widget->setCursor(Qt::PointingHandCursor);
+}
+
+QString controlName(QStringView control, int index)
+{
+    return control + u'_' + QString::number(index);
+}
+
+SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption)
+{
+    SkinButton button;
+    button.face = new QLabel(parent);
+    button.face->setObjectName(controlName(u"CmdPic", index));
+    button.face->setGeometry(place);
+    button.face->setPixmap(
+        skinPixmap(QStringLiteral(":/skin/button_face.svg"), place.size(), parent->devicePixelRatioF()));
+
+    button.caption = new QLabel(caption, button.face);
+    button.caption->setObjectName(controlName(u"CTxtLab", index));
+    QFont bold = button.caption->font();
+    bold.setBold(true);
+    button.caption->setFont(bold);
+    button.caption->setAlignment(Qt::AlignCenter);
+    button.caption->setGeometry(button.face->rect());
+    setCaptionColour(button.caption, SkinCaptionColour);
+
+    button.clickArea = new QWidget(button.face);
+    button.clickArea->setObjectName(controlName(u"CmdLab", index));
+    button.clickArea->setGeometry(button.face->rect());
+    button.press = new SkinButtonPress(button.clickArea, button.face, button.caption);
+    return button;
 }
 
 } // namespace velmora

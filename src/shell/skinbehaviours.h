@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -88,6 +91,20 @@ private:
     QLabel *m_caption;
     std::optional<QPoint> m_restingPlace;
 };
+
+// The objectName of the control `control(index)`, e.g. "CmdLab_3".
+[[nodiscard]] QString controlName(QStringView control, int index);
+
+// A skinned button built whole: the face picture `CmdPic_i` at `place`, its centred bold
+// caption `CTxtLab_i` and its click area `CmdLab_i` on top, with the pressed look.
+struct SkinButton
+{
+    QLabel *face = nullptr;
+    QLabel *caption = nullptr;
+    QWidget *clickArea = nullptr;
+    SkinButtonPress *press = nullptr;
+};
+[[nodiscard]] SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption);
 
 // Sets a skinned button caption's colour.
 void setCaptionColour(QLabel *caption, const QColor &colour);

@@ -130,8 +130,8 @@ bool isClosed(const QPointer<FormRing> &window)
 // A click in the middle of a skinned button, found the way the pointer's would be.
 void click(QWidget *window, const QString &area)
 {
-    QTest::mouseClick(
-        window->windowHandle(), Qt::LeftButton, {}, window->findChild<QWidget *>(area)->geometry().center());
+    const QWidget *target = window->findChild<QWidget *>(area);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
 }
 
 } // namespace

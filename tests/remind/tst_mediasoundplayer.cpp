@@ -16,18 +16,30 @@ class TestMediaSoundPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void bellPlaysInALoopUntilStopped();
+    void builtInSoundPlaysInALoopUntilStopped_data();
+    void builtInSoundPlaysInALoopUntilStopped();
     void missingFileStaysSilentAtOnce_data();
     void missingFileStaysSilentAtOnce();
 };
 
-void TestMediaSoundPlayer::bellPlaysInALoopUntilStopped()
+void TestMediaSoundPlayer::builtInSoundPlaysInALoopUntilStopped_data()
 {
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("bell") << u"音铃声.WAV"_s;
+    QTest::newRow("birdsong") << u"小鸟声.WAV"_s;
+    QTest::newRow("alarm") << u"报警声.WAV"_s;
+    QTest::newRow("silence") << u"无声音.WAV"_s;
+}
+
+void TestMediaSoundPlayer::builtInSoundPlaysInALoopUntilStopped()
+{
+    QFETCH(QString, file);
     if (QMediaDevices::audioOutputs().isEmpty())
         QSKIP("no audio output device");
 
     MediaSoundPlayer sound;
-    sound.playLooping(QStringLiteral(VELMORA_SOUND_DIR) + u"/音铃声.WAV");
+    sound.playLooping(QStringLiteral(VELMORA_SOUND_DIR) + u'/' + file);
     QMediaPlayer *player = sound.mediaPlayer();
     QVERIFY(player);
     QCOMPARE(player->loops(), int(QMediaPlayer::Infinite));

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace velmora {
 
@@ -241,9 +240,8 @@ void TimeMain::resetSmallButtons()
 void TimeMain::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QSvgRenderer background(QStringLiteral(":/skin/main_background.svg"));
-    if (background.isValid())
-        background.render(&painter, rect());
+    if (m_background.isValid())
+        m_background.render(&painter, rect());
     else
         painter.fillRect(rect(), Qt::white);
 }

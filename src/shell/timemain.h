@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
@@ -84,6 +85,8 @@ private:
     void resetSmallButtons();
 
     const Clock &m_clock;
+    // Parsed once; drawn at the screen's scale on every paint.
+    QSvgRenderer m_background{QStringLiteral(":/skin/main_background.svg")};
     QLabel *m_clockLabel = nullptr;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;

@@ -17,8 +17,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int ClosePicture = 104;
-constexpr int CloseHoverPicture = 103;
 
 constexpr QColor TitleColour { 0, 179, 255 };
 constexpr QColor InactiveCaptionColour { 125, 125, 125 };
@@ -86,8 +84,6 @@ void FormShow::buildTitleStrip()
     m_strip->setGeometry(twipsRect(0, 0, 5295, 375));
     m_strip->setMouseTracking(true);
     new TitleDrag(m_strip, this);
-    // Installed after the drag, so it sees every move first.
-    m_strip->installEventFilter(this);
 
     // Part of the strip: pressing on the title drags the window too.
     auto *title = new QLabel(QStringLiteral("任务信息"), m_strip);
@@ -98,14 +94,7 @@ void FormShow::buildTitleStrip()
     title->adjustSize();
     title->move(twipsToPixels(150), (m_strip->height() - title->height()) / 2);
 
-    m_close = new PictureButton(ClosePicture, QSize(twipsToPixels(210), twipsToPixels(195)), this);
-    m_close->setObjectName(QStringLiteral("imgcmd"));
-    m_close->move(twipsToPixels(4920), twipsToPixels(90));
-    m_close->setToolTip(QStringLiteral("关闭"));
-    m_close->installEventFilter(this);
-    connect(m_close, &PictureButton::hovered, this, [this] { m_close->setPicture(CloseHoverPicture); });
-    connect(m_close, &PictureButton::released, this, &FormShow::restoreClosePicture);
-    connect(m_close, &PictureButton::clicked, this, &QWidget::close);
+    m_close = new SkinCloseButton(this, m_strip, QPoint(twipsToPixels(4920), twipsToPixels(90)));
 }
 
 void FormShow::buildFields()
@@ -211,23 +200,10 @@ void FormShow::runButton(int index)
         close();
 }
 
-void FormShow::restoreClosePicture()
-{
-    m_close->setPicture(ClosePicture);
-}
-
 void FormShow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
-}
-
-void FormShow::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves over the close button that it leaves unhandled arrive here too.
-    if (!m_close->geometry().contains(event->position().toPoint()))
-        restoreClosePicture();
-    QWidget::mouseMoveEvent(event);
 }
 
 void FormShow::keyPressEvent(QKeyEvent *event)
@@ -237,14 +213,6 @@ void FormShow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool FormShow::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_strip && event->type() == QEvent::MouseMove)
-        || (watched == m_close && event->type() == QEvent::Leave))
-        restoreClosePicture();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velmora

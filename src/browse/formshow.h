@@ -13,7 +13,7 @@ class QPlainTextEdit;
 
 namespace velmora {
 
-class PictureButton;
+class SkinCloseButton;
 class SkinButtonPress;
 class TaskStore;
 class TempReminderStore;
@@ -39,9 +39,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildTitleStrip();
@@ -49,13 +47,12 @@ private:
     void buildButtons();
     void fill(const TaskDetails &details);
     void runButton(int index);
-    void restoreClosePicture();
 
     QPixmap m_background;
     // A window runs at most one command, however quickly its buttons are clicked.
     bool m_buttonRun = false;
     QWidget *m_strip = nullptr;
-    PictureButton *m_close = nullptr;
+    SkinCloseButton *m_close = nullptr;
     std::array<QLabel *, 7> m_captions {}; // Label1(i)
     std::array<QLineEdit *, 6> m_lines {}; // Text1(0..5)
     QPlainTextEdit *m_note = nullptr; // Text1(6)

@@ -23,8 +23,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int ClosePicture = 104;
-constexpr int CloseHoverPicture = 103;
 constexpr int TemporaryPicture = 119;
 constexpr QColor TitleColour(0, 179, 255);
 constexpr QColor InfoGreen(3, 139, 0);
@@ -100,8 +98,6 @@ void FormAddt::buildLayout()
     m_strip->setGeometry(0, 0, width(), 25);
     m_strip->setMouseTracking(true);
     new TitleDrag(m_strip, this);
-    // Installed after the drag, so it sees every move first.
-    m_strip->installEventFilter(this);
 
     // Part of the strip: pressing on the title drags the window too.
     QLabel *title = caption(m_strip, QStringLiteral("Label2_0"), windowTitle(), { 10, 0 });
@@ -113,14 +109,7 @@ void FormAddt::buildLayout()
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCaptionColour(title, TitleColour);
 
-    m_close = new PictureButton(ClosePicture, QSize(twipsToPixels(210), twipsToPixels(195)), this);
-    m_close->setObjectName(QStringLiteral("imgcmd"));
-    m_close->move(width() - 9 - m_close->width(), 6);
-    m_close->setToolTip(QStringLiteral("关闭"));
-    m_close->installEventFilter(this);
-    connect(m_close, &PictureButton::hovered, this, [this] { m_close->setPicture(CloseHoverPicture); });
-    connect(m_close, &PictureButton::released, this, &FormAddt::restoreClosePicture);
-    connect(m_close, &PictureButton::clicked, this, &QWidget::close);
+    m_close = new SkinCloseButton(this, m_strip, QPoint(width() - 9 - twipsToPixels(210), 6));
 
     m_label1 = caption(this, QStringLiteral("Label1"), TemporaryAddInfo.toString(), { CaptionLeft, 37 });
     setCaptionColour(m_label1, InfoGreen);
@@ -266,22 +255,10 @@ void FormAddt::buttonClicked(int index)
     }
 }
 
-void FormAddt::restoreClosePicture()
-{
-    m_close->setPicture(ClosePicture);
-}
-
 void FormAddt::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
-}
-
-void FormAddt::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_close->geometry().contains(event->position().toPoint()))
-        restoreClosePicture();
-    QWidget::mouseMoveEvent(event);
 }
 
 void FormAddt::keyPressEvent(QKeyEvent *event)
@@ -296,9 +273,6 @@ void FormAddt::keyPressEvent(QKeyEvent *event)
 
 bool FormAddt::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_strip && event->type() == QEvent::MouseMove)
-        || (watched == m_close && event->type() == QEvent::Leave))
-        restoreClosePicture();
     if (watched == m_clickAreas[0] && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         m_textBody->setFocus(Qt::MouseFocusReason);

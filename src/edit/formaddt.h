@@ -21,7 +21,7 @@ namespace velmora {
 
 class Clock;
 class DateTimePicker;
-class PictureButton;
+class SkinCloseButton;
 class Prompter;
 class TempReminderStore;
 class TimeMain;
@@ -62,7 +62,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,7 +71,6 @@ private:
     void buildButtons();
     void load();
     void buttonClicked(int index);
-    void restoreClosePicture();
 
     TempReminderContext m_context;
     EditorMode m_mode = EditorMode::Add;
@@ -81,7 +79,7 @@ private:
     std::optional<TaskId> m_row;
     QPixmap m_background;
     QWidget *m_strip = nullptr;
-    PictureButton *m_close = nullptr;
+    SkinCloseButton *m_close = nullptr;
     QLabel *m_label1 = nullptr;
     QLineEdit *m_text1 = nullptr;
     DateTimePicker *m_dtPicker1 = nullptr;

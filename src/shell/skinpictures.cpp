@@ -96,4 +96,25 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
+SkinCloseButton::SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint position)
+    : PictureButton(104, QSize(14, 13), window)
+{
+    setObjectName(QStringLiteral("imgcmd"));
+    setToolTip(QStringLiteral("关闭"));
+    move(position);
+    connect(this, &PictureButton::hovered, this, [this] { setPicture(103); });
+    connect(this, &PictureButton::released, this, [this] { setPicture(104); });
+    connect(this, &PictureButton::clicked, window, &QWidget::close);
+    window->installEventFilter(this);
+    titleStrip->installEventFilter(this);
+    installEventFilter(this);
+}
+
+bool SkinCloseButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched != this && event->type() == QEvent::MouseMove) || (watched == this && event->type() == QEvent::Leave))
+        setPicture(104);
+    return PictureButton::eventFilter(watched, event);
+}
+
 } // namespace velmora

@@ -39,4 +39,17 @@ private:
     bool m_pressed = false;
 };
 
+// The close picture of a skinned window: the "over" picture under the pointer, the plain one
+// again when the pointer moves on over the window or its title strip; a click closes the window.
+class SkinCloseButton : public PictureButton
+{
+    Q_OBJECT
+
+public:
+    SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 } // namespace velmora

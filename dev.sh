@@ -11,7 +11,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
     libsqlcipher-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
     fonts-wqy-microhei
     libbenchmark-dev
 )
@@ -46,8 +46,15 @@ run)
 test)
     install_missing
     build build
+    # A private sound server with a null output: the sound tests really play, silently, and
+    # never reach the desktop's speakers. Without it they skip themselves.
+    audio_dir=$(mktemp -d)
+    trap 'XDG_RUNTIME_DIR=$audio_dir pulseaudio -k >/dev/null 2>&1; rm -rf "$audio_dir"' EXIT
+    XDG_RUNTIME_DIR=$audio_dir pulseaudio -D -n --exit-idle-time=-1 --load=module-null-sink \
+        --load=module-native-protocol-unix >/dev/null 2>&1 || true
     cd build
-    QT_QPA_PLATFORM=offscreen VELMORA_POWER_ACTION=dry-run ctest --output-on-failure -j"$(nproc)"
+    XDG_RUNTIME_DIR=$audio_dir QT_QPA_PLATFORM=offscreen VELMORA_POWER_ACTION=dry-run \
+        ctest --output-on-failure -j"$(nproc)"
     ;;
 bench)
     install_missing

@@ -55,7 +55,8 @@ FormRing *FormRing::open(const ReminderContext &context, TaskId id)
 }
 
 FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisplay &display)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // A window of its own in the taskbar, with the program's icon: a reminder must be easy to find.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_context(context)
     , m_id(id)
     , m_power(display.power)

@@ -53,7 +53,7 @@ private:
     QString m_filePath;
 };
 
-// The Exec key of a desktop entry (Desktop Entry Specification): quoting of the arguments,
+// The Exec key of a desktop entry (freedesktop.org desktop-entry rules): quoting of the arguments,
 // "%%" for a percent sign, then the escapes of a string value (the text as stored in the file).
 [[nodiscard]] QString desktopExecValue(const AutostartCommand &command);
 // The reverse, from the text stored in the file; none when the quoting is broken.

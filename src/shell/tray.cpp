@@ -50,9 +50,4 @@ void Tray::remove()
     m_icon = nullptr;
 }
 
-bool Tray::isShown() const
-{
-    return m_icon && m_icon->isVisible();
-}
-
 } // namespace velmora

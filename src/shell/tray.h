@@ -23,9 +23,6 @@ public:
     void setTip(const QString &tip);
     void remove();
 
-    [[nodiscard]] bool isShown() const;
-    [[nodiscard]] QString tip() const { return m_tip; }
-
 Q_SIGNALS:
     void leftClicked();
 

@@ -242,7 +242,6 @@ void VelmoraApp::openReminder(TaskId id)
                                   *this,           m_services.soundPlayers,
                                   m_services.appDir};
     m_reminderOpened = FormRing::open(context, id) != nullptr;
-    Q_EMIT reminderRequested(id);
 }
 
 void VelmoraApp::setRowStatus(TaskId id, const QString &status)

@@ -81,14 +81,11 @@ public:
     [[nodiscard]] TaskCommands *commands() const { return m_commands; }
     [[nodiscard]] FormList *listPanel() const;
     [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
-    [[nodiscard]] WebStrip *webStrip() const { return m_webStrip; }
     [[nodiscard]] qint16 webStripFlag() const { return m_webStripFlag; }
 
 Q_SIGNALS:
     // The run is over; the event loop may quit.
     void ended();
-    // The scan found an item that rings.
-    void reminderRequested(TaskId id);
 
 private:
     [[nodiscard]] Start loadMainWindow();

@@ -411,16 +411,6 @@ struct Run : test::AppRun {
             w->close();
         flushDeletes();
     }
-
-    QList<FormRing *> rings() const
-    {
-        QList<FormRing *> out;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *ring = qobject_cast<FormRing *>(w); ring && ring->isVisible())
-                out.append(ring);
-        }
-        return out;
-    }
 };
 
 } // namespace

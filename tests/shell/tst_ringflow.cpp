@@ -27,16 +27,6 @@ struct Run : test::AppRun
 
     void start() { [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }(); }
 
-    QList<FormRing *> rings() const
-    {
-        QList<FormRing *> out;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *ring = qobject_cast<FormRing *>(w); ring && ring->isVisible())
-                out.append(ring);
-        }
-        return out;
-    }
-
     QBrush band(TaskId id) const
     {
         FormList *list = app->listPanel();

@@ -3,11 +3,14 @@
 // A whole run of the program in a test: a fresh application directory, a set clock, and the
 // platform seams replaced by recorders.
 
+#include "remind/formring.h"
 #include "shell/autostart.h"
 #include "shell/singleinstance.h"
 #include "shell/updatecheck.h"
 #include "shell/velmoraapp.h"
 #include "support/testsupport.h"
+
+#include <QApplication>
 
 #include <memory>
 
@@ -47,6 +50,17 @@ struct AppRun
     {
         app = makeApp();
         return app->start(arguments);
+    }
+
+    // The reminder windows on screen.
+    [[nodiscard]] static QList<FormRing *> rings()
+    {
+        QList<FormRing *> out;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *ring = qobject_cast<FormRing *>(w); ring && ring->isVisible())
+                out.append(ring);
+        }
+        return out;
     }
 
     AppDirFixture dir;

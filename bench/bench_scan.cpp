@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
 
@@ -23,19 +22,17 @@ namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 5), QTime(12, 0, 0));
 
-class NullOpener final : public FileOpener
-{
+class NullOpener final : public FileOpener {
 public:
-    void open(const QString &) override {}
+    void open(const QString &) override { }
 };
 
-class NullView final : public DueScanView
-{
+class NullView final : public DueScanView {
 public:
-    void openReminder(TaskId) override {}
-    void setRowStatus(TaskId, const QString &) override {}
-    void highlightRow(TaskId) override {}
-    void lockList() override {}
+    void openReminder(TaskId) override { }
+    void setRowStatus(TaskId, const QString &) override { }
+    void highlightRow(TaskId) override { }
+    void lockList() override { }
 };
 
 TaskRecord runFileTask(int i, const WallTime &next)
@@ -57,15 +54,14 @@ TaskRecord runFileTask(int i, const WallTime &next)
 }
 
 // A store of `count` tasks spread over the coming days, the first `due` of them due now.
-struct Fixture
-{
+struct Fixture {
     QTemporaryDir dir;
-    ManualClock clock{Now};
-    TaskStore store{clock};
+    ManualClock clock { Now };
+    TaskStore store { clock };
     TempReminderStore temporary;
     NullOpener files;
     NullView view;
-    DueScan scan{store, temporary, clock, files, view};
+    DueScan scan { store, temporary, clock, files, view };
     std::vector<TaskId> dueIds;
 
     Fixture(int count, int due)
@@ -95,7 +91,7 @@ struct Fixture
 Fixture &fixture(int count, int due)
 {
     static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> fixtures;
-    auto &f = fixtures[{count, due}];
+    auto &f = fixtures[{ count, due }];
     if (!f)
         f = std::make_unique<Fixture>(count, due);
     return *f;

@@ -30,9 +30,8 @@ int main(int argc, char **argv)
     velmora::DesktopUrlOpener urlOpener;
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto soundPlayers = [] { return std::unique_ptr<velmora::SoundPlayer>(new velmora::MediaSoundPlayer); };
-    velmora::VelmoraApp velmoraApp(
-        {clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener, soundPlayers, appDir,
-         velmora::databasePassword()});
+    velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
+        soundPlayers, appDir, velmora::databasePassword() });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -34,7 +34,10 @@ Signal makeSilence(double seconds)
 // Small xorshift generator so the birdsong is the same on every platform.
 class Rng {
 public:
-    explicit Rng(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    explicit Rng(std::uint32_t seed)
+        : state_(seed ? seed : 1u)
+    {
+    }
     double uniform(double lo, double hi)
     {
         state_ ^= state_ << 13;
@@ -84,9 +87,13 @@ void addBellStrike(Signal &s, double start, double fundamental, double gain)
         double decay; // seconds to fall to 1/e
     };
     static const Partial partials[] = {
-        {0.50, 0.35, 0.90}, {1.00, 1.00, 0.70}, {1.19, 0.45, 0.45},
-        {1.50, 0.30, 0.35}, {2.00, 0.55, 0.30}, {2.51, 0.20, 0.18},
-        {3.01, 0.12, 0.12},
+        { 0.50, 0.35, 0.90 },
+        { 1.00, 1.00, 0.70 },
+        { 1.19, 0.45, 0.45 },
+        { 1.50, 0.30, 0.35 },
+        { 2.00, 0.55, 0.30 },
+        { 2.51, 0.20, 0.18 },
+        { 3.01, 0.12, 0.12 },
     };
     const std::size_t first = static_cast<std::size_t>(start * kRate);
     const double attack = 0.008; // softer than a hammer: no broadband click
@@ -104,7 +111,7 @@ Signal makeBell()
 {
     Signal s = makeSilence(1.5);
     // Two strikes a major third apart: friendly, and unmistakably a chime.
-    addBellStrike(s, 0.00, 784.0, 1.0);  // G5
+    addBellStrike(s, 0.00, 784.0, 1.0); // G5
     addBellStrike(s, 0.45, 622.3, 0.85); // D#5
     // The tail is still ringing at 1.5 s; a longer fade-out lets the loop
     // restart without an audible cut.
@@ -164,7 +171,7 @@ Signal makeAlarm()
     // a few odd harmonics carries through a room without the rasp of a true
     // square wave; each beep has its own short ramps so the change of pitch
     // does not click.
-    const double tones[2] = {988.0, 740.0}; // B5, F#5
+    const double tones[2] = { 988.0, 740.0 }; // B5, F#5
     const double beep = 0.125;
     const double ramp = 0.006;
     const std::size_t per = static_cast<std::size_t>(beep * kRate);
@@ -206,13 +213,13 @@ bool writeWav(const std::filesystem::path &file, const Signal &s)
     putLe(out, 36 + dataBytes, 4);
     out.write("WAVE", 4);
     out.write("fmt ", 4);
-    putLe(out, 16, 4);       // PCM format chunk size
-    putLe(out, 1, 2);        // PCM
-    putLe(out, 1, 2);        // mono
+    putLe(out, 16, 4); // PCM format chunk size
+    putLe(out, 1, 2); // PCM
+    putLe(out, 1, 2); // mono
     putLe(out, kRate, 4);
     putLe(out, kRate * 2, 4); // byte rate
-    putLe(out, 2, 2);        // block align
-    putLe(out, 16, 2);       // bits per sample
+    putLe(out, 2, 2); // block align
+    putLe(out, 16, 2); // bits per sample
     out.write("data", 4);
     putLe(out, dataBytes, 4);
     for (double v : s) {
@@ -246,10 +253,10 @@ int main(int argc, char **argv)
         Signal (*make)();
     };
     const Output outputs[] = {
-        {"音铃声.WAV", makeBell},
-        {"小鸟声.WAV", makeBirdsong},
-        {"报警声.WAV", makeAlarm},
-        {"无声音.WAV", [] { return makeSilence(1.0); }},
+        { "音铃声.WAV", makeBell },
+        { "小鸟声.WAV", makeBirdsong },
+        { "报警声.WAV", makeAlarm },
+        { "无声音.WAV", [] { return makeSilence(1.0); } },
     };
     int status = 0;
     for (const Output &o : outputs) {

@@ -17,7 +17,6 @@ namespace velmora {
 
 namespace {
 
-
 constexpr QColor TitleColour { 0, 179, 255 };
 constexpr QColor InactiveCaptionColour { 125, 125, 125 };
 

@@ -3,8 +3,8 @@
 #include "browse/formlist.h"
 #include "browse/formshow.h"
 #include "browse/listmemory.h"
-#include "browse/taskstate.h"
 #include "browse/tasklistlogic.h"
+#include "browse/taskstate.h"
 #include "edit/tempreminderstore.h"
 #include "schedule/reminderlayer.h"
 #include "shell/prompter.h"
@@ -18,7 +18,7 @@
 namespace velmora {
 
 TaskCommands::TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
-                           Prompter &prompter, ListMemory &memory, QObject *parent)
+    Prompter &prompter, ListMemory &memory, QObject *parent)
     : QObject(parent)
     , m_main(main)
     , m_store(store)
@@ -79,7 +79,7 @@ void TaskCommands::updateRowActions()
 {
     const FormList *panel = list();
     const bool selected = panel && panel->selectedTaskId().has_value();
-    for (const char *name : {"Linfo", "Ledit", "Ldel"})
+    for (const char *name : { "Linfo", "Ledit", "Ldel" })
         action(QString::fromLatin1(name))->setEnabled(selected);
     QAction *stat = action(u"Lstat");
     stat->setText(selected ? panel->statCaptionForSelection() : StatCaptionStop.toString());
@@ -154,10 +154,9 @@ void TaskCommands::Ldel()
     const TaskId id = *m_selectedTaskId;
     const bool stored = isStoredTask(id);
     LowerReminderWindows();
-    const PromptAnswer answer =
-        stored ? m_prompter.ask(PromptIcon::Question, DeleteTaskQuestion.toString(), DeleteTaskTitle.toString())
-               : m_prompter.ask(PromptIcon::Question, DeleteTemporaryQuestion.toString(),
-                                DeleteTemporaryTitle.toString());
+    const PromptAnswer answer = stored
+        ? m_prompter.ask(PromptIcon::Question, DeleteTaskQuestion.toString(), DeleteTaskTitle.toString())
+        : m_prompter.ask(PromptIcon::Question, DeleteTemporaryQuestion.toString(), DeleteTemporaryTitle.toString());
     if (answer == PromptAnswer::Yes) {
         if (stored) {
             (void)m_store.deleteTask(id);

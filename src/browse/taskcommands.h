@@ -25,20 +25,18 @@ struct ListMemory;
 
 inline constexpr QStringView DeleteTaskQuestion = u"确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！";
 inline constexpr QStringView DeleteTaskTitle = u"重要提示";
-inline constexpr QStringView DeleteTemporaryQuestion =
-    u"确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！";
+inline constexpr QStringView DeleteTemporaryQuestion = u"确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！";
 inline constexpr QStringView DeleteTemporaryTitle = u"温馨提示";
 
 // The task menu LMenu and its commands on the selected list row. Commands that act on a row do
 // nothing without a selection: acting on a task the user no longer sees selected could delete
 // the wrong one.
-class TaskCommands : public QObject
-{
+class TaskCommands : public QObject {
     Q_OBJECT
 
 public:
-    TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
-                 Prompter &prompter, ListMemory &memory, QObject *parent = nullptr);
+    TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock, Prompter &prompter,
+        ListMemory &memory, QObject *parent = nullptr);
     ~TaskCommands() override;
 
     [[nodiscard]] QMenu *menu() const { return m_menu; }

@@ -166,8 +166,8 @@ void FormAddt::buildButtons()
 {
     const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
     for (int i = 0; i < 3; ++i) {
-        const SkinButton button = makeSkinButton(this, i,
-            QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)), captions[size_t(i)].toString());
+        const SkinButton button = makeSkinButton(
+            this, i, QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)), captions[size_t(i)].toString());
         connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
         m_buttonCaptions[size_t(i)] = button.caption;
         m_clickAreas[size_t(i)] = button.clickArea;

@@ -30,8 +30,8 @@ void rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now)
         applyReschedule(store, *task, now);
 }
 
-DueScan::DueScan(TaskStore &store, TempReminderStore &temporary, const Clock &clock, FileOpener &files,
-                 DueScanView &view)
+DueScan::DueScan(
+    TaskStore &store, TempReminderStore &temporary, const Clock &clock, FileOpener &files, DueScanView &view)
     : m_store(store)
     , m_temporary(temporary)
     , m_clock(clock)

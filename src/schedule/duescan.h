@@ -14,8 +14,7 @@ class TempReminderStore;
 
 // What the scan asks of the windows. Rows are named by task id; a call for an id that has no
 // list row does nothing.
-class DueScanView
-{
+class DueScanView {
 public:
     virtual ~DueScanView() = default;
     // Create and show a reminder window for the item.
@@ -31,8 +30,7 @@ public:
 // The one-second look for due items: temporary reminders first, then the stored tasks, each
 // handled on the spot (ring, open a file, let a missed occurrence go) and rescheduled unless a
 // reminder window now owns it.
-class DueScan
-{
+class DueScan {
 public:
     DueScan(TaskStore &store, TempReminderStore &temporary, const Clock &clock, FileOpener &files, DueScanView &view);
 

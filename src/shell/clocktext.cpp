@@ -6,8 +6,8 @@ namespace velmora {
 
 QString weekdayName(QDate date)
 {
-    static constexpr std::array<QStringView, 7> names = {u"星期一", u"星期二", u"星期三", u"星期四",
-                                                         u"星期五", u"星期六", u"星期日"};
+    static constexpr std::array<QStringView, 7> names
+        = { u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日" };
     const int day = date.dayOfWeek();
     return day >= 1 && day <= 7 ? names[size_t(day - 1)].toString() : QString();
 }
@@ -25,7 +25,7 @@ QString longTimeText(QTime time)
 QString clockCaption(QStringView version, const WallTime &now)
 {
     return QStringLiteral("Velmora ") + version + QStringLiteral(" - 今天") + weekdayName(now.date()) + u' '
-           + shortDateText(now.date()) + u' ' + longTimeText(now.time());
+        + shortDateText(now.date()) + u' ' + longTimeText(now.time());
 }
 
 QString trayTip(const WallTime &now)

@@ -5,8 +5,7 @@
 namespace velmora {
 
 // Opens files through the desktop's associations (xdg-open and friends, via Qt).
-class DesktopFileOpener final : public FileOpener
-{
+class DesktopFileOpener final : public FileOpener {
 public:
     void open(const QString &path) override;
 };

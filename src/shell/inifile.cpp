@@ -1,6 +1,5 @@
 #include "shell/inifile.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>

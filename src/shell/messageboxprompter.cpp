@@ -25,7 +25,7 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
 int run(PromptIcon icon, const QString &text, QMessageBox::StandardButtons buttons, const QString &title = {})
 {
     QMessageBox box(boxIcon(icon), title.isEmpty() ? QStringLiteral("Velmora") : title, text, buttons,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     return box.exec();
 }
 
@@ -39,7 +39,7 @@ void MessageBoxPrompter::inform(PromptIcon icon, const QString &text, const QStr
 PromptAnswer MessageBoxPrompter::ask(PromptIcon icon, const QString &text, const QString &title)
 {
     return run(icon, text, QMessageBox::Yes | QMessageBox::No, title) == QMessageBox::Yes ? PromptAnswer::Yes
-                                                                                     : PromptAnswer::No;
+                                                                                          : PromptAnswer::No;
 }
 
 } // namespace velmora

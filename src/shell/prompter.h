@@ -10,8 +10,7 @@ enum class PromptAnswer { Ok, Yes, No };
 
 // Every message box of the program goes through this seam, so tests can read the text and
 // answer. Boxes carry the program's title, "Velmora".
-class Prompter
-{
+class Prompter {
 public:
     virtual ~Prompter() = default;
     // An OK box. An empty title means "Velmora".

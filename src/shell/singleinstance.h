@@ -9,8 +9,7 @@ class QLockFile;
 namespace velmora {
 
 // Detects another running instance of the program (platform seam).
-class InstanceLock
-{
+class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
     // True when this process is now the only instance; false when another one runs.
@@ -19,8 +18,7 @@ public:
 
 // A lock file in the application directory. A lock left by a crashed run is stale (its process
 // is gone) and is taken over.
-class LockFileInstanceLock final : public InstanceLock
-{
+class LockFileInstanceLock final : public InstanceLock {
 public:
     explicit LockFileInstanceLock(const QString &appDir);
     ~LockFileInstanceLock() override;

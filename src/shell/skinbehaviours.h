@@ -97,8 +97,7 @@ private:
 
 // A skinned button built whole: the face picture `CmdPic_i` at `place`, its centred bold
 // caption `CTxtLab_i` and its click area `CmdLab_i` on top, with the pressed look.
-struct SkinButton
-{
+struct SkinButton {
     QLabel *face = nullptr;
     QLabel *caption = nullptr;
     QWidget *clickArea = nullptr;

@@ -11,27 +11,27 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<int, QStringView>, 19> Pictures = {{
-    {101, u"minimize_hover.svg"},
-    {102, u"minimize.svg"},
-    {103, u"hide_hover.svg"},
-    {104, u"hide.svg"},
-    {105, u"settings_selected.svg"},
-    {106, u"list_tab.svg"},
-    {107, u"list_tab_selected.svg"},
-    {108, u"add_tab.svg"},
-    {109, u"add_tab_selected.svg"},
-    {110, u"settings_tab.svg"},
-    {111, u"modify_tab_selected.svg"},
-    {112, u"category_work.svg"},
-    {113, u"category_study.svg"},
-    {114, u"category_life.svg"},
-    {115, u"category_emotion.svg"},
-    {116, u"category_fun.svg"},
-    {117, u"category_other.svg"},
-    {118, u"category_choose.svg"},
-    {119, u"category_temp.svg"},
-}};
+constexpr std::array<std::pair<int, QStringView>, 19> Pictures = { {
+    { 101, u"minimize_hover.svg" },
+    { 102, u"minimize.svg" },
+    { 103, u"hide_hover.svg" },
+    { 104, u"hide.svg" },
+    { 105, u"settings_selected.svg" },
+    { 106, u"list_tab.svg" },
+    { 107, u"list_tab_selected.svg" },
+    { 108, u"add_tab.svg" },
+    { 109, u"add_tab_selected.svg" },
+    { 110, u"settings_tab.svg" },
+    { 111, u"modify_tab_selected.svg" },
+    { 112, u"category_work.svg" },
+    { 113, u"category_study.svg" },
+    { 114, u"category_life.svg" },
+    { 115, u"category_emotion.svg" },
+    { 116, u"category_fun.svg" },
+    { 117, u"category_other.svg" },
+    { 118, u"category_choose.svg" },
+    { 119, u"category_temp.svg" },
+} };
 
 } // namespace
 

@@ -14,8 +14,7 @@ namespace velmora {
 [[nodiscard]] QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRatio);
 
 // A picture that acts as a button: it shows one of the skin pictures and reports the pointer.
-class PictureButton : public QLabel
-{
+class PictureButton : public QLabel {
     Q_OBJECT
 
 public:
@@ -41,8 +40,7 @@ private:
 
 // The close picture of a skinned window: the "over" picture under the pointer, the plain one
 // again when the pointer moves on over the window or its title strip; a click closes the window.
-class SkinCloseButton : public PictureButton
-{
+class SkinCloseButton : public PictureButton {
     Q_OBJECT
 
 public:

@@ -56,19 +56,18 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     // Installed after the drag, so it sees each move first; it only resets the small buttons.
     m_titleStrip->installEventFilter(this);
 
-    m_clockLabel = makeLabel(QStringLiteral("Velmora "), {px(405), px(105)}, true, this, "Label1");
+    m_clockLabel = makeLabel(QStringLiteral("Velmora "), { px(405), px(105) }, true, this, "Label1");
 
-    const struct
-    {
+    const struct {
         int resource;
         QRect geometry;
         const char *tip;
     } buttons[] = {
-        {102, {px(8385), px(100), px(210), px(195)}, "最小化"},
-        {104, {px(8655), px(100), px(210), px(195)}, "隐藏"},
-        {106, {px(360), px(495), px(1515), px(915)}, "打开任务列表"},
-        {108, {px(1920), px(495), px(1515), px(915)}, "添加新的时间安排"},
-        {110, {px(3480), px(495), px(1515), px(915)}, "软件相关设置"},
+        { 102, { px(8385), px(100), px(210), px(195) }, "最小化" },
+        { 104, { px(8655), px(100), px(210), px(195) }, "隐藏" },
+        { 106, { px(360), px(495), px(1515), px(915) }, "打开任务列表" },
+        { 108, { px(1920), px(495), px(1515), px(915) }, "添加新的时间安排" },
+        { 110, { px(3480), px(495), px(1515), px(915) }, "软件相关设置" },
     };
     for (int i = 0; i < 5; ++i) {
         auto *button = new PictureButton(buttons[i].resource, buttons[i].geometry.size(), this);
@@ -94,10 +93,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         m_shownMarker = QStringLiteral("0");
     });
 
-    m_addEdit = makeLabel(EditorModeAdd.toString(), {px(2310), px(1140)}, true, this, "AddEdit");
+    m_addEdit = makeLabel(EditorModeAdd.toString(), { px(2310), px(1140) }, true, this, "AddEdit");
 
     // The big buttons answer in their centres only, with a hand pointer.
-    const QRect clickAreas[] = {{px(630), px(540), px(975), px(855)}, {px(2190), px(540), px(975), px(855)}};
+    const QRect clickAreas[] = { { px(630), px(540), px(975), px(855) }, { px(2190), px(540), px(975), px(855) } };
     for (int i = 0; i < 2; ++i) {
         auto *area = new QWidget(this);
         area->setObjectName(QStringLiteral("Image1_%1").arg(i + 2));
@@ -106,7 +105,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         area->installEventFilter(this);
     }
 
-    makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), {px(240), px(7185)}, false, this, "Label2");
+    makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), { px(240), px(7185) }, false, this, "Label2");
 
     m_clockTimer.setObjectName(QStringLiteral("Timer0"));
     m_scanTimer.setObjectName(QStringLiteral("Timer1"));

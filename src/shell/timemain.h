@@ -23,8 +23,7 @@ inline constexpr QStringView EditorModeModify = u"修改任务";
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
 // buttons, the slogan, the panel area and the program's three timers.
-class TimeMain : public QWidget
-{
+class TimeMain : public QWidget {
     Q_OBJECT
 
 public:
@@ -63,7 +62,7 @@ public:
     [[nodiscard]] PictureButton *button(int index) const;
 
     // Where panels sit in the window.
-    static constexpr QPoint PanelOffset{15, 94};
+    static constexpr QPoint PanelOffset { 15, 94 };
 
 public Q_SLOTS:
     // One clock tick: caption and tray tip.
@@ -86,7 +85,7 @@ private:
 
     const Clock &m_clock;
     // Parsed once; drawn at the screen's scale on every paint.
-    QSvgRenderer m_background{QStringLiteral(":/skin/main_background.svg")};
+    QSvgRenderer m_background { QStringLiteral(":/skin/main_background.svg") };
     QLabel *m_clockLabel = nullptr;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;

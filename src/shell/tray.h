@@ -10,8 +10,7 @@ class QSystemTrayIcon;
 namespace velmora {
 
 // The notification-area icon. Without a tray on the desktop the program runs on without it.
-class Tray : public QObject
-{
+class Tray : public QObject {
     Q_OBJECT
 
 public:

@@ -9,18 +9,18 @@
 #include "schedule/reminderlayer.h"
 #include "shell/config.h"
 #include "shell/formabout.h"
-#include "shell/updatecheck.h"
-#include "shell/webstrip.h"
 #include "shell/inifile.h"
 #include "shell/prompter.h"
 #include "shell/singleinstance.h"
 #include "shell/timemain.h"
 #include "shell/tray.h"
+#include "shell/updatecheck.h"
+#include "shell/webstrip.h"
 #include "store/clock.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QApplication>
+#include <QFrame>
 #include <QIcon>
 #include <QMenu>
 #include <QStyle>
@@ -73,7 +73,7 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 
     // 3. "/a" exactly is the autostart entry's hidden start. The window is never shown then,
     //    rather than shown and hidden again at once.
-    if (arguments == QStringList{QStringLiteral("/a")}) {
+    if (arguments == QStringList { QStringLiteral("/a") }) {
         m_main->setWindowState(Qt::WindowMinimized);
         m_main->setShownMarker(QStringLiteral("0"));
     } else {
@@ -88,12 +88,12 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
     m_main = new TimeMain(m_services.clock);
-    m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter,
-                                  m_listMemory, this);
+    m_commands
+        = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter, m_listMemory, this);
     m_main->setPanelFactory([this](int index, QWidget *parent) { return createPanel(index, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
-        const TempReminderContext context{m_temporary, m_services.clock, m_services.prompter, *m_main,
-                                          m_services.appDir, previewPlayers(m_services), chooseFileWithDialog};
+        const TempReminderContext context { m_temporary, m_services.clock, m_services.prompter, *m_main,
+            m_services.appDir, previewPlayers(m_services), chooseFileWithDialog };
         QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
         (void)FormAddt::open(context, modify, owner);
     });
@@ -149,9 +149,8 @@ QWidget *VelmoraApp::createPanel(int index, QWidget *parent)
     if (index == PanelEditor) {
         if (m_main->editorMode() == EditorModeModify)
             m_main->setEditorModeTag(EditorModeModify.toString());
-        const EditorContext context{m_store, m_services.clock, m_services.prompter, *m_main,
-                                    m_services.fileOpener, m_listMemory, m_services.appDir,
-                                    previewPlayers(m_services), chooseFileWithDialog};
+        const EditorContext context { m_store, m_services.clock, m_services.prompter, *m_main, m_services.fileOpener,
+            m_listMemory, m_services.appDir, previewPlayers(m_services), chooseFileWithDialog };
         auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
         connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
         return editor;
@@ -180,14 +179,14 @@ void VelmoraApp::buildMainMenu()
     };
     connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
     connect(add("Mabout", QStringLiteral("关于Velmora(&T)...")), &QAction::triggered, this, [this] {
-        (void)FormAbout::Mabout(VersionText.toString(), siteSetting(m_services.appDir, HomeUrlKey),
-                                m_services.urlOpener, m_main);
+        (void)FormAbout::Mabout(
+            VersionText.toString(), siteSetting(m_services.appDir, HomeUrlKey), m_services.urlOpener, m_main);
     });
     QAction *autostart = add("Mauto", QStringLiteral("智能运行(&K)"));
     autostart->setCheckable(true);
     // Qt flips the tick before the command runs; the command wants the tick as it was.
     connect(autostart, &QAction::triggered, this,
-            [this, autostart](bool checked) { autostart->setChecked(m_autostart.Mauto(!checked)); });
+        [this, autostart](bool checked) { autostart->setChecked(m_autostart.Mauto(!checked)); });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
     connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
         showMain();
@@ -200,8 +199,7 @@ void VelmoraApp::buildMainMenu()
     connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", QStringLiteral("检查更新(&U)")), &QAction::triggered, this, [this] {
-        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_services.prompter,
-                m_services.urlOpener);
+        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_services.prompter, m_services.urlOpener);
     });
     connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }
@@ -237,10 +235,8 @@ bool VelmoraApp::exitCommand()
 
 void VelmoraApp::openReminder(TaskId id)
 {
-    const ReminderContext context{m_store,         m_temporary,
-                                  m_services.clock, m_services.powerAction,
-                                  *this,           m_services.soundPlayers,
-                                  m_services.appDir};
+    const ReminderContext context { m_store, m_temporary, m_services.clock, m_services.powerAction, *this,
+        m_services.soundPlayers, m_services.appDir };
     m_reminderOpened = FormRing::open(context, id) != nullptr;
 }
 

@@ -35,8 +35,7 @@ class TaskCommands;
 class Tray;
 
 // What the program needs from its surroundings; tests pass their own.
-struct AppServices
-{
+struct AppServices {
     const Clock &clock;
     Prompter &prompter;
     InstanceLock &instanceLock;
@@ -52,13 +51,12 @@ struct AppServices
 
 inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
 inline constexpr QStringView StoreDamagedMessage = u"软件数据库已受到破坏，请重新安装本软件！";
-inline constexpr QStringView StoreUnreadableMessage =
-    u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
+inline constexpr QStringView StoreUnreadableMessage
+    = u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
 inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
 
 // Start-up and exit of a run, and the objects that live for the whole run.
-class VelmoraApp : public QObject, private DueScanView, private ReminderHost
-{
+class VelmoraApp : public QObject, private DueScanView, private ReminderHost {
     Q_OBJECT
 
 public:

@@ -6,22 +6,19 @@ namespace velmora {
 
 // The one source of "now" for the whole program: the timers' logic, the windows and the SQL
 // function Now. Tests set a ManualClock instead of waiting for time to pass.
-class Clock
-{
+class Clock {
 public:
     virtual ~Clock() = default;
     // Local wall-clock time, whole seconds.
     [[nodiscard]] virtual WallTime now() const = 0;
 };
 
-class SystemClock final : public Clock
-{
+class SystemClock final : public Clock {
 public:
     [[nodiscard]] WallTime now() const override;
 };
 
-class ManualClock final : public Clock
-{
+class ManualClock final : public Clock {
 public:
     explicit ManualClock(WallTime start = makeWallTime(QDate(2024, 1, 1), QTime(0, 0)));
 

@@ -279,14 +279,13 @@ bool Database::open(const QString &path, const QByteArray &key, const Clock &clo
     sqlite3_busy_timeout(m_db, 2000);
     const void *clockPtr = &clock;
     const auto create = [&](const char *name, int args, void (*fn)(sqlite3_context *, int, sqlite3_value **)) {
-        return sqlite3_create_function_v2(m_db, name, args, SQLITE_UTF8, const_cast<void *>(clockPtr), fn, nullptr,
-                                          nullptr, nullptr)
-               == SQLITE_OK;
+        return sqlite3_create_function_v2(
+                   m_db, name, args, SQLITE_UTF8, const_cast<void *>(clockPtr), fn, nullptr, nullptr, nullptr)
+            == SQLITE_OK;
     };
     // The key goes through the API, never into a statement text that could be logged.
-    const bool ready = sqlite3_key(m_db, key.constData(), int(key.size())) == SQLITE_OK
-                       && create("Now", 0, jetNow) && create("DateDiff", 3, jetDateDiff)
-                       && create("DateAdd", 3, jetDateAdd);
+    const bool ready = sqlite3_key(m_db, key.constData(), int(key.size())) == SQLITE_OK && create("Now", 0, jetNow)
+        && create("DateDiff", 3, jetDateDiff) && create("DateAdd", 3, jetDateAdd);
     // A wrong key or a file that is no database shows here, at the first read.
     if (!ready || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         recordError();
@@ -312,8 +311,7 @@ bool Database::execute(QStringView sql)
     if (!stmt.isValid())
         return false;
     Statement::Step step;
-    while ((step = stmt.step()) == Statement::Step::Row) {
-    }
+    while ((step = stmt.step()) == Statement::Step::Row) { }
     if (step == Statement::Step::Error) {
         recordError();
         return false;

@@ -14,8 +14,7 @@ class Clock;
 namespace store {
 
 // One prepared statement. Move-only; finalised when it goes out of scope.
-class Statement
-{
+class Statement {
 public:
     enum class Step { Row, Done, Error };
 
@@ -50,8 +49,7 @@ private:
 
 // An SQLCipher connection with the date functions Now, DateDiff and DateAdd registered, reading
 // the program's clock. Errors never throw: calls report success, errorString() says why not.
-class Database
-{
+class Database {
 public:
     Database() = default;
     ~Database();

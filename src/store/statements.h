@@ -14,13 +14,13 @@ namespace velmora::sql {
 
 inline constexpr QStringView ClearAllMarks = u"update timedata set TShowstate=0";
 
-inline constexpr QStringView DueTasksFirstScan =
-    u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
-    u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) order by TNextDotime";
+inline constexpr QStringView DueTasksFirstScan
+    = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
+      u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) order by TNextDotime";
 
-inline constexpr QStringView DueTasks =
-    u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
-    u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 order by TNextDotime";
+inline constexpr QStringView DueTasks
+    = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
+      u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 order by TNextDotime";
 
 inline constexpr QStringView MarkTask = u"update timedata set TShowstate=1 where ID=";
 

@@ -9,8 +9,7 @@ namespace velmora {
 // One row of the table timedata, as stored. Members carry the column names so that the
 // mapping stays obvious; values are kept raw (texts unparsed) because rows may be damaged and
 // every reader decides for itself what an unreadable value means.
-struct TaskRecord
-{
+struct TaskRecord {
     TaskId ID = 0;
     QString Tname;
     int Ticon = 6;

@@ -30,8 +30,7 @@ enum class StoreOpening {
 
 // The task table: the one connection (TaskDatabase) and every statement the program issues
 // on it. All calls run on the UI thread; a failing statement changes nothing and reports false.
-class TaskStore
-{
+class TaskStore {
 public:
     explicit TaskStore(const Clock &clock);
 

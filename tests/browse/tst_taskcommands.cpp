@@ -20,14 +20,16 @@ using velmora::test::at;
 
 namespace {
 
-struct Run : test::AppRun
-{
+struct Run : test::AppRun {
     Run()
         : AppRun(at(2024, 3, 5, 12, 0, 30))
     {
     }
 
-    void start() { [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }(); }
+    void start()
+    {
+        [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }();
+    }
 
     FormList *list() const { return app->listPanel(); }
     TaskCommands &commands() const { return *app->commands(); }
@@ -52,8 +54,7 @@ TaskRecord daily(const QString &name)
 
 } // namespace
 
-class TestTaskCommands : public QObject
-{
+class TestTaskCommands : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -133,7 +134,7 @@ void TestTaskCommands::deleteAsksAndRemoves()
         ids.append(run.add(daily(QStringLiteral("t%1").arg(i))));
     run.start();
     run.select(ids[2]);
-    run.prompter.answers = {yes ? PromptAnswer::Yes : PromptAnswer::No};
+    run.prompter.answers = { yes ? PromptAnswer::Yes : PromptAnswer::No };
     run.commands().Ldel();
     QCOMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！"));
@@ -151,10 +152,10 @@ void TestTaskCommands::deleteTemporaryReminder()
     Run run;
     run.start();
     const TaskId temp = run.app->temporaryReminders().append(
-        {QStringLiteral("临时提醒任务 1"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString()}, run.clock.now());
+        { QStringLiteral("临时提醒任务 1"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString() }, run.clock.now());
     run.app->mainWindow()->ShowPanel(PanelList);
     run.select(temp);
-    run.prompter.answers = {PromptAnswer::Yes};
+    run.prompter.answers = { PromptAnswer::Yes };
     run.commands().Ldel();
     QCOMPARE(run.prompter.boxes[0].title, QStringLiteral("温馨提示"));
     QVERIFY(!run.app->temporaryReminders().find(temp));
@@ -169,7 +170,7 @@ void TestTaskCommands::nothingSelectedDoesNothing()
     run.list()->list()->clearSelection();
     run.list()->list()->setCurrentItem(nullptr);
     run.commands().popUp(QPoint(0, 0));
-    for (const char *name : {"Linfo", "Ledit", "Lstat", "Ldel"})
+    for (const char *name : { "Linfo", "Ledit", "Lstat", "Ldel" })
         QVERIFY2(!run.commands().action(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(run.commands().action(u"Ladd")->isEnabled());
     run.commands().menu()->hide();
@@ -187,7 +188,7 @@ void TestTaskCommands::modifyOpensTheRightEditor()
     const TaskId id = run.add(daily(QStringLiteral("t")));
     run.start();
     const TaskId temp = run.app->temporaryReminders().append(
-        {QStringLiteral("临时"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString()}, run.clock.now());
+        { QStringLiteral("临时"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString() }, run.clock.now());
     run.app->mainWindow()->ShowPanel(PanelList);
 
     QSignalSpy temporary(&run.commands(), &TaskCommands::temporaryReminderRequested);

@@ -16,8 +16,7 @@ using velmora::test::at;
 
 namespace {
 
-class RecordingView final : public DueScanView
-{
+class RecordingView final : public DueScanView {
 public:
     void openReminder(TaskId id) override { events.append(QStringLiteral("ring %1").arg(id)); }
     void setRowStatus(TaskId id, const QString &status) override { statuses[id] = status; }
@@ -46,15 +45,14 @@ TaskRecord task(QStringView type, int way, const QString &time, const QString &n
 }
 
 // One run of the program against a fresh store.
-struct Program
-{
+struct Program {
     test::AppDirFixture dir;
     ManualClock clock;
-    TaskStore store{clock};
+    TaskStore store { clock };
     TempReminderStore temporary;
     test::RecordingOpener files;
     RecordingView view;
-    DueScan scan{store, temporary, clock, files, view};
+    DueScan scan { store, temporary, clock, files, view };
 
     explicit Program(const WallTime &start)
         : clock(start)
@@ -75,8 +73,7 @@ struct Program
 
 } // namespace
 
-class TestDueScan : public QObject
-{
+class TestDueScan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -96,11 +93,12 @@ private Q_SLOTS:
 void TestDueScan::reminderRingsOnceInItsMinute()
 {
     Program p(at(2024, 3, 5, 7, 59, 58));
-    const TaskId id = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
+    const TaskId id
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
     p.tickFor(2);
     QVERIFY(p.view.rings().isEmpty());
     p.tickFor(1); // 08:00:00
-    QCOMPARE(p.view.events, (QStringList{QStringLiteral("ring %1").arg(id), QStringLiteral("band %1").arg(id)}));
+    QCOMPARE(p.view.events, (QStringList { QStringLiteral("ring %1").arg(id), QStringLiteral("band %1").arg(id) }));
     QCOMPARE(p.view.locks, 1);
     QCOMPARE(p.view.statuses.value(id), QStringLiteral("执行中"));
     QCOMPARE(p.store.task(id)->TShowstate, 1);
@@ -149,7 +147,7 @@ void TestDueScan::missedShutdownIsLetGo()
     // On time it rings (the window then counts down).
     p.clock.setNow(at(2024, 3, 6, 22, 0, 0));
     p.tickFor(1);
-    QCOMPARE(p.view.rings(), QStringList{QStringLiteral("ring %1").arg(id)});
+    QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring %1").arg(id) });
 }
 
 void TestDueScan::runFileAtStartupRunsInFirstScanOnly()
@@ -159,7 +157,7 @@ void TestDueScan::runFileAtStartupRunsInFirstScanOnly()
     t.Tfile = QStringLiteral("/home/u/start.sh");
     const TaskId id = p.add(t);
     p.tickFor(600);
-    QCOMPARE(p.files.opened, QStringList{QStringLiteral("/home/u/start.sh")});
+    QCOMPARE(p.files.opened, QStringList { QStringLiteral("/home/u/start.sh") });
     QVERIFY(p.view.rings().isEmpty());
     QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-01 08:00:00"));
     QCOMPARE(p.store.task(id)->TShowstate, 0);
@@ -192,7 +190,8 @@ void TestDueScan::onceOnlyRepeatingRunFileStopsBeforeStopTime()
             runs.append(timeTextWithSeconds(p.clock.now().time()));
         p.clock.advanceSeconds(1);
     }
-    QCOMPARE(runs, (QStringList{QStringLiteral("09:00:00"), QStringLiteral("09:20:00"), QStringLiteral("09:40:00")}));
+    QCOMPARE(
+        runs, (QStringList { QStringLiteral("09:00:00"), QStringLiteral("09:20:00"), QStringLiteral("09:40:00") }));
     QCOMPARE(p.store.task(id)->Tspace, 0);
 }
 
@@ -215,14 +214,13 @@ void TestDueScan::acknowledgedOnceOnlyIsFinished()
 void TestDueScan::temporaryReminderRingsOnceWhileOpen()
 {
     Program p(at(2024, 3, 5, 9, 59, 0));
-    const TaskId id =
-        p.temporary.append({QStringLiteral("临时提醒任务 1"), QDate(2024, 3, 5), QTime(10, 0), QString(), QString()},
-                           p.clock.now());
+    const TaskId id = p.temporary.append(
+        { QStringLiteral("临时提醒任务 1"), QDate(2024, 3, 5), QTime(10, 0), QString(), QString() }, p.clock.now());
     QCOMPARE(id, -1);
     p.tickFor(60);
     QVERIFY(p.view.rings().isEmpty());
     p.tickFor(300);
-    QCOMPARE(p.view.rings(), QStringList{QStringLiteral("ring -1")});
+    QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring -1") });
     QCOMPARE(p.view.statuses.value(-1), QStringLiteral("已安排"));
     QCOMPARE(p.temporary.find(-1)->ringState, QStringLiteral("正在提醒"));
 
@@ -240,10 +238,13 @@ void TestDueScan::temporaryReminderRingsOnceWhileOpen()
 void TestDueScan::sameMinuteRingsInDueTimeOrder()
 {
     Program p(at(2024, 3, 5, 12, 0, 40));
-    const TaskId late = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:30")));
-    const TaskId early = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:00")));
+    const TaskId late
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:30")));
+    const TaskId early
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:00")));
     p.tickFor(1);
-    QCOMPARE(p.view.rings(), (QStringList{QStringLiteral("ring %1").arg(early), QStringLiteral("ring %1").arg(late)}));
+    QCOMPARE(
+        p.view.rings(), (QStringList { QStringLiteral("ring %1").arg(early), QStringLiteral("ring %1").arg(late) }));
 }
 
 void TestDueScan::taskAddedAfterQuietTicksIsFound()
@@ -251,9 +252,10 @@ void TestDueScan::taskAddedAfterQuietTicksIsFound()
     Program p(at(2024, 3, 5, 12, 0, 0));
     (void)p.add(task(TypeReminder, WayDaily, QStringLiteral("18:00"), QStringLiteral("2024-03-05 18:00:00")));
     p.tickFor(5);
-    const TaskId id = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:00")));
+    const TaskId id
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("12:00"), QStringLiteral("2024-03-05 12:00:00")));
     p.tickFor(1);
-    QCOMPARE(p.view.rings(), QStringList{QStringLiteral("ring %1").arg(id)});
+    QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring %1").arg(id) });
 }
 
 // The scan skips the due query when it knows nothing can be due; random writes and times must
@@ -265,13 +267,12 @@ void TestDueScan::shortcutAgreesWithTheQuery()
     QVERIFY(fresh.open(p.dir.databasePath(), test::testPassword()));
     QRandomGenerator random(7);
     QList<TaskId> ids;
-    const auto randomTime = [&] {
-        return p.clock.now().addSecs(qint64(random.bounded(-600, 1800)));
-    };
+    const auto randomTime = [&] { return p.clock.now().addSecs(qint64(random.bounded(-600, 1800))); };
     for (int step = 0; step < 600; ++step) {
         switch (random.bounded(6)) {
         case 0: {
-            TaskRecord t = task(TypeReminder, int(random.bounded(6)), QStringLiteral("08:00"), dateTimeText(randomTime()));
+            TaskRecord t
+                = task(TypeReminder, int(random.bounded(6)), QStringLiteral("08:00"), dateTimeText(randomTime()));
             t.TendYN = int(random.bounded(2));
             t.Tenddate = dateText(p.clock.now().date().addDays(random.bounded(-1, 2)));
             t.TuseYN = int(random.bounded(4) != 0);

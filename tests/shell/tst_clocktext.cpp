@@ -8,8 +8,7 @@
 using namespace velmora;
 using velmora::test::at;
 
-class TestClockText : public QObject
-{
+class TestClockText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -25,9 +24,9 @@ void TestClockText::texts_data()
 
     QTest::newRow("Monday morning") << at(2024, 5, 6, 9, 5, 12) << "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
                                     << "Velmora:2024-5-6 星期一";
-    QTest::newRow("Sunday, two-digit parts") << at(2024, 12, 29, 23, 59, 59)
-                                             << "Velmora 1.02 - 今天星期日 2024-12-29 23:59:59"
-                                             << "Velmora:2024-12-29 星期日";
+    QTest::newRow("Sunday, two-digit parts")
+        << at(2024, 12, 29, 23, 59, 59) << "Velmora 1.02 - 今天星期日 2024-12-29 23:59:59"
+        << "Velmora:2024-12-29 星期日";
 }
 
 void TestClockText::texts()

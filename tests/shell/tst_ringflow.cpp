@@ -18,14 +18,16 @@ using velmora::test::at;
 
 namespace {
 
-struct Run : test::AppRun
-{
+struct Run : test::AppRun {
     Run()
         : AppRun(at(2024, 3, 5, 21, 59, 59))
     {
     }
 
-    void start() { [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }(); }
+    void start()
+    {
+        [&] { QCOMPARE(AppRun::start(), VelmoraApp::Start::Running); }();
+    }
 
     QBrush band(TaskId id) const
     {
@@ -36,8 +38,7 @@ struct Run : test::AppRun
 
 } // namespace
 
-class TestRingFlow : public QObject
-{
+class TestRingFlow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -101,7 +102,7 @@ void TestRingFlow::shutdownCountsDownToThePowerAction()
         ring->tick();
     QVERIFY(run.power.requests.isEmpty());
     ring->tick();
-    QCOMPARE(run.power.requests, QList<PowerKind>{PowerKind::Shutdown});
+    QCOMPARE(run.power.requests, QList<PowerKind> { PowerKind::Shutdown });
     QTRY_VERIFY(run.rings().isEmpty());
     QCOMPARE(run.app->store().task(id)->TNextDotime, QStringLiteral("2024-03-06 22:00:00"));
 }

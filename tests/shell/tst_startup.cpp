@@ -18,8 +18,7 @@ using velmora::test::at;
 
 namespace {
 
-struct Run : test::AppRun
-{
+struct Run : test::AppRun {
     Run()
         : AppRun(at(2024, 5, 6, 9, 5, 12))
     {
@@ -35,8 +34,7 @@ QByteArray fileHash(const QString &path)
 
 } // namespace
 
-class TestStartup : public QObject
-{
+class TestStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -81,11 +79,11 @@ void TestStartup::hiddenStartOnlyForExactArgument_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("hidden");
 
-    QTest::newRow("/a") << QStringList{QStringLiteral("/a")} << true;
-    QTest::newRow("/A") << QStringList{QStringLiteral("/A")} << false;
+    QTest::newRow("/a") << QStringList { QStringLiteral("/a") } << true;
+    QTest::newRow("/A") << QStringList { QStringLiteral("/A") } << false;
     QTest::newRow("no argument") << QStringList() << false;
-    QTest::newRow("/a and more") << QStringList{QStringLiteral("/a"), QStringLiteral("x")} << false;
-    QTest::newRow("other") << QStringList{QStringLiteral("-a")} << false;
+    QTest::newRow("/a and more") << QStringList { QStringLiteral("/a"), QStringLiteral("x") } << false;
+    QTest::newRow("other") << QStringList { QStringLiteral("-a") } << false;
 }
 
 void TestStartup::hiddenStartOnlyForExactArgument()
@@ -168,7 +166,7 @@ void TestStartup::exitAnsweredNoChangesNothing()
     auto app = run.makeApp();
     QCOMPARE(app->start({}), VelmoraApp::Start::Running);
     QSignalSpy ended(app.get(), &VelmoraApp::ended);
-    run.prompter.answers = {PromptAnswer::No};
+    run.prompter.answers = { PromptAnswer::No };
     QVERIFY(!app->exitCommand());
     QCOMPARE(run.prompter.boxes.last().text, QStringLiteral("程序退出后将不能为您进行任务安排，您真的要退出程序吗？"));
     QCOMPARE(run.prompter.boxes.last().icon, PromptIcon::Exclamation);
@@ -187,7 +185,7 @@ void TestStartup::exitWritesFirstRunMarker()
         QCOMPARE(app->start({}), VelmoraApp::Start::Running);
         QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
         QSignalSpy ended(app.get(), &VelmoraApp::ended);
-        run.prompter.answers = {PromptAnswer::Yes};
+        run.prompter.answers = { PromptAnswer::Yes };
         QVERIFY(app->exitCommand());
         QCOMPARE(ended.size(), 1);
         QVERIFY(!app->store().isOpen());
@@ -205,13 +203,13 @@ void TestStartup::firstRunSwitchesAutostartOnOnce()
         QVERIFY(QFile::exists(entry));
         QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
         QVERIFY(run.prompter.boxes.isEmpty());
-        run.prompter.answers = {PromptAnswer::Yes};
+        run.prompter.answers = { PromptAnswer::Yes };
         QVERIFY(run.app->exitCommand());
         run.app.reset();
     }
     // The user removed the entry; a later start leaves that alone and shows it.
     QVERIFY(QFile::remove(entry));
-    QCOMPARE(run.start({QStringLiteral("/a")}), VelmoraApp::Start::Running);
+    QCOMPARE(run.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
     QVERIFY(!QFile::exists(entry));
     QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
 
@@ -219,11 +217,11 @@ void TestStartup::firstRunSwitchesAutostartOnOnce()
     run.app->mainMenuAction(u"Mauto")->trigger();
     QVERIFY(QFile::exists(entry));
     QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
-    run.prompter.answers = {PromptAnswer::No};
+    run.prompter.answers = { PromptAnswer::No };
     run.app->mainMenuAction(u"Mauto")->trigger();
     QVERIFY(QFile::exists(entry));
     QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
-    run.prompter.answers = {PromptAnswer::Yes};
+    run.prompter.answers = { PromptAnswer::Yes };
     run.app->mainMenuAction(u"Mauto")->trigger();
     QVERIFY(!QFile::exists(entry));
     QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());

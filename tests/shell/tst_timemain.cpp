@@ -17,8 +17,7 @@ using velmora::test::at;
 
 namespace {
 
-struct Run : test::AppRun
-{
+struct Run : test::AppRun {
     Run()
         : AppRun(at(2024, 5, 6, 9, 5, 12))
     {
@@ -34,15 +33,14 @@ QWidget *child(QWidget *parent, const char *name)
 // A pointer move with no button held, delivered to the widget under the pointer.
 void hover(QWidget *widget, QPoint pos = QPoint(2, 2))
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
-                     {});
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(widget, &move);
 }
 
 } // namespace
 
-class TestTimeMain : public QObject
-{
+class TestTimeMain : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -145,12 +143,12 @@ void TestTimeMain::titleDragMovesWindowAndPanel()
     QWidget *strip = child(main, "BlueTileImage");
     const QPoint start = main->pos();
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
-    QMouseEvent firstMove(QEvent::MouseMove, QPointF(103, 10), strip->mapToGlobal(QPointF(103, 10)), Qt::NoButton,
-                          Qt::LeftButton, {});
+    QMouseEvent firstMove(
+        QEvent::MouseMove, QPointF(103, 10), strip->mapToGlobal(QPointF(103, 10)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(strip, &firstMove);
     QCOMPARE(main->pos(), start);
-    QMouseEvent secondMove(QEvent::MouseMove, QPointF(107, 12), strip->mapToGlobal(QPointF(107, 12)), Qt::NoButton,
-                           Qt::LeftButton, {});
+    QMouseEvent secondMove(
+        QEvent::MouseMove, QPointF(107, 12), strip->mapToGlobal(QPointF(107, 12)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(strip, &secondMove);
     QCOMPARE(main->pos(), start + QPoint(7, 2));
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(107, 12));
@@ -168,17 +166,21 @@ void TestTimeMain::trayMenuItemsInOrder()
         names.append(action->objectName());
         captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("Mmost"), QStringLiteral("Mabout"), QStringLiteral("Mauto"), QStringLiteral("f1"), QStringLiteral("Mlist"), QStringLiteral("Madd"),
-                                 QStringLiteral("Madd1"), QStringLiteral("f2"), QStringLiteral("Mupdate"), QStringLiteral("Mexit")}));
-    QCOMPARE(captions, (QStringList{QStringLiteral("显示/隐藏主窗口(&N)"), QStringLiteral("关于Velmora(&T)..."), QStringLiteral("智能运行(&K)"), QStringLiteral("-"),
-                                    QStringLiteral("任务列表(&L)"), QStringLiteral("添加任务(&A)"), QStringLiteral("临时提醒(&B)"), QStringLiteral("-"),
-                                    QStringLiteral("检查更新(&U)"), QStringLiteral("退出(&Q)")}));
+    QCOMPARE(names,
+        (QStringList { QStringLiteral("Mmost"), QStringLiteral("Mabout"), QStringLiteral("Mauto"), QStringLiteral("f1"),
+            QStringLiteral("Mlist"), QStringLiteral("Madd"), QStringLiteral("Madd1"), QStringLiteral("f2"),
+            QStringLiteral("Mupdate"), QStringLiteral("Mexit") }));
+    QCOMPARE(captions,
+        (QStringList { QStringLiteral("显示/隐藏主窗口(&N)"), QStringLiteral("关于Velmora(&T)..."),
+            QStringLiteral("智能运行(&K)"), QStringLiteral("-"), QStringLiteral("任务列表(&L)"),
+            QStringLiteral("添加任务(&A)"), QStringLiteral("临时提醒(&B)"), QStringLiteral("-"),
+            QStringLiteral("检查更新(&U)"), QStringLiteral("退出(&Q)") }));
 }
 
 void TestTimeMain::listMenuItemShowsHiddenWindow()
 {
     Run run;
-    QCOMPARE(run.app->start({QStringLiteral("/a")}), VelmoraApp::Start::Running);
+    QCOMPARE(run.app->start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
     QVERIFY(!main->isVisible());
     main->ShowPanel(PanelEditor);
@@ -230,7 +232,8 @@ void TestTimeMain::snapshot()
             t.TuseYN = use;
             (void)store.insertTask(t);
         };
-        add(QStringLiteral("周会"), 1, TypeReminder, WayWeekly, QStringLiteral("09:30"), QStringLiteral("1000000"), 1, 1);
+        add(QStringLiteral("周会"), 1, TypeReminder, WayWeekly, QStringLiteral("09:30"), QStringLiteral("1000000"), 1,
+            1);
         add(QStringLiteral("背单词"), 2, TypeReminder, WayDaily, QStringLiteral("07:15"), {}, 1, 1);
         add(QStringLiteral("交房租"), 3, TypeReminder, WayMonthly, QStringLiteral("10:00"), {}, 5, 1);
         add(QStringLiteral("妈妈生日"), 4, TypeReminder, WayYearly, QStringLiteral("08:00"), QStringLiteral("8"), 3, 1);
@@ -239,7 +242,7 @@ void TestTimeMain::snapshot()
     }
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     (void)run.app->temporaryReminders().append(
-        {QStringLiteral("临时提醒任务 1"), QDate(2024, 5, 6), QTime(9, 30), QString(), QString()}, run.clock.now());
+        { QStringLiteral("临时提醒任务 1"), QDate(2024, 5, 6), QTime(9, 30), QString(), QString() }, run.clock.now());
     run.app->mainWindow()->ShowPanel(PanelList);
     QVERIFY(run.app->mainWindow()->grab().save(dir + QStringLiteral("/main.png")));
 }

@@ -13,8 +13,7 @@
 
 using namespace velmora;
 
-class TestCrashSafety : public QObject
-{
+class TestCrashSafety : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -29,7 +28,7 @@ void TestCrashSafety::killedWriterLosesNoCommittedTask()
     constexpr int Rounds = 40;
     for (int round = 0; round < Rounds; ++round) {
         QProcess writer;
-        writer.start(QStringLiteral(STORE_WRITER), {dir.databasePath(), QStringLiteral("r%1-").arg(round)});
+        writer.start(QStringLiteral(STORE_WRITER), { dir.databasePath(), QStringLiteral("r%1-").arg(round) });
         QVERIFY(writer.waitForStarted());
         // Kill at a random moment: sometimes while opening, mostly in the middle of writes.
         QTest::qWait(int(random.bounded(20, 250)));

@@ -39,8 +39,7 @@ QList<QString> names(const std::optional<std::vector<TaskRecord>> &rows)
 using TaskChange = std::function<void(TaskRecord &)>;
 Q_DECLARE_METATYPE(TaskChange)
 
-class TestTaskStore : public QObject
-{
+class TestTaskStore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -70,10 +69,12 @@ void TestTaskStore::dueQueries_data()
     QTest::newRow("due this minute") << none << true << true;
     QTest::newRow("a few seconds ahead, same minute")
         << TaskChange([](TaskRecord &t) { t.TNextDotime = QStringLiteral("2024-03-05 08:00:50"); }) << true << true;
-    QTest::newRow("next minute") << TaskChange([](TaskRecord &t) { t.TNextDotime = QStringLiteral("2024-03-05 08:01:00"); })
-                                 << false << false;
-    QTest::newRow("missed yesterday")
-        << TaskChange([](TaskRecord &t) { t.TNextDotime = QStringLiteral("2024-03-04 08:00:00"); }) << true << true;
+    QTest::newRow("next minute") << TaskChange([](TaskRecord &t) {
+        t.TNextDotime = QStringLiteral("2024-03-05 08:01:00");
+    }) << false << false;
+    QTest::newRow("missed yesterday") << TaskChange([](TaskRecord &t) {
+        t.TNextDotime = QStringLiteral("2024-03-04 08:00:00");
+    }) << true << true;
     QTest::newRow("disabled") << TaskChange([](TaskRecord &t) { t.TuseYN = 0; }) << false << false;
     QTest::newRow("finished") << TaskChange([](TaskRecord &t) { t.Tspace = 0; }) << false << false;
     QTest::newRow("end date today") << TaskChange([](TaskRecord &t) {
@@ -87,8 +88,8 @@ void TestTaskStore::dueQueries_data()
     QTest::newRow("old end date without end switch")
         << TaskChange([](TaskRecord &t) { t.Tenddate = QStringLiteral("2020-01-01"); }) << true << true;
     QTest::newRow("at start-up way") << TaskChange([](TaskRecord &t) { t.Tway = WayAtStartup; }) << true << false;
-    QTest::newRow("unreadable due time")
-        << TaskChange([](TaskRecord &t) { t.TNextDotime = QStringLiteral("someday"); }) << false << false;
+    QTest::newRow("unreadable due time") << TaskChange([](TaskRecord &t) { t.TNextDotime = QStringLiteral("someday"); })
+                                         << false << false;
 }
 
 void TestTaskStore::dueQueries()
@@ -123,7 +124,7 @@ void TestTaskStore::dueRowsComeInDueTimeOrder()
     QVERIFY(store.insertTask(dailyTask(QStringLiteral("second"), QStringLiteral("2024-03-05 08:00:10"))));
     QVERIFY(store.insertTask(dailyTask(QStringLiteral("later"), QStringLiteral("2024-03-05 08:01:00"))));
     QVERIFY(store.insertTask(dailyTask(QStringLiteral("first"), QStringLiteral("2024-03-05 08:00:00"))));
-    QCOMPARE(names(store.dueTasks(false)), (QList<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(names(store.dueTasks(false)), (QList<QString> { QStringLiteral("first"), QStringLiteral("second") }));
 }
 
 void TestTaskStore::restoresMissingDatabaseFromBackup()
@@ -215,7 +216,7 @@ void TestTaskStore::marksLeftByEarlierRunAreReleased()
     QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(store.task(id)->TShowstate, 1);
     QVERIFY(store.clearAllMarks());
-    QCOMPARE(names(store.dueTasks(true)), QList<QString>{QStringLiteral("t")});
+    QCOMPARE(names(store.dueTasks(true)), QList<QString> { QStringLiteral("t") });
 }
 
 void TestTaskStore::rescheduleFinishAndSnoozeStatements()

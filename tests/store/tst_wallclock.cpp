@@ -10,8 +10,7 @@
 using namespace velmora;
 using velmora::test::at;
 
-class TestWallClock : public QObject
-{
+class TestWallClock : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -90,12 +89,18 @@ void TestWallClock::jetTranslation_data()
     QTest::addColumn<QString>("jet");
     QTest::addColumn<QString>("sqlite");
 
-    QTest::newRow("bare Now") << "DateDiff('n',Now,TNextDotime)<1" << "DateDiff('n',Now(),TNextDotime)<1";
-    QTest::newRow("call kept") << "select Now ()" << "select Now ()";
-    QTest::newRow("at the end") << "select now" << "select now()";
-    QTest::newRow("inside quotes untouched") << "select 'Now', \"Now\"" << "select 'Now', \"Now\"";
-    QTest::newRow("part of a longer name") << "select NowX, xNow, Now_1" << "select NowX, xNow, Now_1";
-    QTest::newRow("DateAdd") << "DateAdd('h', 1, Now) where ID=3" << "DateAdd('h', 1, Now()) where ID=3";
+    QTest::newRow("bare Now") << "DateDiff('n',Now,TNextDotime)<1"
+                              << "DateDiff('n',Now(),TNextDotime)<1";
+    QTest::newRow("call kept") << "select Now ()"
+                               << "select Now ()";
+    QTest::newRow("at the end") << "select now"
+                                << "select now()";
+    QTest::newRow("inside quotes untouched") << "select 'Now', \"Now\""
+                                             << "select 'Now', \"Now\"";
+    QTest::newRow("part of a longer name") << "select NowX, xNow, Now_1"
+                                           << "select NowX, xNow, Now_1";
+    QTest::newRow("DateAdd") << "DateAdd('h', 1, Now) where ID=3"
+                             << "DateAdd('h', 1, Now()) where ID=3";
 }
 
 void TestWallClock::jetTranslation()
@@ -111,15 +116,24 @@ void TestWallClock::sqlFunctions_data()
     QTest::addColumn<QString>("result");
 
     // The clock stands at 2024-03-05 08:00:40.
-    QTest::newRow("Now") << "Now" << "2024-03-05 08:00:40";
-    QTest::newRow("minutes, same minute") << "DateDiff('n',Now,'2024-03-05 08:00:59')" << "0";
-    QTest::newRow("minutes, earlier minute") << "DateDiff('n',Now,'2024-03-05 07:59:59')" << "-1";
-    QTest::newRow("minutes, next minute") << "DateDiff('n',Now,'2024-03-05 08:01:00')" << "1";
-    QTest::newRow("days, date only") << "DateDiff('d',Now,'2024-03-04')" << "-1";
-    QTest::newRow("days, today") << "DateDiff('d',Now,'2024-03-05')" << "0";
-    QTest::newRow("unreadable gives NULL") << "DateDiff('n',Now,'soon') IS NULL" << "1";
-    QTest::newRow("add minutes") << "DateAdd('n', 5, Now)" << "2024-03-05 08:05:40";
-    QTest::newRow("add hours over midnight") << "DateAdd('h', 16, Now)" << "2024-03-06 00:00:40";
+    QTest::newRow("Now") << "Now"
+                         << "2024-03-05 08:00:40";
+    QTest::newRow("minutes, same minute") << "DateDiff('n',Now,'2024-03-05 08:00:59')"
+                                          << "0";
+    QTest::newRow("minutes, earlier minute") << "DateDiff('n',Now,'2024-03-05 07:59:59')"
+                                             << "-1";
+    QTest::newRow("minutes, next minute") << "DateDiff('n',Now,'2024-03-05 08:01:00')"
+                                          << "1";
+    QTest::newRow("days, date only") << "DateDiff('d',Now,'2024-03-04')"
+                                     << "-1";
+    QTest::newRow("days, today") << "DateDiff('d',Now,'2024-03-05')"
+                                 << "0";
+    QTest::newRow("unreadable gives NULL") << "DateDiff('n',Now,'soon') IS NULL"
+                                           << "1";
+    QTest::newRow("add minutes") << "DateAdd('n', 5, Now)"
+                                 << "2024-03-05 08:05:40";
+    QTest::newRow("add hours over midnight") << "DateAdd('h', 16, Now)"
+                                             << "2024-03-06 00:00:40";
 }
 
 void TestWallClock::sqlFunctions()

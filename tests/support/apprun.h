@@ -16,15 +16,13 @@
 
 namespace velmora::test {
 
-class RecordingUrlOpener final : public UrlOpener
-{
+class RecordingUrlOpener final : public UrlOpener {
 public:
     void open(const QUrl &url) override { opened.append(url); }
     QList<QUrl> opened;
 };
 
-struct AppRun
-{
+struct AppRun {
     explicit AppRun(const WallTime &start)
         : clock(start)
     {
@@ -42,7 +40,7 @@ struct AppRun
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
         return std::make_unique<VelmoraApp>(
-            AppServices{clock, prompter, lock, files, power, autostart, urls, {}, dir.path(), password});
+            AppServices { clock, prompter, lock, files, power, autostart, urls, {}, dir.path(), password });
     }
 
     // Creates the program (kept in `app`) and runs its start-up.
@@ -66,11 +64,11 @@ struct AppRun
     AppDirFixture dir;
     ManualClock clock;
     RecordingPrompter prompter;
-    LockFileInstanceLock lock{dir.path()};
+    LockFileInstanceLock lock { dir.path() };
     RecordingOpener files;
     RecordingPower power;
     // The desktop's autostart folder stays untouched.
-    XdgAutostart autostart{dir.filePath(QStringLiteral("autostart/velmora.desktop"))};
+    XdgAutostart autostart { dir.filePath(QStringLiteral("autostart/velmora.desktop")) };
     RecordingUrlOpener urls;
     QByteArray password = testPassword();
     std::unique_ptr<VelmoraApp> app;

@@ -28,8 +28,7 @@ inline WallTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 }
 
 // A fresh application directory with an empty store and its backup.
-class AppDirFixture
-{
+class AppDirFixture {
 public:
     AppDirFixture()
     {
@@ -72,11 +71,9 @@ inline TaskRecord dailyTask(const QString &name, const QString &next)
 }
 
 // Records every message box and answers questions from a queue (No when it runs dry).
-class RecordingPrompter final : public Prompter
-{
+class RecordingPrompter final : public Prompter {
 public:
-    struct Box
-    {
+    struct Box {
         PromptIcon icon;
         QString text;
         bool question;
@@ -85,11 +82,11 @@ public:
 
     void inform(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
-        boxes.append({icon, text, false, title});
+        boxes.append({ icon, text, false, title });
     }
     PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
-        boxes.append({icon, text, true, title});
+        boxes.append({ icon, text, true, title });
         return answers.isEmpty() ? PromptAnswer::No : answers.takeFirst();
     }
 
@@ -97,16 +94,14 @@ public:
     QList<PromptAnswer> answers;
 };
 
-class RecordingOpener final : public FileOpener
-{
+class RecordingOpener final : public FileOpener {
 public:
     void open(const QString &path) override { opened.append(path); }
     QStringList opened;
 };
 
 // Records power requests; nothing is ever switched off.
-class RecordingPower final : public PowerAction
-{
+class RecordingPower final : public PowerAction {
 public:
     void request(PowerKind kind) override { requests.append(kind); }
     QList<PowerKind> requests;

@@ -1,10 +1,10 @@
 // Cost of building the task list panel, which happens every time the list is shown.
 
-#include "browse/formlist.h"
 #include "browse/listmemory.h"
-#include "edit/tempreminderstore.h"
-#include "store/clock.h"
+#include "browse/ui/formlist.h"
+#include "platform/clock.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

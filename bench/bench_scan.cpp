@@ -1,12 +1,12 @@
 // Cost of one scan tick against stores of growing size, and of the slowest next-occurrence
 // calculation. Run with ./dev.sh bench.
 
-#include "edit/tempreminderstore.h"
+#include "platform/clock.h"
+#include "platform/fileopener.h"
 #include "schedule/duescan.h"
-#include "schedule/fileopener.h"
 #include "schedule/nextoccurrence.h"
-#include "store/clock.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "browse/taskdetails.h"
 
 #include "browse/tasklistlogic.h"
+#include "platform/wallclock.h"
 #include "store/taskstore.h"
-#include "store/wallclock.h"
 
 namespace velmora {
 

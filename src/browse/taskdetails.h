@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit/tempreminderstore.h"
 #include "store/taskcodes.h"
 #include "store/taskrecord.h"
+#include "store/tempreminderstore.h"
 
 #include <QString>
 #include <QStringView>

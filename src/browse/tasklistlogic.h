@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit/tempreminderstore.h"
+#include "platform/wallclock.h"
 #include "store/taskrecord.h"
-#include "store/wallclock.h"
+#include "store/tempreminderstore.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "edit/taskvalidation.h"
-#include "shell/prompter.h"
+#include "platform/prompter.h"
+#include "platform/wallclock.h"
 #include "store/taskrecord.h"
-#include "store/wallclock.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "edit/taskvalidation.h"
 
-#include "store/wallclock.h"
+#include "platform/wallclock.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/prompter.h"
+#include "platform/prompter.h"
 #include "store/taskcodes.h"
 
 #include <QDate>

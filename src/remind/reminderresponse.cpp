@@ -1,12 +1,12 @@
 #include "remind/reminderresponse.h"
 
-#include "edit/tempreminderstore.h"
 #include "remind/reminderhost.h"
 #include "remind/soundpath.h"
+#include "remind/ui/reminderwindows.h"
 #include "schedule/duescan.h"
-#include "schedule/reminderlayer.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 
 namespace velmora {
 

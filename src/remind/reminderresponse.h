@@ -1,8 +1,8 @@
 #pragma once
 
-#include "remind/poweraction.h"
+#include "platform/poweraction.h"
+#include "platform/wallclock.h"
 #include "store/taskcodes.h"
-#include "store/wallclock.h"
 
 #include <QString>
 #include <QStringView>

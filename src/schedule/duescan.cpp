@@ -1,11 +1,11 @@
 #include "schedule/duescan.h"
 
-#include "edit/tempreminderstore.h"
-#include "schedule/fileopener.h"
+#include "platform/clock.h"
+#include "platform/fileopener.h"
 #include "schedule/nextoccurrence.h"
 #include "schedule/statustext.h"
-#include "store/clock.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/wallclock.h"
+#include "platform/wallclock.h"
 
 #include <QString>
 #include <QStringView>

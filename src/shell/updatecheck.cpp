@@ -1,9 +1,8 @@
 #include "shell/updatecheck.h"
 
-#include "shell/config.h"
-#include "shell/inifile.h"
+#include "shell/version.h"
+#include "store/inifile.h"
 
-#include <QDesktopServices>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -40,21 +39,6 @@ QByteArray charsetOf(const QString &contentType)
 }
 
 } // namespace
-
-void DesktopUrlOpener::open(const QUrl &url)
-{
-    // Only web addresses: a file or custom-scheme address from the site is never opened.
-    if (isWebAddress(url))
-        (void)QDesktopServices::openUrl(url);
-}
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return url.isValid()
-        && (scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0)
-        && !url.host().isEmpty();
-}
 
 QUrl webAddress(QStringView text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/prompter.h"
+#include "platform/prompter.h"
+#include "platform/urlopener.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -31,20 +32,6 @@ inline constexpr QStringView NoUpdateMessage = u"没有检查到可更新的版�
 // A slow or dead site holds nothing up for longer than this.
 inline constexpr std::chrono::milliseconds FetchTimeLimit { 3000 };
 
-// Opens a web address in the user's browser. Only http and https addresses are ever opened.
-class UrlOpener {
-public:
-    virtual ~UrlOpener() = default;
-    virtual void open(const QUrl &url) = 0;
-};
-
-class DesktopUrlOpener final : public UrlOpener {
-public:
-    void open(const QUrl &url) override;
-};
-
-// An absolute http or https address with a host.
-[[nodiscard]] bool isWebAddress(const QUrl &url);
 // The web address a text names, or an empty QUrl when it names none.
 [[nodiscard]] QUrl webAddress(QStringView text);
 // A web address set in [网络设置] of time.ini in appDir; empty when unset or not a web address.

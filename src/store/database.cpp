@@ -1,7 +1,7 @@
 #include "store/database.h"
 
-#include "store/clock.h"
-#include "store/wallclock.h"
+#include "platform/clock.h"
+#include "platform/wallclock.h"
 
 #include <QFileInfo>
 

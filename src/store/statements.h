@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/wallclock.h"
 #include "store/taskcodes.h"
-#include "store/wallclock.h"
 
 #include <QString>
 #include <QStringView>

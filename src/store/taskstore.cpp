@@ -1,6 +1,6 @@
 #include "store/taskstore.h"
 
-#include "store/clock.h"
+#include "platform/clock.h"
 #include "store/statements.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/wallclock.h"
 #include "store/database.h"
 #include "store/taskrecord.h"
-#include "store/wallclock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +17,10 @@ class Clock;
 // Where the task store lives under the application directory.
 inline constexpr QStringView DatabaseRelativePath = u"Pro_mdbs/TavorinMDB.mdb";
 inline constexpr QStringView BackupRelativePath = u"Pro_mdbs/TavorinMDB.BAK";
+
+// The password the store is keyed with unless VELMORA_DB_PASSWORD says otherwise. It is a
+// setting: never log or show it.
+inline constexpr QStringView DefaultDatabasePassword = u"KW_BrassLanternOP";
 
 // The outcome of opening the store at start-up.
 enum class StoreOpening {

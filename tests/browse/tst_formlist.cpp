@@ -2,11 +2,11 @@
 // status colours and highlight bands, in-place row updates, the context menu and details
 // requests, tooltips, and the selection remembered across rebuilds.
 
-#include "browse/formlist.h"
 #include "browse/listmemory.h"
-#include "edit/tempreminderstore.h"
-#include "store/clock.h"
+#include "browse/ui/formlist.h"
+#include "platform/clock.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QFrame>

@@ -2,11 +2,11 @@
 // command once and closes the window, a temporary reminder cannot be stopped, Esc and the
 // close button close without a command.
 
-#include "browse/formshow.h"
-#include "edit/tempreminderstore.h"
-#include "shell/skinpictures.h"
-#include "store/clock.h"
+#include "browse/ui/formshow.h"
+#include "platform/clock.h"
+#include "shell/ui/skin/skinpictures.h"
 #include "store/taskstore.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The task menu's commands on the selected list row: stop and enable, delete with its two
 // questions, modify, and nothing at all without a selection.
 
-#include "browse/formlist.h"
-#include "browse/taskcommands.h"
-#include "shell/skinpictures.h"
-#include "shell/timemain.h"
-#include "shell/velmoraapp.h"
+#include "app/velmoraapp.h"
+#include "browse/ui/formlist.h"
+#include "browse/ui/taskcommands.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/timemain.h"
 #include "support/apprun.h"
 
 #include <QAction>

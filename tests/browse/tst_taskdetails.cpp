@@ -2,7 +2,7 @@
 // captions that follow the type, and which of the stop and enable buttons can be used.
 
 #include "browse/taskdetails.h"
-#include "store/clock.h"
+#include "platform/clock.h"
 #include "store/taskstore.h"
 #include "support/testsupport.h"
 

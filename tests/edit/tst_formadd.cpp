@@ -3,14 +3,14 @@
 // with its messages and the list that follows, the run-file browse and test run, and the sound
 // preview.
 
-#include "browse/formlist.h"
 #include "browse/listmemory.h"
-#include "edit/editorcontrols.h"
-#include "edit/formadd.h"
+#include "browse/ui/formlist.h"
 #include "edit/tasksave.h"
-#include "edit/tempreminderstore.h"
-#include "shell/skinbehaviours.h"
-#include "shell/timemain.h"
+#include "edit/ui/editorcontrols.h"
+#include "edit/ui/formadd.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/timemain.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -32,13 +32,13 @@ using velmora::test::at;
 namespace {
 
 // Every player writes to one log; the test ends the sound itself.
-class FakePlayer final : public PreviewPlayer {
+class FakePlayer final : public SoundOutput {
 public:
     explicit FakePlayer(QStringList &log)
         : m_log(log)
     {
     }
-    void play(const QString &path) override { m_log.append(u"play " + path); }
+    void play(const QString &path, Repeat) override { m_log.append(u"play " + path); }
     void stop() override { m_log.append(QStringLiteral("stop")); }
     void end() { Q_EMIT finished(); }
 
@@ -82,8 +82,7 @@ struct Editor {
     ListMemory memory;
     test::RecordingPrompter prompter;
     test::RecordingOpener files;
-    QStringList dialogFilters;
-    QString dialogAnswer;
+    test::AnsweringFileChooser chooser;
     QStringList playerLog;
     QPointer<FakePlayer> player;
     int temporaryRequests = 0;
@@ -107,12 +106,9 @@ struct Editor {
                 [this] {
                     auto made = std::make_unique<FakePlayer>(playerLog);
                     player = made.get();
-                    return std::unique_ptr<PreviewPlayer>(std::move(made));
+                    return std::unique_ptr<SoundOutput>(std::move(made));
                 },
-                [this](QWidget *, const QString &filter) {
-                    dialogFilters.append(filter);
-                    return dialogAnswer;
-                } };
+                chooser };
             auto *editor = new FormAdd(context, selected, parent);
             QObject::connect(editor, &FormAdd::temporaryReminderRequested, [this] { ++temporaryRequests; });
             return editor;
@@ -836,11 +832,11 @@ void TestFormAdd::runFileRefusalOpensBrowse()
     choose(child<QComboBox>(editor, "ComboIcon"), 1);
     choose(child<QComboBox>(editor, "CombMod"), 1);
     child<QLineEdit>(editor, "TextFile")->setText(QStringLiteral("start.sh"));
-    e.dialogAnswer = program;
+    e.chooser.answer = program;
     clickButton(editor, 0);
 
     QCOMPARE(e.messages(), QStringList { QStringLiteral("运行文件不存在,请选择正确的文件路径!") });
-    QCOMPARE(e.dialogFilters, QStringList { QStringLiteral("所有文件 (*)") });
+    QCOMPARE(e.chooser.filters, QStringList { QStringLiteral("所有文件 (*)") });
     QCOMPARE(child<QLineEdit>(editor, "TextFile")->text(), program);
     QVERIFY(e.tasks().empty());
 
@@ -852,7 +848,7 @@ void TestFormAdd::runFileRefusalOpensBrowse()
     // A cancelled dialog changes nothing.
     editor = e.open();
     child<QLineEdit>(editor, "TextFile")->setText(QStringLiteral("keep"));
-    e.dialogAnswer.clear();
+    e.chooser.answer.clear();
     child<QPushButton>(editor, "Command1_1")->click();
     QCOMPARE(child<QLineEdit>(editor, "TextFile")->text(), QStringLiteral("keep"));
 }
@@ -994,17 +990,17 @@ void TestFormAdd::soundBrowseAddsToList()
     auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
     auto *play = child<QPushButton>(editor, "Cmdplay");
     play->click();
-    e.dialogAnswer = QStringLiteral("/music/alarm.mp3");
+    e.chooser.answer = QStringLiteral("/music/alarm.mp3");
     child<QPushButton>(editor, "Command1_0")->click();
-    QCOMPARE(e.dialogFilters, QStringList { QStringLiteral("音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)") });
-    QCOMPARE(sounds->currentText(), e.dialogAnswer);
+    QCOMPARE(e.chooser.filters, QStringList { QStringLiteral("音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)") });
+    QCOMPARE(sounds->currentText(), e.chooser.answer);
     QCOMPARE(sounds->count(), 5);
     QCOMPARE(play->text(), QStringLiteral("▶"));
     // Chosen again: not listed twice.
     child<QPushButton>(editor, "Command1_0")->click();
     QCOMPARE(sounds->count(), 5);
     // Cancelled: unchanged.
-    e.dialogAnswer.clear();
+    e.chooser.answer.clear();
     child<QPushButton>(editor, "Command1_0")->click();
     QCOMPARE(sounds->currentText(), QStringLiteral("/music/alarm.mp3"));
     QCOMPARE(editor->inputs().ComboBox1, QStringLiteral("/music/alarm.mp3"));

@@ -3,18 +3,18 @@
 // running program, the commands that open it and a reminder saved for the current minute
 // ringing at the next scan.
 
-#include "browse/formlist.h"
+#include "app/velmoraapp.h"
 #include "browse/listmemory.h"
-#include "browse/taskcommands.h"
-#include "edit/editorcontrols.h"
-#include "edit/formadd.h"
-#include "edit/formaddt.h"
-#include "edit/tempreminderstore.h"
-#include "remind/formring.h"
+#include "browse/ui/formlist.h"
+#include "browse/ui/taskcommands.h"
+#include "edit/ui/editorcontrols.h"
+#include "edit/ui/formadd.h"
+#include "edit/ui/formaddt.h"
+#include "remind/ui/formring.h"
 #include "schedule/statustext.h"
-#include "shell/skinpictures.h"
-#include "shell/timemain.h"
-#include "shell/velmoraapp.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/timemain.h"
+#include "store/tempreminderstore.h"
 #include "support/apprun.h"
 #include "support/testsupport.h"
 
@@ -34,9 +34,9 @@ using velmora::test::at;
 
 namespace {
 
-class FakePlayer final : public PreviewPlayer {
+class FakePlayer final : public SoundOutput {
 public:
-    void play(const QString &) override { }
+    void play(const QString &, Repeat) override { }
     void stop() override { }
     void end() { Q_EMIT finished(); }
 };
@@ -67,7 +67,7 @@ struct Window {
     TempReminderStore temporary;
     ListMemory memory;
     test::RecordingPrompter prompter;
-    QString dialogAnswer;
+    test::AnsweringFileChooser chooser;
     QPointer<FakePlayer> player;
     TimeMain main { clock };
 
@@ -89,9 +89,9 @@ struct Window {
             [this] {
                 auto made = std::make_unique<FakePlayer>();
                 player = made.get();
-                return std::unique_ptr<PreviewPlayer>(std::move(made));
+                return std::unique_ptr<SoundOutput>(std::move(made));
             },
-            [this](QWidget *, const QString &) { return dialogAnswer; } };
+            chooser };
         return FormAddt::open(context, modify, main.currentPanel());
     }
 
@@ -389,7 +389,7 @@ void TestFormAddt::previewButton()
     QCOMPARE(play->text(), QStringLiteral("▶"));
 
     play->click();
-    w.dialogAnswer = QStringLiteral("/music/b.mp3");
+    w.chooser.answer = QStringLiteral("/music/b.mp3");
     child<QPushButton>(window, "Command1_0")->click();
     QCOMPARE(play->text(), QStringLiteral("▶"));
     QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("/music/b.mp3"));

@@ -1,11 +1,11 @@
 // The reminder window driven at set times: what it shows, its countdown and power action, its
 // answers, the snooze menu, and several windows at once.
 
-#include "edit/tempreminderstore.h"
-#include "remind/formring.h"
 #include "remind/reminderhost.h"
+#include "remind/ui/formring.h"
 #include "schedule/statustext.h"
-#include "shell/skinbehaviours.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QLabel>
@@ -36,14 +36,17 @@ public:
 };
 
 // Every player writes to one log, numbered in the order the windows made them.
-class RecordingSound final : public SoundPlayer {
+class RecordingSound final : public SoundOutput {
 public:
     RecordingSound(QStringList &log, int number)
         : m_log(log)
         , m_number(number)
     {
     }
-    void playLooping(const QString &path) override { m_log.append(u"%1 play "_s.arg(m_number) + path); }
+    void play(const QString &path, Repeat repeat) override
+    {
+        m_log.append(u"%1 %2 "_s.arg(m_number).arg(repeat == Repeat::Loop ? u"play"_s : u"once"_s) + path);
+    }
     void stop() override { m_log.append(u"%1 stop"_s.arg(m_number)); }
 
 private:

@@ -1,8 +1,8 @@
 // Answers to a reminder in the store: acknowledgement, snooze, and the power countdown.
 
-#include "edit/tempreminderstore.h"
 #include "remind/reminderresponse.h"
 #include "schedule/statustext.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QTest>

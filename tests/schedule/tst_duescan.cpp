@@ -1,11 +1,11 @@
 // The one-second scan at set times: what rings, what runs, what is let go, and how each task is
 // rescheduled afterwards.
 
-#include "edit/tempreminderstore.h"
+#include "platform/fileopener.h"
 #include "schedule/duescan.h"
-#include "schedule/fileopener.h"
 #include "schedule/statustext.h"
 #include "store/statements.h"
+#include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
 #include <QRandomGenerator>

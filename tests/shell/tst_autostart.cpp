@@ -1,8 +1,9 @@
 // Autostart: the desktop entry in the user's autostart folder, the tray item's command that
 // switches it, and the first-run step that switches it on.
 
-#include "shell/autostart.h"
-#include "shell/inifile.h"
+#include "platform/linux/xdgautostart.h"
+#include "shell/autostartswitch.h"
+#include "store/inifile.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The About box: caption, size and picture, one box at a time closed by Esc, and the link to
 // the home page set in time.ini.
 
-#include "shell/formabout.h"
-#include "shell/inifile.h"
+#include "shell/ui/formabout.h"
 #include "shell/updatecheck.h"
+#include "store/inifile.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The skinned main window and the tray menu: panel switching with the editor mode, the button
 // pictures, the title drag, and the menu items.
 
-#include "browse/formlist.h"
-#include "shell/skinpictures.h"
-#include "shell/timemain.h"
-#include "shell/velmoraapp.h"
+#include "app/velmoraapp.h"
+#include "browse/ui/formlist.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/timemain.h"
 #include "support/apprun.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // file with its time limit, the number it yields, the tray's check for updates, and the web
 // strip that shows the site's page without loading anything else.
 
-#include "shell/inifile.h"
+#include "shell/ui/webstrip.h"
 #include "shell/updatecheck.h"
-#include "shell/webstrip.h"
+#include "store/inifile.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Writes tasks into a store until it is killed, printing each task's name once its commit
 // has returned. tst_crashsafety kills it at random moments.
 
-#include "store/clock.h"
+#include "platform/linux/systemclock.h"
 #include "store/taskstore.h"
 #include "support/testsupport.h"
 

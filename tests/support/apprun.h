@@ -3,11 +3,11 @@
 // A whole run of the program in a test: a fresh application directory, a set clock, and the
 // platform seams replaced by recorders.
 
-#include "remind/formring.h"
-#include "shell/autostart.h"
-#include "shell/singleinstance.h"
+#include "app/velmoraapp.h"
+#include "platform/linux/lockfileinstancelock.h"
+#include "platform/linux/xdgautostart.h"
+#include "remind/ui/formring.h"
 #include "shell/updatecheck.h"
-#include "shell/velmoraapp.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ struct AppRun {
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
         return std::make_unique<VelmoraApp>(
-            AppServices { clock, prompter, lock, files, power, autostart, urls, {}, dir.path(), password });
+            AppServices { clock, prompter, lock, files, power, autostart, urls, chooser, {}, dir.path(), password });
     }
 
     // Creates the program (kept in `app`) and runs its start-up.
@@ -70,6 +70,7 @@ struct AppRun {
     // The desktop's autostart folder stays untouched.
     XdgAutostart autostart { dir.filePath(QStringLiteral("autostart/velmora.desktop")) };
     RecordingUrlOpener urls;
+    AnsweringFileChooser chooser;
     QByteArray password = testPassword();
     std::unique_ptr<VelmoraApp> app;
 };

@@ -2,10 +2,11 @@
 
 // Shared fixtures of the test executables.
 
-#include "remind/poweraction.h"
-#include "schedule/fileopener.h"
-#include "shell/prompter.h"
-#include "store/clock.h"
+#include "platform/clock.h"
+#include "platform/filechooser.h"
+#include "platform/fileopener.h"
+#include "platform/poweraction.h"
+#include "platform/prompter.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
 
@@ -98,6 +99,18 @@ class RecordingOpener final : public FileOpener {
 public:
     void open(const QString &path) override { opened.append(path); }
     QStringList opened;
+};
+
+// Answers every file dialog with `answer` and records the filters it was asked with.
+class AnsweringFileChooser final : public FileChooser {
+public:
+    QString chooseFile(const QString &filter) override
+    {
+        filters.append(filter);
+        return answer;
+    }
+    QString answer;
+    QStringList filters;
 };
 
 // Records power requests; nothing is ever switched off.

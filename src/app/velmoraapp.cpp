@@ -1,0 +1,266 @@
+#include "app/velmoraapp.h"
+
+#include "browse/ui/formlist.h"
+#include "browse/ui/formshow.h"
+#include "browse/ui/taskcommands.h"
+#include "edit/ui/formadd.h"
+#include "edit/ui/formaddt.h"
+#include "platform/clock.h"
+#include "platform/instancelock.h"
+#include "platform/prompter.h"
+#include "remind/ui/formring.h"
+#include "remind/ui/reminderwindows.h"
+#include "shell/ui/formabout.h"
+#include "shell/ui/timemain.h"
+#include "shell/ui/tray.h"
+#include "shell/ui/webstrip.h"
+#include "shell/updatecheck.h"
+#include "shell/version.h"
+#include "store/inifile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QMenu>
+#include <QStyle>
+
+namespace velmora {
+
+VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_store(m_services.clock)
+    , m_scan(m_store, m_temporary, m_services.clock, m_services.fileOpener, *this)
+    , m_autostart(m_services.autostart, AutostartValue(QCoreApplication::applicationFilePath()), m_services.prompter)
+{
+}
+
+VelmoraApp::~VelmoraApp()
+{
+    delete m_main;
+}
+
+VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
+{
+    // 1. Another instance runs: say so and touch nothing.
+    if (!m_services.instanceLock.acquire()) {
+        m_services.prompter.inform(PromptIcon::Information, AlreadyRunningMessage.toString());
+        return Start::AlreadyRunning;
+    }
+
+    // 2. The tray's first use of the main window loads it; the icon follows.
+    if (const Start loaded = loadMainWindow(); loaded != Start::Running)
+        return loaded;
+    buildMainMenu();
+    m_tray = new Tray(this);
+    connect(m_main, &TimeMain::trayTipChanged, m_tray, &Tray::setTip);
+    connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
+    m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
+    m_main->clockTick();
+
+    // 3. "/a" exactly is the autostart entry's hidden start. The window is never shown then,
+    //    rather than shown and hidden again at once.
+    if (arguments == QStringList { QStringLiteral("/a") }) {
+        m_main->setWindowState(Qt::WindowMinimized);
+        m_main->setShownMarker(QStringLiteral("0"));
+    } else {
+        m_main->show();
+    }
+
+    // 4. The autostart tick shows what the desktop's autostart entry says.
+    mainMenuAction(u"Mauto")->setChecked(m_autostart.isOn());
+    return Start::Running;
+}
+
+VelmoraApp::Start VelmoraApp::loadMainWindow()
+{
+    m_main = new TimeMain(m_services.clock);
+    m_commands
+        = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter, m_listMemory, this);
+    m_main->setPanelFactory([this](int index, QWidget *parent) { return createPanel(index, parent); });
+    connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
+        const TempReminderContext context { m_temporary, m_services.clock, m_services.prompter, *m_main,
+            m_services.appDir, m_services.sounds, m_services.fileChooser };
+        QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
+        (void)FormAddt::open(context, modify, owner);
+    });
+
+    switch (m_store.openAtStartup(m_services.appDir, m_services.databasePassword)) {
+    case StoreOpening::Opened:
+        break;
+    case StoreOpening::Damaged:
+        m_services.prompter.inform(PromptIcon::Error, StoreDamagedMessage.toString());
+        return Start::StoreDamaged;
+    case StoreOpening::Unreadable:
+        // Running on would lose every change the user makes; the file itself is left alone.
+        m_services.prompter.inform(PromptIcon::Error, StoreUnreadableMessage.toString());
+        return Start::StoreUnreadable;
+    }
+
+    m_main->ShowPanel(PanelList);
+    // Marks left by a run that ended with reminder windows open are released.
+    (void)m_store.clearAllMarks();
+    m_main->setVersionText(VersionText.toString());
+    m_scan.setFirstScanPending(true);
+    m_main->clockTick();
+
+    // The version file and the web strip's page are fetched in the background, within a
+    // time limit shorter than the strip's reveal.
+    m_webStrip = new WebStrip(m_services.urlOpener, m_main);
+    m_webStrip->showBlank();
+    m_versionCheck = new VersionCheck(this);
+    connect(m_versionCheck, &VersionCheck::finished, this, [this] {
+        m_webStripFlag = m_versionCheck->webStripFlag();
+        if (webStripRevealed(m_webStripFlag))
+            m_webStrip->load(m_versionCheck->webStripPage());
+    });
+    connect(m_main, &TimeMain::webStripTimeout, this, [this] { m_webStrip->reveal(m_webStripFlag); });
+    m_versionCheck->start(siteSetting(m_services.appDir, UpdateUrlKey));
+
+    // First run (the marker is written by Exit): autostart is switched on.
+    (void)m_autostart.firstRun(m_services.appDir);
+
+    connect(m_main, &TimeMain::scanTick, this, [this] { m_scan.tick(); });
+    m_main->startTimers();
+    return Start::Running;
+}
+
+QWidget *VelmoraApp::createPanel(int index, QWidget *parent)
+{
+    if (index == PanelList) {
+        auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent);
+        connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
+        connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
+        return list;
+    }
+    if (index == PanelEditor) {
+        if (m_main->editorMode() == EditorModeModify)
+            m_main->setEditorModeTag(EditorModeModify.toString());
+        const EditorContext context { m_store, m_services.clock, m_services.prompter, *m_main, m_services.fileOpener,
+            m_listMemory, m_services.appDir, m_services.sounds, m_services.fileChooser };
+        auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
+        connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
+        return editor;
+    }
+    return nullptr;
+}
+
+FormList *VelmoraApp::listPanel() const
+{
+    return m_main ? qobject_cast<FormList *>(m_main->currentPanel()) : nullptr;
+}
+
+void VelmoraApp::buildMainMenu()
+{
+    m_mainMenu = std::make_unique<QMenu>();
+    m_mainMenu->setObjectName(QStringLiteral("MMenu"));
+    const auto add = [this](const char *name, const QString &caption) {
+        QAction *action = m_mainMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    // Shows the main window whatever the marker said.
+    const auto showMain = [this] {
+        m_main->setShownMarker(QStringLiteral("0"));
+        m_main->toggle();
+    };
+    connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
+    connect(add("Mabout", QStringLiteral("关于Velmora(&T)...")), &QAction::triggered, this, [this] {
+        (void)FormAbout::Mabout(
+            VersionText.toString(), siteSetting(m_services.appDir, HomeUrlKey), m_services.urlOpener, m_main);
+    });
+    QAction *autostart = add("Mauto", QStringLiteral("智能运行(&K)"));
+    autostart->setCheckable(true);
+    // Qt flips the tick before the command runs; the command wants the tick as it was.
+    connect(autostart, &QAction::triggered, this,
+        [this, autostart](bool checked) { autostart->setChecked(m_autostart.Mauto(!checked)); });
+    m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
+    connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
+        showMain();
+        m_main->ShowPanel(PanelList);
+    });
+    connect(add("Madd", QStringLiteral("添加任务(&A)")), &QAction::triggered, this, [this, showMain] {
+        showMain();
+        m_commands->Ladd();
+    });
+    connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
+    m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
+    connect(add("Mupdate", QStringLiteral("检查更新(&U)")), &QAction::triggered, this, [this] {
+        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_services.prompter, m_services.urlOpener);
+    });
+    connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
+}
+
+QAction *VelmoraApp::mainMenuAction(QStringView name) const
+{
+    for (QAction *action : m_mainMenu->actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+bool VelmoraApp::exitCommand()
+{
+    LowerReminderWindows();
+    if (m_services.prompter.ask(PromptIcon::Exclamation, ExitQuestion.toString()) != PromptAnswer::Yes) {
+        RaiseReminderWindows();
+        return false;
+    }
+    m_store.close();
+    if (m_main)
+        m_main->stopTimers();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->close();
+    if (m_tray)
+        m_tray->remove();
+    (void)WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), m_services.appDir);
+    RaiseReminderWindows();
+    Q_EMIT ended();
+    return true;
+}
+
+void VelmoraApp::openReminder(TaskId id)
+{
+    const ReminderContext context { m_store, m_temporary, m_services.clock, m_services.powerAction, *this,
+        m_services.sounds, m_services.appDir };
+    m_reminderOpened = FormRing::open(context, id) != nullptr;
+}
+
+void VelmoraApp::setRowStatus(TaskId id, const QString &status)
+{
+    if (FormList *list = listPanel())
+        list->setRowStatus(id, status);
+}
+
+void VelmoraApp::highlightRow(TaskId id)
+{
+    // A reminder whose window could not open would never be answered, nor its row cleared.
+    if (!m_reminderOpened)
+        return;
+    if (FormList *list = listPanel())
+        list->highlightRow(id);
+}
+
+void VelmoraApp::lockList()
+{
+    if (!m_reminderOpened)
+        return;
+    setListLocked(true);
+    m_commands->closeDetails();
+}
+
+void VelmoraApp::clearHighlight(TaskId id)
+{
+    if (FormList *list = listPanel())
+        list->clearHighlight(id);
+}
+
+void VelmoraApp::setListLocked(bool locked)
+{
+    if (FormList *list = listPanel())
+        list->frame()->setEnabled(!locked);
+}
+
+} // namespace velmora

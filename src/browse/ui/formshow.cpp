@@ -1,0 +1,217 @@
+#include "browse/ui/formshow.h"
+
+#include "browse/taskdetails.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "store/taskstore.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+
+namespace velmora {
+
+namespace {
+
+constexpr QColor TitleColour { 0, 179, 255 };
+constexpr QColor InactiveCaptionColour { 125, 125, 125 };
+
+// Top of each field row, and which caption label sits on it (the labels are numbered out of
+// row order).
+constexpr std::array<int, TaskDetails::FieldCount> RowTops { 600, 885, 1170, 1455, 1740, 2025, 2310 };
+constexpr std::array<int, TaskDetails::FieldCount> RowCaption { 0, 1, 2, 4, 3, 5, 6 };
+constexpr std::array<QStringView, TaskDetails::FieldCount> CaptionTexts {
+    u"任务名称:",
+    u"任务类型:",
+    u"执行方式:",
+    DetailsRepeatCaption,
+    u"任务时间:",
+    u"结束日期:",
+    DetailsNoteCaption,
+};
+
+constexpr std::array<QStringView, 5> ButtonCaptions { u"启用任务", u"停止任务", u"修改任务", u"删除任务", u"确 定" };
+constexpr std::array<int, 5> ButtonLefts { 2640, 2640, 1440, 3840, 240 };
+
+QRect twipsRect(int x, int y, int width, int height)
+{
+    return { twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height) };
+}
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+// The fields lie on the window's picture.
+void seeThrough(QWidget *field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(palette);
+}
+
+} // namespace
+
+FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId id, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormShow"));
+    setWindowTitle(QStringLiteral("任务信息"));
+    setFixedSize(twipsToPixels(5265), twipsToPixels(3735));
+    setMouseTracking(true);
+    m_background = skinPixmap(QStringLiteral(":/skin/details_background.svg"), size(), devicePixelRatioF());
+
+    buildTitleStrip();
+    buildFields();
+    buildButtons();
+    fill(loadTaskDetails(store, temporary, id));
+
+    if (const QScreen *s = screen())
+        move(s->geometry().center() - rect().center());
+}
+
+void FormShow::buildTitleStrip()
+{
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("Image1"));
+    m_strip->setGeometry(twipsRect(0, 0, 5295, 375));
+    m_strip->setMouseTracking(true);
+    new TitleDrag(m_strip, this);
+
+    // Part of the strip: pressing on the title drags the window too.
+    auto *title = new QLabel(QStringLiteral("任务信息"), m_strip);
+    title->setObjectName(QStringLiteral("Label2"));
+    title->setFont(boldFont(font()));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCaptionColour(title, TitleColour);
+    title->adjustSize();
+    title->move(twipsToPixels(150), (m_strip->height() - title->height()) / 2);
+
+    m_close = new SkinCloseButton(this, m_strip, QPoint(twipsToPixels(4920), twipsToPixels(90)));
+}
+
+void FormShow::buildFields()
+{
+    const QFont bold = boldFont(font());
+    for (int row = 0; row < TaskDetails::FieldCount; ++row) {
+        const int top = RowTops[size_t(row)];
+        const int index = RowCaption[size_t(row)];
+        auto *caption = new QLabel(CaptionTexts[size_t(index)].toString(), this);
+        caption->setObjectName(controlName(u"Label1", index));
+        caption->setFont(bold);
+        caption->setGeometry(twipsRect(240, top, 960, 270));
+        m_captions[size_t(index)] = caption;
+
+        QWidget *field = nullptr;
+        if (row < TaskDetails::FieldCount - 1) {
+            auto *line = new QLineEdit(this);
+            line->setReadOnly(true);
+            line->setFrame(false);
+            line->setGeometry(twipsRect(1200, top, 3855, 270));
+            m_lines[size_t(row)] = line;
+            field = line;
+        } else {
+            m_note = new QPlainTextEdit(this);
+            m_note->setReadOnly(true);
+            m_note->setFrameShape(QFrame::NoFrame);
+            m_note->setGeometry(twipsRect(1200, top, 3855, 540));
+            // The same inset as the one-line fields above it.
+            m_note->document()->setDocumentMargin(2);
+            seeThrough(m_note->viewport());
+            field = m_note;
+        }
+        field->setObjectName(controlName(u"Text1", row));
+        seeThrough(field);
+    }
+}
+
+void FormShow::buildButtons()
+{
+    for (int i = 0; i < 5; ++i) {
+        const SkinButton button = makeSkinButton(
+            this, i, twipsRect(ButtonLefts[size_t(i)], 3120, 1170, 345), ButtonCaptions[size_t(i)].toString());
+        m_presses[size_t(i)] = button.press;
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { runButton(i); });
+        m_faces[size_t(i)] = button.face;
+        m_clickAreas[size_t(i)] = button.clickArea;
+        m_buttonCaptions[size_t(i)] = button.caption;
+    }
+    // Stop and enable share one place; stop lies in front.
+    m_faces[StopButton]->raise();
+}
+
+void FormShow::fill(const TaskDetails &details)
+{
+    for (int row = 0; row < TaskDetails::FieldCount - 1; ++row) {
+        m_lines[size_t(row)]->setText(details.fields[size_t(row)]);
+        m_lines[size_t(row)]->setCursorPosition(0);
+    }
+    m_note->setPlainText(details.fields[TaskDetails::FieldCount - 1]);
+    m_captions[3]->setText(details.repeatCaption);
+    m_captions[6]->setText(details.noteCaption);
+
+    m_faces[EnableButton]->setVisible(details.enableShown);
+    m_faces[StopButton]->setVisible(details.stopShown);
+    if (!details.stateButtonsEnabled) {
+        // A disabled click area still passes its events to its filters: without the press
+        // behaviour the button neither moves, nor changes colour, nor clicks.
+        for (const int i : { EnableButton, StopButton }) {
+            m_clickAreas[size_t(i)]->setEnabled(false);
+            delete m_presses[size_t(i)];
+            m_presses[size_t(i)] = nullptr;
+        }
+    }
+    if (details.stopGreyed)
+        setCaptionColour(m_buttonCaptions[StopButton], InactiveCaptionColour);
+}
+
+void FormShow::runButton(int index)
+{
+    if (m_buttonRun || !m_clickAreas[size_t(index)]->isEnabled())
+        return;
+    m_buttonRun = true;
+    // The command may tear down the list panel that owns this window; then there is nothing
+    // left to close.
+    const QPointer<FormShow> self(this);
+    switch (index) {
+    case EnableButton:
+        Q_EMIT enableRequested();
+        break;
+    case StopButton:
+        Q_EMIT stopRequested();
+        break;
+    case EditButton:
+        Q_EMIT editRequested();
+        break;
+    case DeleteButton:
+        Q_EMIT deleteRequested();
+        break;
+    default:
+        break;
+    }
+    if (self)
+        close();
+}
+
+void FormShow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void FormShow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace velmora

@@ -1,0 +1,178 @@
+#include "browse/ui/taskcommands.h"
+
+#include "browse/listmemory.h"
+#include "browse/tasklistlogic.h"
+#include "browse/taskstate.h"
+#include "browse/ui/formlist.h"
+#include "browse/ui/formshow.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "remind/ui/reminderwindows.h"
+#include "shell/ui/timemain.h"
+#include "store/taskstore.h"
+#include "store/tempreminderstore.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace velmora {
+
+TaskCommands::TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
+    Prompter &prompter, ListMemory &memory, QObject *parent)
+    : QObject(parent)
+    , m_main(main)
+    , m_store(store)
+    , m_temporary(temporary)
+    , m_clock(clock)
+    , m_prompter(prompter)
+    , m_memory(memory)
+    , m_menu(new QMenu)
+{
+    m_menu->setObjectName(QStringLiteral("LMenu"));
+    m_menu->setTitle(QStringLiteral("任务菜单"));
+    const auto add = [this](const char *name, const QString &caption, void (TaskCommands::*command)()) {
+        QAction *action = m_menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, command);
+    };
+    add("Linfo", QStringLiteral("任务详情(&I)"), &TaskCommands::Linfo);
+    m_menu->addSeparator();
+    add("Ladd", QStringLiteral("添加任务(&A)"), &TaskCommands::Ladd);
+    add("Ledit", QStringLiteral("修改任务(&E)"), &TaskCommands::Ledit);
+    add("Lstat", StatCaptionStop.toString(), &TaskCommands::Lstat);
+    add("Ldel", QStringLiteral("删除任务(&D)"), &TaskCommands::Ldel);
+    m_menu->addSeparator();
+    add("Ladd1", QStringLiteral("临时提醒(&B)"), &TaskCommands::Ladd1);
+}
+
+TaskCommands::~TaskCommands()
+{
+    delete m_menu;
+    delete m_details;
+}
+
+QAction *TaskCommands::action(QStringView name) const
+{
+    for (QAction *a : m_menu->actions()) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+FormList *TaskCommands::list() const
+{
+    return qobject_cast<FormList *>(m_main.currentPanel());
+}
+
+bool TaskCommands::takeSelection()
+{
+    const FormList *panel = list();
+    const auto id = panel ? panel->selectedTaskId() : std::nullopt;
+    if (!id)
+        return false;
+    m_selectedTaskId = id;
+    return true;
+}
+
+void TaskCommands::updateRowActions()
+{
+    const FormList *panel = list();
+    const bool selected = panel && panel->selectedTaskId().has_value();
+    for (const char *name : { "Linfo", "Ledit", "Ldel" })
+        action(QString::fromLatin1(name))->setEnabled(selected);
+    QAction *stat = action(u"Lstat");
+    stat->setText(selected ? panel->statCaptionForSelection() : StatCaptionStop.toString());
+    stat->setEnabled(selected && panel->statEnabledForSelection());
+}
+
+void TaskCommands::popUp(const QPoint &globalPos)
+{
+    updateRowActions();
+    m_menu->popup(globalPos);
+}
+
+void TaskCommands::closeDetails()
+{
+    if (m_details)
+        m_details->close();
+}
+
+void TaskCommands::Linfo()
+{
+    if (!takeSelection())
+        return;
+    closeDetails();
+    auto *details = new FormShow(m_store, m_temporary, *m_selectedTaskId, list());
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    connect(details, &FormShow::enableRequested, this, [this] {
+        action(u"Lstat")->setText(StatCaptionEnable.toString());
+        Lstat();
+    });
+    connect(details, &FormShow::stopRequested, this, [this] {
+        action(u"Lstat")->setText(StatCaptionStop.toString());
+        Lstat();
+    });
+    connect(details, &FormShow::editRequested, this, &TaskCommands::Ledit);
+    connect(details, &FormShow::deleteRequested, this, &TaskCommands::Ldel);
+    m_details = details;
+    details->show();
+}
+
+void TaskCommands::Ladd()
+{
+    m_main.setEditorMode(EditorModeAdd);
+    m_main.ShowPanel(PanelEditor);
+}
+
+void TaskCommands::Ledit()
+{
+    if (!takeSelection())
+        return;
+    if (isStoredTask(*m_selectedTaskId)) {
+        m_main.showModifyPicture();
+        m_main.setEditorMode(EditorModeModify);
+        m_main.ShowPanel(PanelEditor);
+    } else {
+        Q_EMIT temporaryReminderRequested(m_selectedTaskId);
+    }
+}
+
+void TaskCommands::Lstat()
+{
+    if (!takeSelection() || !isStoredTask(*m_selectedTaskId))
+        return;
+    const bool stop = action(u"Lstat")->text() == StatCaptionStop;
+    (void)setTaskEnabled(m_store, *m_selectedTaskId, !stop, m_clock.now());
+    m_main.ShowPanel(PanelList);
+}
+
+void TaskCommands::Ldel()
+{
+    if (!takeSelection())
+        return;
+    const TaskId id = *m_selectedTaskId;
+    const bool stored = isStoredTask(id);
+    LowerReminderWindows();
+    const PromptAnswer answer = stored
+        ? m_prompter.ask(PromptIcon::Question, DeleteTaskQuestion.toString(), DeleteTaskTitle.toString())
+        : m_prompter.ask(PromptIcon::Question, DeleteTemporaryQuestion.toString(), DeleteTemporaryTitle.toString());
+    if (answer == PromptAnswer::Yes) {
+        if (stored) {
+            (void)m_store.deleteTask(id);
+            m_memory.lastSelected.reset();
+        } else {
+            (void)m_temporary.remove(id);
+        }
+        if (FormList *panel = list())
+            (void)panel->removeRow(id);
+    }
+    RaiseReminderWindows();
+}
+
+void TaskCommands::Ladd1()
+{
+    Q_EMIT temporaryReminderRequested(std::nullopt);
+}
+
+} // namespace velmora

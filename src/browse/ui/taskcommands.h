@@ -1,0 +1,81 @@
+#pragma once
+
+#include "browse/ui/formshow.h"
+#include "store/taskcodes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class Clock;
+class FormList;
+
+class Prompter;
+class TaskStore;
+class TempReminderStore;
+class TimeMain;
+struct ListMemory;
+
+inline constexpr QStringView DeleteTaskQuestion = u"确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！";
+inline constexpr QStringView DeleteTaskTitle = u"重要提示";
+inline constexpr QStringView DeleteTemporaryQuestion = u"确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！";
+inline constexpr QStringView DeleteTemporaryTitle = u"温馨提示";
+
+// The task menu LMenu and its commands on the selected list row. Commands that act on a row do
+// nothing without a selection: acting on a task the user no longer sees selected could delete
+// the wrong one.
+class TaskCommands : public QObject {
+    Q_OBJECT
+
+public:
+    TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock, Prompter &prompter,
+        ListMemory &memory, QObject *parent = nullptr);
+    ~TaskCommands() override;
+
+    [[nodiscard]] QMenu *menu() const { return m_menu; }
+    [[nodiscard]] QAction *action(QStringView name) const;
+    // The id the last command acted on (the details window and the editors read it).
+    [[nodiscard]] std::optional<TaskId> selectedTaskId() const { return m_selectedTaskId; }
+    [[nodiscard]] FormShow *detailsWindow() const { return m_details; }
+
+    // Sets Lstat's caption and enabling from the selected row and pops LMenu up.
+    void popUp(const QPoint &globalPos);
+
+    void Linfo();
+    void Ladd();
+    void Ledit();
+    // Stops or enables by Lstat's caption: "停止任务(&C)" stops, any other enables.
+    void Lstat();
+    void Ldel();
+    void Ladd1();
+
+    void closeDetails();
+
+Q_SIGNALS:
+    // The temporary-reminder window should open; `modify` names the reminder to edit.
+    void temporaryReminderRequested(std::optional<TaskId> modify);
+
+private:
+    [[nodiscard]] FormList *list() const;
+    [[nodiscard]] bool takeSelection();
+    void updateRowActions();
+
+    TimeMain &m_main;
+    TaskStore &m_store;
+    TempReminderStore &m_temporary;
+    const Clock &m_clock;
+    Prompter &m_prompter;
+    ListMemory &m_memory;
+    QMenu *m_menu = nullptr;
+    std::optional<TaskId> m_selectedTaskId;
+    QPointer<FormShow> m_details;
+};
+
+} // namespace velmora

@@ -1,0 +1,749 @@
+#include "edit/ui/formadd.h"
+
+#include "browse/listmemory.h"
+#include "edit/tasksave.h"
+#include "edit/ui/editorcontrols.h"
+#include "platform/clock.h"
+#include "platform/fileopener.h"
+#include "remind/ui/reminderwindows.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/timemain.h"
+#include "store/taskrecord.h"
+#include "store/taskstore.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace velmora {
+
+namespace {
+
+constexpr int px(int twips)
+{
+    return twipsToPixels(twips);
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return { px(left), px(top), px(width), px(height) };
+}
+
+constexpr QColor HeaderGreen(3, 139, 0);
+constexpr QColor EnabledCaptionRed(255, 0, 0);
+// The character cell of the captions whose spaces leave room for boxes.
+constexpr int CaptionCell = 12;
+constexpr int NoteMaxLength = 60;
+
+constexpr QStringView AddHeader = u"请添加需要Velmora为您安排的任务，";
+constexpr QStringView ModifyHeader = u"请在此修改您已经安排的任务，";
+
+// The way label and the range of Text2 for the ways that have a detail row.
+struct WayDetail {
+    QStringView caption;
+    int high;
+};
+constexpr std::array<WayDetail, 4> WayDetails { {
+    { u"每隔         天", 365 },
+    { u"每隔         周      星期", 52 },
+    { u"每月         日", 31 },
+    { u"每年         月           日", 12 },
+} };
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+template<typename W> W *place(W *widget, const QString &name, QPoint topLeft)
+{
+    widget->setObjectName(name);
+    widget->move(topLeft);
+    widget->adjustSize();
+    return widget;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, QPoint topLeft)
+{
+    return place(new QLabel(text, parent), name, topLeft);
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &text, QPoint topLeft)
+{
+    return place(new QCheckBox(text, parent), name, topLeft);
+}
+
+QComboBox *dropDown(QWidget *parent, const QString &name, const QStringList &items, QRect geometry)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+DateTimePicker *timePicker(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *picker = new DateTimePicker(QTime(0, 0), parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setGeometry(geometry);
+    return picker;
+}
+
+DateTimePicker *datePicker(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *picker = new DateTimePicker(QDate(2000, 1, 1), parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setDateRange(QDate(2000, 1, 1), QDate(2100, 12, 31));
+    picker->setCalendarPopup(true);
+    picker->setGeometry(geometry);
+    return picker;
+}
+
+NumberBox *numberBox(QWidget *parent, const QString &name, const QString &spinName, int digits, int low, int high,
+    const QString &text, QRect geometry)
+{
+    auto *box = new NumberBox(digits, low, high, parent);
+    box->setObjectName(name);
+    box->spinButton()->setObjectName(spinName);
+    box->setText(text);
+    box->setGeometry(geometry);
+    return box;
+}
+
+// White: a frame that covers rows hides them.
+QFrame *frame(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setAutoFillBackground(true);
+    f->setGeometry(geometry);
+    f->hide();
+    return f;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    return b;
+}
+
+// A check box accepts 0 and 1; anything else is a value it cannot take.
+std::optional<bool> checkValue(qint64 value)
+{
+    if (value == 0 || value == 1)
+        return value == 1;
+    return std::nullopt;
+}
+
+bool inPickerRange(QDate date)
+{
+    return date.isValid() && date >= QDate(2000, 1, 1) && date <= QDate(2100, 12, 31);
+}
+
+} // namespace
+
+FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTaskId, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_selectedTaskId(selectedTaskId)
+{
+    setObjectName(QStringLiteral("FormAdd"));
+    setFixedSize(px(8550), px(5655));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    // The layout is in pixels, so the text must be too: 9 points on a 96 dpi screen.
+    QFont base = font();
+    base.setPixelSize(12);
+    setFont(base);
+
+    buildHeader();
+    buildNameAndType();
+    buildWayRows();
+    buildRepeatRow();
+    buildSoundAndNote();
+    buildButtons();
+
+    m_mode = m_context.main.editorMode() == EditorModeAdd ? EditorMode::Add : EditorMode::Modify;
+
+    m_combMod->setCurrentIndex(0);
+    typeRule();
+    m_combo1->setCurrentIndex(0);
+    unitRule();
+    m_soundRow->fillBuiltIn();
+    m_comboIcon->setCurrentIndex(0);
+    categoryRule();
+    // The repeat row starts in the state its unticked box asks for, whatever the mode.
+    repeatRule();
+
+    if (m_mode == EditorMode::Add) {
+        loadAdd();
+        return;
+    }
+    m_label1->setText(ModifyHeader.toString());
+    m_label1->adjustSize();
+    m_labelAdd->show();
+    m_label4->hide();
+    m_buttonCaptions[0]->setText(QStringLiteral("确定修改"));
+    // A task deleted meanwhile leaves the controls as they are.
+    const auto task
+        = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
+    if (task)
+        loadModify(*task);
+}
+
+FormAdd::~FormAdd() = default;
+
+void FormAdd::buildHeader()
+{
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("TextImage"));
+    icon->setGeometry(twipsRect(105, 180, 255, 255));
+    icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
+
+    m_label1 = caption(this, QStringLiteral("Label1"), QStringLiteral("添加修改"), { px(420), px(210) });
+    setTextColour(m_label1, HeaderGreen);
+
+    QFont link = font();
+    link.setBold(true);
+    link.setUnderline(true);
+    const auto makeLink = [&](const char *name, const QString &text, int left) {
+        QLabel *label = caption(this, QString::fromLatin1(name), text, { px(left), px(210) });
+        label->setFont(link);
+        label->adjustSize();
+        setTextColour(label, HeaderGreen);
+        HandCursor(label);
+        label->installEventFilter(this);
+        return label;
+    };
+    m_labelAdd = makeLink("LabelAdd", QStringLiteral("或者点这里添加新的任务"), 2970);
+    m_label4 = makeLink("Label4", QStringLiteral("如果您只需要一个临时提醒，请点这里添加"), 3445);
+}
+
+void FormAdd::buildNameAndType()
+{
+    caption(this, QStringLiteral("Label2_0"), QStringLiteral("任务名称："), { px(480), px(720) });
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setMaxLength(20);
+    m_text1->setGeometry(twipsRect(1440, 660, 3615, 300));
+
+    m_comboIcon = dropDown(this, QStringLiteral("ComboIcon"),
+        { QStringLiteral("选择图标分类"), QStringLiteral("工作"), QStringLiteral("学习"), QStringLiteral("生活"),
+            QStringLiteral("情感"), QStringLiteral("娱乐"), QStringLiteral("其他") },
+        twipsRect(5280, 660, 1500, 300));
+    connect(m_comboIcon, &QComboBox::activated, this, &FormAdd::categoryRule);
+    m_image1 = new QLabel(this);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(px(6850), px(645), 20, 20);
+
+    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务类型："), { px(480), px(1200) });
+    m_combMod = dropDown(this, QStringLiteral("CombMod"),
+        { TypeReminder.toString(), TypeRunFile.toString(), TypeRestart.toString(), TypeShutdown.toString() },
+        twipsRect(1440, 1125, 3615, 300));
+    connect(m_combMod, &QComboBox::activated, this, &FormAdd::typeRule);
+
+    m_check6 = checkBox(this, QStringLiteral("Check6"), QStringLiteral("错过提醒"), { px(5280), px(1145) });
+    m_check6->setToolTip(QStringLiteral("设置该任务当电脑关机错过提醒时是否再次提醒"));
+    m_check6->setChecked(true);
+    m_check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("启用任务"), { px(6570), px(1145) });
+    m_check5->setToolTip(QStringLiteral("设置该任务启用或者停止"));
+    m_check5->setChecked(true);
+    setTextColour(m_check5, EnabledCaptionRed);
+}
+
+void FormAdd::buildWayRows()
+{
+    caption(this, QStringLiteral("Label2_2"), QStringLiteral("执行方式："), { px(480), px(1680) });
+    m_ways = new QButtonGroup(this);
+    const std::array<QStringView, 6> wayNames { u"每天", u"每周", u"每月", u"每年", u"一次性", u"软件启动时" };
+    const std::array<int, 6> wayLefts { 1440, 2280, 3120, 3960, 4800, 5760 };
+    for (int i = 0; i < 6; ++i) {
+        auto *option = place(new QRadioButton(wayNames[size_t(i)].toString(), this), controlName(u"Option1", i),
+            { px(wayLefts[size_t(i)]), px(1635) });
+        m_ways->addButton(option, i);
+        m_option1[size_t(i)] = option;
+    }
+    m_option1[0]->setChecked(true);
+    connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
+
+    place(new GridLabel(QStringLiteral("执行时间：                 开始日期"), CaptionCell, this),
+        QStringLiteral("Label2_3"), { px(480), px(2160) });
+    m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085, 1335, 300));
+    m_dtPicker1->setTime(QTime(8, 0));
+    m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085, 1335, 300));
+    m_dtPicker2->setDate(m_context.clock.now().date());
+    m_check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("结束日期"), { px(5280), px(2115) });
+    connect(m_check1, &QCheckBox::clicked, this, &FormAdd::endDateRule);
+    m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085, 1335, 300));
+    m_dtPicker3->setDate(m_context.clock.now().date());
+    m_dtPicker3->setBlank(true);
+    m_dtPicker3->setEnabled(false);
+
+    caption(this, QStringLiteral("Label2_8"), QStringLiteral("具体分配："), { px(480), px(2640) });
+    m_wayLabel = place(new GridLabel(WayDetails[0].caption.toString(), CaptionCell, this), QStringLiteral("Label2_4"),
+        { px(1410), px(2640) });
+    m_text2 = numberBox(this, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
+        twipsRect(1840, 2580, 690, 300));
+
+    m_frameYear = frame(this, QStringLiteral("FrameYear"), twipsRect(2880, 2580, 750, 300));
+    m_text4 = numberBox(m_frameYear, QStringLiteral("Text4"), QStringLiteral("UpDown3"), 3, 1, 31, QStringLiteral("1"),
+        twipsRect(60, 0, 690, 300));
+
+    m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610, 4200, 300));
+    const std::array<QStringView, 7> days { u"一", u"二", u"三", u"四", u"五", u"六", u"日" };
+    for (int i = 0; i < 7; ++i)
+        m_check4[size_t(i)]
+            = checkBox(m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)].toString(), { px(600 * i), 0 });
+    m_check4[0]->setChecked(true);
+}
+
+void FormAdd::buildRepeatRow()
+{
+    m_check2 = checkBox(this, QStringLiteral("Check2"), QStringLiteral("重复执行"), { px(1440), px(3120) });
+    connect(m_check2, &QCheckBox::clicked, this, [this] { repeatRule(); });
+    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), QStringLiteral("每隔"), { px(2520), px(3150) });
+    m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
+        twipsRect(2940, 3090, 690, 300));
+    m_combo1 = dropDown(this, QStringLiteral("Combo1"), { UnitMinutes.toString(), UnitHours.toString() },
+        twipsRect(3720, 3090, 1335, 300));
+    connect(m_combo1, &QComboBox::activated, this, &FormAdd::unitRule);
+    m_check3 = checkBox(this, QStringLiteral("Check3"), QStringLiteral("停止重复"), { px(5280), px(3120) });
+    connect(m_check3, &QCheckBox::clicked, this, &FormAdd::stopRule);
+    m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090, 1335, 300));
+    m_dtPicker4->setToolTip(QStringLiteral("重复直到时间"));
+    m_dtPicker4->setBlank(true);
+    m_dtPicker4->setEnabled(false);
+
+    // In front of the rows they cover, so made after them.
+    m_frame1 = frame(this, QStringLiteral("Frame1"), twipsRect(1410, 2520, 6800, 495));
+    m_label3 = caption(m_frame1, QStringLiteral("Label3"), QStringLiteral("说明..."), { 0, px(120) });
+
+    m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060, 6420, 375));
+    place(new GridLabel(QStringLiteral("倒数         秒后执行任务"), CaptionCell, m_frameReboot),
+        QStringLiteral("Label2_9"), { px(30), px(120) });
+    m_text5 = numberBox(m_frameReboot, QStringLiteral("Text5"), QStringLiteral("UpDown4"), 3, 30, 60,
+        QStringLiteral("30"), twipsRect(450, 60, 690, 300));
+}
+
+void FormAdd::buildSoundAndNote()
+{
+    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), { px(480), px(3720) });
+    m_soundBox = new QComboBox(this);
+    m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
+    m_soundBox->setEditable(true);
+    // A typed path is the sound; it does not join the list.
+    m_soundBox->setInsertPolicy(QComboBox::NoInsert);
+    m_soundBox->setGeometry(twipsRect(1440, 3660, 3645, 300));
+    m_cmdPlay = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630, 375, 315));
+    m_browseSound
+        = button(this, QStringLiteral("Command1_0"), QStringLiteral("浏览(&B)..."), twipsRect(5640, 3630, 1095, 315));
+    m_soundRow = new SoundRow(
+        m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
+    connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
+
+    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), { px(480), px(4200) });
+    m_textBody = new QPlainTextEdit(this);
+    m_textBody->setObjectName(QStringLiteral("Textbody"));
+    m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textBody->setGeometry(twipsRect(1440, 4200, 5295, 855));
+    limitLength(m_textBody, NoteMaxLength);
+
+    m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635, 7395, 1450));
+    caption(m_frameRun, QStringLiteral("Label2_10"), QStringLiteral("文件路径："), { 0, px(90) });
+    m_textFile = new QLineEdit(m_frameRun);
+    m_textFile->setObjectName(QStringLiteral("TextFile"));
+    m_textFile->setGeometry(twipsRect(960, 30, 4095, 300));
+    m_browseFile = button(
+        m_frameRun, QStringLiteral("Command1_1"), QStringLiteral("浏览(&O)..."), twipsRect(5160, 0, 1095, 315));
+    connect(m_browseFile, &QPushButton::clicked, this, &FormAdd::browseRunFile);
+    m_testRunButton
+        = button(m_frameRun, QStringLiteral("Command4"), QStringLiteral("运行测试"), twipsRect(6240, 0, 1095, 315));
+    connect(m_testRunButton, &QPushButton::clicked, this, &FormAdd::testRun);
+}
+
+void FormAdd::buildButtons()
+{
+    const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
+    for (int i = 0; i < 3; ++i) {
+        const SkinButton button = makeSkinButton(
+            this, i, QRect(px(1440 + 1440 * i), px(5180), px(1170), px(345)), captions[size_t(i)].toString());
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
+        m_buttonCaptions[size_t(i)] = button.caption;
+        m_clickAreas[size_t(i)] = button.clickArea;
+    }
+    // Seen before the press behaviour takes the event.
+    m_clickAreas[0]->installEventFilter(this);
+}
+
+void FormAdd::loadAdd()
+{
+    m_label1->setText(AddHeader.toString());
+    m_label1->adjustSize();
+    m_labelAdd->hide();
+    m_label4->show();
+    m_buttonCaptions[0]->setText(QStringLiteral("确定添加"));
+    m_dtPicker1->setTime(QTime(8, 0));
+    m_dtPicker2->setDate(m_context.clock.now().date());
+    m_soundBox->setCurrentIndex(0);
+    m_check2->setChecked(false);
+    repeatRule();
+}
+
+void FormAdd::loadModify(const TaskRecord &task)
+{
+    // Every value comes after the rule that would otherwise overwrite it: the way before
+    // Tspace, the end-date switch before Tenddate, the unit before TreDotime, the stop switch
+    // before TreDoStoptime. A value a control cannot take is skipped.
+    m_text1->setText(task.Tname);
+    if (task.Ticon >= 0 && task.Ticon < m_comboIcon->count()) {
+        m_comboIcon->setCurrentIndex(task.Ticon);
+        categoryRule();
+    }
+    if (const int type = m_combMod->findText(task.Ttype); type >= 0) {
+        m_combMod->setCurrentIndex(type);
+        typeRule();
+    }
+    if (task.Tway >= WayDaily && task.Tway <= WayAtStartup) {
+        m_option1[size_t(task.Tway)]->setChecked(true);
+        wayRule(task.Tway);
+    }
+    if (task.TuseYN == 0)
+        m_check5->setChecked(false);
+    if (task.TloseDo == 0)
+        m_check6->setChecked(false);
+    if (const auto time = parseTime(task.Ttime))
+        m_dtPicker1->setTime(*time);
+    if (const auto start = parseDate(task.Tstartdate); start && inPickerRange(*start))
+        m_dtPicker2->setDate(*start);
+    if (const auto hasEnd = checkValue(task.TendYN)) {
+        m_check1->setChecked(*hasEnd);
+        endDateRule();
+    }
+    if (const auto end = parseDate(task.Tenddate); end && inPickerRange(*end))
+        m_dtPicker3->setDate(*end);
+    // A finished once-only task (Tspace 0) becomes pending again when it is saved.
+    m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
+    if (task.Tway == WayWeekly) {
+        for (qsizetype i = 0; i < qMin<qsizetype>(task.Tspace2.size(), 7); ++i) {
+            const QChar day = task.Tspace2.at(i);
+            if (day == u'0' || day == u'1')
+                m_check4[size_t(i)]->setChecked(day == u'1');
+        }
+    } else if (task.Tway == WayYearly) {
+        m_text4->setText(task.Tspace2);
+    }
+    // For the power types TreDoYN holds the countdown, which the box cannot take.
+    if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
+        m_check2->setChecked(*repeat);
+        repeatRule();
+    }
+    if (const int unit = m_combo1->findText(task.TreDotimetag); unit >= 0) {
+        m_combo1->setCurrentIndex(unit);
+        unitRule();
+    }
+    if (const auto stop = checkValue(task.TreDoStopYN)) {
+        m_check3->setChecked(*stop);
+        stopRule();
+    }
+    m_text3->setText(QString::number(task.TreDotime));
+    if (const auto stopTime = parseTime(task.TreDoStoptime))
+        m_dtPicker4->setTime(*stopTime);
+    m_text5->setText(QString::number(task.TreDoYN));
+    m_soundBox->setEditText(task.Tsound);
+    QString note = task.Tbody;
+    note.remove(u'\r');
+    note.remove(u'\n');
+    m_textBody->setPlainText(note == u"无" ? QString() : note);
+    m_textFile->setText(task.Tfile);
+}
+
+EditorInputs FormAdd::inputs() const
+{
+    EditorInputs in;
+    in.mode = m_mode;
+    in.editedId = m_selectedTaskId.value_or(0);
+    in.Text1 = m_text1->text();
+    in.ComboIcon = m_comboIcon->currentIndex();
+    in.CombMod = m_combMod->currentText();
+    in.way = m_way;
+    in.DTPicker1 = m_dtPicker1->time();
+    in.DTPicker2 = m_dtPicker2->date();
+    in.Check1 = m_check1->isChecked() ? 1 : 0;
+    in.DTPicker3 = m_dtPicker3->date();
+    in.Text2 = m_text2->text();
+    in.Text4 = m_text4->text();
+    for (size_t i = 0; i < m_check4.size(); ++i)
+        in.Check4[i] = m_check4[i]->isChecked() ? 1 : 0;
+    in.Text5 = m_text5->text();
+    in.Check2 = m_check2->isChecked() ? 1 : 0;
+    in.Text3 = m_text3->text();
+    in.Combo1 = m_combo1->currentText();
+    in.Check3 = m_check3->isChecked() ? 1 : 0;
+    in.DTPicker4 = m_dtPicker4->time();
+    in.ComboBox1 = m_soundBox->currentText();
+    in.TextFile = m_textFile->text();
+    in.Textbody = m_textBody->toPlainText();
+    in.Check5 = m_check5->isChecked() ? 1 : 0;
+    in.Check6 = m_check6->isChecked() ? 1 : 0;
+    return in;
+}
+
+void FormAdd::SaveEdit()
+{
+    const SaveOutcome outcome = saveTask(m_context.store, inputs(), m_context.clock.now());
+    if (outcome.clearLastSelectedRow)
+        m_context.listMemory.lastSelected.reset();
+    ShowMessageBelowReminders(m_context.prompter, outcome.icon, outcome.message);
+    if (outcome.refusal) {
+        focusControl(outcome.refusal->focus, outcome.refusal->selectAll);
+        if (outcome.refusal->browseRunFile)
+            browseRunFile();
+    }
+    if (outcome.next == AfterSave::ShowList)
+        m_context.main.ShowPanel(PanelList);
+}
+
+void FormAdd::focusControl(EditorControl control, bool selectAll)
+{
+    const QStringView name = editorControlName(control);
+    if (name.isEmpty())
+        return;
+    auto *widget = findChild<QWidget *>(name.toString());
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(widget); line && selectAll)
+        line->selectAll();
+}
+
+void FormAdd::OnceSelectYes()
+{
+    m_wayLabel->setEnabled(false);
+    m_text2->setEnabled(false);
+    m_text4->setEnabled(false);
+    for (QCheckBox *day : m_check4)
+        day->setEnabled(false);
+}
+
+void FormAdd::OnceSelectNo()
+{
+    m_wayLabel->setEnabled(true);
+    m_text2->setEnabled(true);
+    m_text4->setEnabled(true);
+    for (QCheckBox *day : m_check4)
+        day->setEnabled(true);
+}
+
+void FormAdd::typeRule()
+{
+    m_option1[WayAtStartup]->show();
+    m_frameReboot->hide();
+    m_frameRun->hide();
+    // Taken before any stored value reaches the box, so it is the ticked design state.
+    if (!m_rememberedCheck6)
+        m_rememberedCheck6 = m_check6->isChecked();
+
+    const QString type = m_combMod->currentText();
+    if (type == TypeReminder) {
+        m_check6->setEnabled(true);
+        m_check6->setChecked(*m_rememberedCheck6);
+    } else if (type == TypeRunFile) {
+        m_check2->setChecked(false);
+        repeatRule();
+        m_frameRun->show();
+        m_check6->setChecked(false);
+        m_check6->setEnabled(false);
+    } else if (isPowerType(type)) {
+        // Above 60 is left for the save to refuse.
+        if (readNumberBox(m_text5->text()).value_or(0) < 30)
+            m_text5->setText(QStringLiteral("30"));
+        m_check2->setChecked(false);
+        repeatRule();
+        // The selected way stays, even "软件启动时"; the save refuses it then.
+        m_option1[WayAtStartup]->hide();
+        m_frameReboot->show();
+        m_check6->setChecked(false);
+        m_check6->setEnabled(false);
+    }
+}
+
+void FormAdd::wayRule(int way)
+{
+    m_frame1->hide();
+    m_way = way;
+    m_frameWeek->hide();
+    m_check1->setEnabled(true);
+    m_text2->setText(QStringLiteral("1"));
+    m_check2->setEnabled(true);
+    repeatRule();
+    OnceSelectNo();
+    if (m_dtPicker1->isBlank()) {
+        m_dtPicker1->setEnabled(true);
+        m_dtPicker1->setBlank(false);
+    }
+
+    if (way >= WayDaily && way <= WayYearly) {
+        const WayDetail &detail = WayDetails[size_t(way)];
+        m_frameYear->setVisible(way == WayYearly);
+        m_frameWeek->setVisible(way == WayWeekly);
+        m_wayLabel->setText(detail.caption.toString());
+        m_wayLabel->adjustSize();
+        m_text2->setRange(1, detail.high);
+    } else if (way == WayOnce) {
+        m_check1->setChecked(false);
+        endDateRule();
+        m_label3->setText(QStringLiteral("一次性执行方式还可安排在当天内重复执行"));
+        m_label3->adjustSize();
+        m_frame1->resize(m_frame1->width(), px(495));
+        m_frame1->show();
+        m_frame1->raise();
+        m_check1->setEnabled(false);
+        m_dtPicker3->setEnabled(false);
+        OnceSelectYes();
+    } else if (way == WayAtStartup) {
+        m_label3->setText(QStringLiteral("该任务执行方式没有具体分配"));
+        m_label3->adjustSize();
+        m_frame1->resize(m_frame1->width(), px(975));
+        m_frame1->show();
+        m_frame1->raise();
+        OnceSelectYes();
+        repeatRule();
+        // The time stays in the picker for a later way.
+        m_dtPicker1->setBlank(true);
+        m_dtPicker1->setEnabled(false);
+    }
+}
+
+void FormAdd::repeatRule()
+{
+    // Nothing repeats for a task that runs once at each start of the program.
+    if (m_way == WayAtStartup) {
+        m_check2->setEnabled(false);
+    } else if (m_check2->isChecked()) {
+        for (QWidget *w : std::initializer_list<QWidget *> { m_repeatLabel, m_text3, m_combo1, m_check3, m_dtPicker4 })
+            w->setEnabled(true);
+        stopRule();
+        return;
+    }
+    for (QWidget *w : std::initializer_list<QWidget *> { m_repeatLabel, m_text3, m_combo1 })
+        w->setEnabled(false);
+    m_check3->setChecked(false);
+    stopRule();
+    m_check3->setEnabled(false);
+    m_dtPicker4->setEnabled(false);
+}
+
+void FormAdd::stopRule()
+{
+    const bool on = m_check3->isChecked();
+    m_dtPicker4->setEnabled(on);
+    m_dtPicker4->setBlank(!on);
+    if (on)
+        m_dtPicker4->setTime(QTime(18, 0));
+}
+
+void FormAdd::endDateRule()
+{
+    const bool on = m_check1->isChecked();
+    m_dtPicker3->setEnabled(on);
+    m_dtPicker3->setBlank(!on);
+    if (on)
+        m_dtPicker3->setDate(m_dtPicker2->date().addMonths(1));
+}
+
+void FormAdd::unitRule()
+{
+    const QString unit = m_combo1->currentText();
+    if (unit == UnitMinutes)
+        m_text3->setText(QStringLiteral("10"));
+    else if (unit == UnitHours)
+        m_text3->setText(QStringLiteral("1"));
+}
+
+void FormAdd::categoryRule()
+{
+    const int category = m_comboIcon->currentIndex();
+    // 112 … 117 for the six categories, 118 for "选择图标分类".
+    m_categoryPicture = category >= 1 && category <= 6 ? 111 + category : 118;
+    m_image1->setPixmap(skinPixmap(skinPicturePath(m_categoryPicture), m_image1->size(), devicePixelRatioF()));
+}
+
+void FormAdd::browseRunFile()
+{
+    const QString path = m_context.files.chooseFile(AnyFileFilter.toString());
+    if (!path.isEmpty())
+        m_textFile->setText(path);
+}
+
+void FormAdd::testRun()
+{
+    const QString path = m_textFile->text();
+    if (path.trimmed().isEmpty())
+        return;
+    if (!isRunnableFile(path)) {
+        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation, fileMissingMessage(path));
+        return;
+    }
+    m_context.fileOpener.open(path);
+}
+
+void FormAdd::buttonClicked(int index)
+{
+    switch (index) {
+    case 0:
+        SaveEdit();
+        break;
+    case 1:
+        // Made afresh in the same mode: a new task again, or the stored one reloaded.
+        m_context.main.ShowPanel(PanelEditor);
+        break;
+    case 2:
+        m_context.main.ShowPanel(PanelList);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FormAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched == m_clickAreas[0]) {
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            m_textBody->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (watched == m_labelAdd || watched == m_label4) {
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
+            && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
+            if (watched == m_labelAdd) {
+                m_context.main.setEditorMode(EditorModeAdd);
+                m_context.main.ShowPanel(PanelEditor);
+            } else {
+                Q_EMIT temporaryReminderRequested();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velmora

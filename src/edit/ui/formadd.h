@@ -1,0 +1,158 @@
+#pragma once
+
+#include "edit/taskvalidation.h"
+#include "edit/ui/soundrow.h"
+#include "store/taskcodes.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace velmora {
+
+class Clock;
+class DateTimePicker;
+class FileOpener;
+class GridLabel;
+class NumberBox;
+class Prompter;
+class TaskStore;
+class TimeMain;
+struct ListMemory;
+struct TaskRecord;
+
+// What the editor panel works with. The referenced objects outlive the panel.
+struct EditorContext {
+    TaskStore &store;
+    const Clock &clock;
+    Prompter &prompter;
+    TimeMain &main;
+    FileOpener &fileOpener;
+    // The list's remembered selection, dropped when a new task is added.
+    ListMemory &listMemory;
+    QString appDir;
+    SoundOutputFactory sounds;
+    FileChooser &files;
+};
+
+// The task editor panel (FormAdd), shown inside the main window in place of the list. It reads
+// its mode from the main window when it is made: add, or modify the task `selectedTaskId`.
+// The type and the way decide which rows are shown, covered or disabled; the check boxes switch
+// their companions. The confirm button hands the controls to saveTask.
+class FormAdd : public QWidget {
+    Q_OBJECT
+
+public:
+    FormAdd(const EditorContext &context, std::optional<TaskId> selectedTaskId, QWidget *parent = nullptr);
+    ~FormAdd() override;
+
+    [[nodiscard]] EditorMode mode() const { return m_mode; }
+    // The controls as the save reads them.
+    [[nodiscard]] EditorInputs inputs() const;
+    [[nodiscard]] bool previewPlaying() const { return m_soundRow->playing(); }
+    // The skin picture shown for the category (112 … 118).
+    [[nodiscard]] int categoryPicture() const { return m_categoryPicture; }
+
+    // The confirm button: checks and stores; on success the list is shown.
+    void SaveEdit();
+    // The detail row off (once-only and start-up ways) and on again.
+    void OnceSelectYes();
+    void OnceSelectNo();
+
+Q_SIGNALS:
+    // The temporary-reminder link was clicked.
+    void temporaryReminderRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildHeader();
+    void buildNameAndType();
+    void buildWayRows();
+    void buildRepeatRow();
+    void buildSoundAndNote();
+    void buildButtons();
+
+    void loadAdd();
+    void loadModify(const TaskRecord &task);
+
+    void typeRule();
+    void wayRule(int way);
+    void repeatRule();
+    void stopRule();
+    void endDateRule();
+    void unitRule();
+    void categoryRule();
+
+    void browseRunFile();
+    void testRun();
+    void buttonClicked(int index);
+    void focusControl(EditorControl control, bool selectAll);
+
+    EditorContext m_context;
+    std::optional<TaskId> m_selectedTaskId;
+    EditorMode m_mode = EditorMode::Add;
+    // The index of the last way chosen: what the save reads.
+    int m_way = WayDaily;
+    // Check6 as it was the first time the type rule ran.
+    std::optional<bool> m_rememberedCheck6;
+    int m_categoryPicture = 0;
+
+    QLabel *m_label1 = nullptr;
+    QLabel *m_labelAdd = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QComboBox *m_comboIcon = nullptr;
+    QLabel *m_image1 = nullptr;
+    QComboBox *m_combMod = nullptr;
+    QCheckBox *m_check6 = nullptr;
+    QCheckBox *m_check5 = nullptr;
+    QButtonGroup *m_ways = nullptr;
+    std::array<QRadioButton *, 6> m_option1 {};
+    DateTimePicker *m_dtPicker1 = nullptr;
+    DateTimePicker *m_dtPicker2 = nullptr;
+    QCheckBox *m_check1 = nullptr;
+    DateTimePicker *m_dtPicker3 = nullptr;
+    GridLabel *m_wayLabel = nullptr; // Label2(4)
+    NumberBox *m_text2 = nullptr;
+    QFrame *m_frameYear = nullptr;
+    NumberBox *m_text4 = nullptr;
+    QFrame *m_frameWeek = nullptr;
+    std::array<QCheckBox *, 7> m_check4 {}; // Check4(1) … Check4(7)
+    QFrame *m_frame1 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QCheckBox *m_check2 = nullptr;
+    QLabel *m_repeatLabel = nullptr; // Label2(7)
+    NumberBox *m_text3 = nullptr;
+    QComboBox *m_combo1 = nullptr;
+    QCheckBox *m_check3 = nullptr;
+    DateTimePicker *m_dtPicker4 = nullptr;
+    QFrame *m_frameReboot = nullptr;
+    NumberBox *m_text5 = nullptr;
+    QComboBox *m_soundBox = nullptr;
+    QPushButton *m_cmdPlay = nullptr;
+    QPushButton *m_browseSound = nullptr;
+    QPlainTextEdit *m_textBody = nullptr;
+    QFrame *m_frameRun = nullptr;
+    QLineEdit *m_textFile = nullptr;
+    QPushButton *m_browseFile = nullptr;
+    QPushButton *m_testRunButton = nullptr;
+    std::array<QLabel *, 3> m_buttonCaptions {}; // CTxtLab(i)
+    std::array<QWidget *, 3> m_clickAreas {}; // CmdLab(i)
+    SoundRow *m_soundRow = nullptr;
+};
+
+} // namespace velmora

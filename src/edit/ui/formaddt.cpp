@@ -1,0 +1,282 @@
+#include "edit/ui/formaddt.h"
+
+#include "edit/ui/editorcontrols.h"
+#include "platform/clock.h"
+#include "remind/ui/reminderwindows.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/timemain.h"
+#include "store/tempreminderstore.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace velmora {
+
+namespace {
+
+constexpr int TemporaryPicture = 119;
+constexpr QColor TitleColour(0, 179, 255);
+constexpr QColor InfoGreen(3, 139, 0);
+constexpr int NoteMaxLength = 60;
+
+// Places on the 465 × 281 window picture: the title band above 25, the button band below 238.
+constexpr int CaptionLeft = 20;
+constexpr int FieldLeft = 86;
+
+QPointer<FormAddt> &openWindow()
+{
+    static QPointer<FormAddt> window;
+    return window;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, QPoint topLeft)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(topLeft);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+FormAddt *FormAddt::open(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner)
+{
+    if (FormAddt *previous = openWindow())
+        previous->close();
+    auto *window = new FormAddt(context, modify, owner);
+    openWindow() = window;
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+FormAddt *FormAddt::current()
+{
+    // A closed window lingers until it is deleted; it is no longer open.
+    FormAddt *window = openWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+FormAddt::FormAddt(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_context(context)
+    , m_mode(modify ? EditorMode::Modify : EditorMode::Add)
+    , m_modify(modify)
+{
+    setObjectName(QStringLiteral("FormAddt"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("添加临时提醒任务"));
+    setFixedSize(twipsToPixels(6975), twipsToPixels(4215));
+    setMouseTracking(true);
+    // The layout is in pixels, so the text must be too: 9 points on a 96 dpi screen.
+    QFont base = font();
+    base.setPixelSize(12);
+    setFont(base);
+    m_background = skinPixmap(QStringLiteral(":/skin/temp_background.svg"), size(), devicePixelRatioF());
+
+    buildLayout();
+    buildButtons();
+    load();
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void FormAddt::buildLayout()
+{
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("Image1"));
+    m_strip->setGeometry(0, 0, width(), 25);
+    m_strip->setMouseTracking(true);
+    new TitleDrag(m_strip, this);
+
+    // Part of the strip: pressing on the title drags the window too.
+    QLabel *title = caption(m_strip, QStringLiteral("Label2_0"), windowTitle(), { 10, 0 });
+    QFont bold = font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->adjustSize();
+    title->move(10, (m_strip->height() - title->height()) / 2);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCaptionColour(title, TitleColour);
+
+    m_close = new SkinCloseButton(this, m_strip, QPoint(width() - 9 - twipsToPixels(210), 6));
+
+    m_label1 = caption(this, QStringLiteral("Label1"), TemporaryAddInfo.toString(), { CaptionLeft, 37 });
+    setCaptionColour(m_label1, InfoGreen);
+
+    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务名称："), { CaptionLeft, 65 });
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setMaxLength(20);
+    m_text1->setGeometry(FieldLeft, 62, 220, 20);
+    caption(this, QStringLiteral("Label2_2"), QStringLiteral("图标分类："), { 322, 65 });
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setGeometry(384, 62, 20, 20);
+    picture->setPixmap(skinPixmap(skinPicturePath(TemporaryPicture), picture->size(), devicePixelRatioF()));
+
+    caption(this, QStringLiteral("Label2_3"), QStringLiteral("执行时间："), { CaptionLeft, 95 });
+    m_dtPicker1 = new DateTimePicker(QTime(0, 0), this);
+    m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    m_dtPicker1->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_dtPicker1->setGeometry(FieldLeft, 92, 89, 20);
+    caption(this, QStringLiteral("Label2_4"), QStringLiteral("执行日期"), { 196, 95 });
+    m_dtPicker2 = new DateTimePicker(QDate(2000, 1, 1), this);
+    m_dtPicker2->setObjectName(QStringLiteral("DTPicker2"));
+    m_dtPicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dtPicker2->setDateRange(QDate(2000, 1, 1), QDate(2100, 12, 31));
+    m_dtPicker2->setCalendarPopup(true);
+    m_dtPicker2->setGeometry(250, 92, 100, 20);
+
+    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), { CaptionLeft, 125 });
+    m_soundBox = new QComboBox(this);
+    m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
+    m_soundBox->setEditable(true);
+    m_soundBox->setInsertPolicy(QComboBox::NoInsert);
+    m_soundBox->setGeometry(FieldLeft, 122, 243, 20);
+    m_cmdPlay = new QPushButton(PlaySymbol.toString(), this);
+    m_cmdPlay->setObjectName(QStringLiteral("Cmdplay"));
+    m_cmdPlay->setGeometry(334, 121, 25, 21);
+    auto *browse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
+    browse->setObjectName(QStringLiteral("Command1_0"));
+    browse->setGeometry(364, 121, 73, 21);
+    m_soundRow = new SoundRow(
+        m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
+    connect(browse, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
+
+    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), { CaptionLeft, 155 });
+    m_textBody = new QPlainTextEdit(this);
+    m_textBody->setObjectName(QStringLiteral("Textbody"));
+    m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textBody->setGeometry(FieldLeft, 152, 351, 70);
+    limitLength(m_textBody, NoteMaxLength);
+}
+
+void FormAddt::buildButtons()
+{
+    const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
+    for (int i = 0; i < 3; ++i) {
+        const SkinButton button = makeSkinButton(
+            this, i, QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)), captions[size_t(i)].toString());
+        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
+        m_buttonCaptions[size_t(i)] = button.caption;
+        m_clickAreas[size_t(i)] = button.clickArea;
+    }
+    // Seen before the press behaviour takes the event.
+    m_clickAreas[0]->installEventFilter(this);
+}
+
+void FormAddt::load()
+{
+    m_soundRow->stopPreview();
+    m_soundRow->fillBuiltIn();
+    if (m_mode == EditorMode::Add) {
+        m_label1->setText(TemporaryAddInfo.toString());
+        m_buttonCaptions[0]->setText(QStringLiteral("确定添加"));
+        const WallTime proposed = m_context.clock.now().addSecs(10 * 60);
+        m_dtPicker1->setTime(proposed.time());
+        m_dtPicker2->setDate(proposed.date());
+        m_soundBox->setCurrentIndex(0);
+        m_text1->setText(TemporaryNamePrefix + QString::number(m_context.store.counter() + 1));
+    } else {
+        m_label1->setText(TemporaryModifyInfo.toString());
+        m_buttonCaptions[0]->setText(QStringLiteral("确定修改"));
+        // A reminder deleted meanwhile leaves the fields as they are, and nothing to rewrite.
+        m_row.reset();
+        if (const TempReminder *reminder = m_modify ? m_context.store.find(*m_modify) : nullptr) {
+            m_text1->setText(reminder->name);
+            const QDate date = QDate::fromString(reminder->dateText, QStringLiteral("yyyy年MM月dd日"));
+            if (date.isValid())
+                m_dtPicker2->setDate(date);
+            if (const auto time = parseTime(reminder->timeText))
+                m_dtPicker1->setTime(*time);
+            m_textBody->setPlainText(reminder->note);
+            m_soundBox->setEditText(reminder->sound);
+            m_row = reminder->id();
+        }
+    }
+    m_label1->adjustSize();
+}
+
+void FormAddt::SaveEdit()
+{
+    const QDate date = m_dtPicker2->date();
+    const QTime time(m_dtPicker1->time().hour(), m_dtPicker1->time().minute());
+    if (m_text1->text().trimmed().isEmpty()) {
+        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation, QStringLiteral("输入您的任务名称。"));
+        m_text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const WallTime now = m_context.clock.now();
+    // The current minute still counts: the scan rings it at its next tick.
+    if (MinuteSpan(now, makeWallTime(date, time)) < 0) {
+        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation,
+            QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
+        return;
+    }
+    const TempReminderInput input { m_text1->text(), date, time, m_textBody->toPlainText(), m_soundBox->currentText() };
+    if (m_mode == EditorMode::Add)
+        (void)m_context.store.append(input, now);
+    else if (m_row)
+        (void)m_context.store.modify(*m_row, input);
+    m_soundRow->stopPreview();
+    m_context.main.ShowPanel(PanelList);
+    // The panel that owned the window is on its way out; the window goes now.
+    close();
+}
+
+void FormAddt::buttonClicked(int index)
+{
+    switch (index) {
+    case 0:
+        SaveEdit();
+        break;
+    case 1:
+        if (m_mode == EditorMode::Modify)
+            load();
+        else
+            (void)open(m_context, std::nullopt, parentWidget());
+        break;
+    case 2:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormAddt::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void FormAddt::keyPressEvent(QKeyEvent *event)
+{
+    // Esc cancels wherever the focus is; the boxes leave it to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FormAddt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clickAreas[0] && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        m_textBody->setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velmora

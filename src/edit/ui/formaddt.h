@@ -1,0 +1,95 @@
+#pragma once
+
+#include "edit/taskvalidation.h"
+#include "edit/ui/soundrow.h"
+#include "store/taskcodes.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmora {
+
+class Clock;
+class DateTimePicker;
+class SkinCloseButton;
+class Prompter;
+class TempReminderStore;
+class TimeMain;
+
+// What the temporary-reminder window works with. The referenced objects outlive the window.
+struct TempReminderContext {
+    TempReminderStore &store;
+    const Clock &clock;
+    Prompter &prompter;
+    TimeMain &main;
+    QString appDir;
+    SoundOutputFactory sounds;
+    FileChooser &files;
+};
+
+inline constexpr QStringView TemporaryNamePrefix = u"临时提醒任务 ";
+inline constexpr QStringView TemporaryAddInfo = u"临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存";
+inline constexpr QStringView TemporaryModifyInfo = u"请在此修改您已安排的临时提醒任务";
+
+// The temporary-reminder window (FormAddt): a small skinned window, always on top, where a
+// temporary reminder is added or modified. Only one is open at a time; it belongs to the panel
+// that was shown when it opened and goes when that panel does.
+class FormAddt : public QWidget {
+    Q_OBJECT
+
+public:
+    // Closes the open window, if any, and opens a new one: add mode, or modify mode for the
+    // temporary reminder `modify`.
+    static FormAddt *open(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner);
+    // The open window, if any.
+    [[nodiscard]] static FormAddt *current();
+
+    [[nodiscard]] EditorMode mode() const { return m_mode; }
+    [[nodiscard]] bool previewPlaying() const { return m_soundRow->playing(); }
+
+    // The OK button: checks the name and the time, stores, and shows the list.
+    void SaveEdit();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FormAddt(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner);
+    void buildLayout();
+    void buildButtons();
+    void load();
+    void buttonClicked(int index);
+
+    TempReminderContext m_context;
+    EditorMode m_mode = EditorMode::Add;
+    // The reminder being modified, found when the window loaded.
+    std::optional<TaskId> m_modify;
+    std::optional<TaskId> m_row;
+    QPixmap m_background;
+    QWidget *m_strip = nullptr;
+    SkinCloseButton *m_close = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    DateTimePicker *m_dtPicker1 = nullptr;
+    DateTimePicker *m_dtPicker2 = nullptr;
+    QComboBox *m_soundBox = nullptr;
+    QPushButton *m_cmdPlay = nullptr;
+    QPlainTextEdit *m_textBody = nullptr;
+    std::array<QLabel *, 3> m_buttonCaptions {};
+    std::array<QWidget *, 3> m_clickAreas {};
+    SoundRow *m_soundRow = nullptr;
+};
+
+} // namespace velmora

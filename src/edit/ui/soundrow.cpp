@@ -1,0 +1,102 @@
+#include "edit/ui/soundrow.h"
+
+#include "edit/taskvalidation.h"
+#include "remind/soundpath.h"
+#include "remind/ui/reminderwindows.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+
+namespace velmora {
+
+QStringList builtInSounds(const QString &appDir)
+{
+    QStringList sounds;
+    // cleanPath folds the doubled separator of a root directory.
+    for (const QStringView name : { u"音铃声.WAV", u"小鸟声.WAV", u"报警声.WAV", u"无声音.WAV" })
+        sounds.append(QDir::cleanPath(appDir + u"/Sound/" + name));
+    return sounds;
+}
+
+QString fileMissingMessage(const QString &path)
+{
+    return path + u" 文件不存在!";
+}
+
+SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString appDir,
+    SoundOutputFactory sounds, FileChooser &files, QObject *parent)
+    : QObject(parent)
+    , m_soundBox(soundBox)
+    , m_playButton(playButton)
+    , m_prompter(prompter)
+    , m_appDir(std::move(appDir))
+    , m_sounds(std::move(sounds))
+    , m_files(files)
+{
+    showPlay();
+    connect(m_playButton, &QPushButton::clicked, this, &SoundRow::togglePreview);
+    // A sound picked from the list replaces the one being previewed.
+    connect(m_soundBox, &QComboBox::activated, this, &SoundRow::stopPreview);
+}
+
+void SoundRow::fillBuiltIn()
+{
+    m_soundBox->clear();
+    m_soundBox->addItems(builtInSounds(m_appDir));
+}
+
+void SoundRow::togglePreview()
+{
+    if (m_playing) {
+        stopPreview();
+        return;
+    }
+    const QString text = m_soundBox->currentText();
+    if (text.trimmed().isEmpty())
+        return;
+    const QString path = resolveSoundPath(text, m_appDir);
+    if (!isRunnableFile(path)) {
+        ShowMessageBelowReminders(m_prompter, PromptIcon::Exclamation, fileMissingMessage(path));
+        return;
+    }
+    if (!m_player && m_sounds) {
+        m_player = m_sounds();
+        if (m_player)
+            connect(m_player.get(), &SoundOutput::finished, this, &SoundRow::showPlay);
+    }
+    if (m_player) {
+        m_player->stop();
+        m_player->play(path, SoundOutput::Repeat::Once);
+    }
+    m_playing = true;
+    m_playButton->setText(StopSymbol.toString());
+    m_playButton->setToolTip(StopTip.toString());
+}
+
+void SoundRow::stopPreview()
+{
+    if (m_player)
+        m_player->stop();
+    showPlay();
+}
+
+void SoundRow::browse()
+{
+    const QString path = m_files.chooseFile(SoundFileFilter.toString());
+    if (path.isEmpty())
+        return;
+    if (m_soundBox->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        m_soundBox->addItem(path);
+    m_soundBox->setCurrentText(path);
+    stopPreview();
+}
+
+void SoundRow::showPlay()
+{
+    m_playing = false;
+    m_playButton->setText(PlaySymbol.toString());
+    m_playButton->setToolTip(PlayTip.toString());
+}
+
+} // namespace velmora

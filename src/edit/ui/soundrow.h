@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/filechooser.h"
+#include "platform/soundoutput.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+
+namespace velmora {
+
+class Prompter;
+
+inline constexpr QStringView SoundFileFilter = u"音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)";
+// "*" rather than "*.*": files to run need not have an extension here.
+inline constexpr QStringView AnyFileFilter = u"所有文件 (*)";
+
+inline constexpr QStringView PlaySymbol = u"▶";
+inline constexpr QStringView StopSymbol = u"■";
+inline constexpr QStringView PlayTip = u"播放提醒铃音";
+inline constexpr QStringView StopTip = u"停止铃音播放";
+
+// The four sounds that come with the program, from its Sound folder, in the order offered.
+[[nodiscard]] QStringList builtInSounds(const QString &appDir);
+
+// The sound row shared by the task editor and the temporary-reminder window: the sound box
+// with the built-in sounds, the preview button (play, or stop while playing) and the browse
+// button.
+class SoundRow : public QObject {
+    Q_OBJECT
+
+public:
+    SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString appDir,
+        SoundOutputFactory sounds, FileChooser &files, QObject *parent = nullptr);
+
+    // Empties the sound box and offers the built-in sounds.
+    void fillBuiltIn();
+    [[nodiscard]] bool playing() const { return m_playing; }
+
+    // The preview button: plays the sound in the box, or stops it.
+    void togglePreview();
+    // Back to the play symbol, the player silent.
+    void stopPreview();
+    // The browse button: the chosen file becomes the sound and joins the list.
+    void browse();
+
+private:
+    void showPlay();
+
+    QComboBox *m_soundBox;
+    QPushButton *m_playButton;
+    Prompter &m_prompter;
+    QString m_appDir;
+    SoundOutputFactory m_sounds;
+    FileChooser &m_files;
+    std::unique_ptr<SoundOutput> m_player;
+    bool m_playing = false;
+};
+
+// Message for a sound or a file to run that is not there: the path and " 文件不存在!".
+[[nodiscard]] QString fileMissingMessage(const QString &path);
+
+} // namespace velmora

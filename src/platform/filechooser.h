@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Asks the user for one existing file (platform seam); empty when the user cancels. The filter
+// is in the form QFileDialog takes. Tests answer instead, so that no dialog ever opens there.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    [[nodiscard]] virtual QString chooseFile(const QString &filter) = 0;
+};
+
+} // namespace velmora

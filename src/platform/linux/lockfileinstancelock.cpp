@@ -1,0 +1,22 @@
+#include "platform/linux/lockfileinstancelock.h"
+
+#include <QDir>
+#include <QLockFile>
+
+namespace velmora {
+
+LockFileInstanceLock::LockFileInstanceLock(const QString &appDir)
+    : m_lock(std::make_unique<QLockFile>(QDir(appDir).filePath(QString::fromLatin1(InstanceLockFileName))))
+{
+    // The lock is held for the whole run, so age says nothing; only a dead owner makes it stale.
+    m_lock->setStaleLockTime(0);
+}
+
+LockFileInstanceLock::~LockFileInstanceLock() = default;
+
+bool LockFileInstanceLock::acquire()
+{
+    return m_lock->isLocked() || m_lock->tryLock(0);
+}
+
+} // namespace velmora

@@ -1,0 +1,10 @@
+#include "platform/linux/systemclock.h"
+
+namespace velmora {
+
+WallTime SystemClock::now() const
+{
+    return wholeSecond(wallTimeFromLocal(QDateTime::currentDateTime()));
+}
+
+} // namespace velmora

@@ -1,0 +1,265 @@
+#include "remind/ui/formring.h"
+
+#include "platform/clock.h"
+#include "remind/reminderhost.h"
+#include "remind/ui/reminderwindows.h"
+#include "remind/ui/snoozemenu.h"
+#include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/skin/skinpictures.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+
+namespace velmora {
+
+namespace {
+
+int s_openCount = 0;
+
+// Window, edge lines and text colours of the reminder window.
+constexpr QSize WindowTwips(5265, 3135);
+constexpr QColor EdgeColour(158, 201, 235);
+constexpr QColor CountdownColour(255, 0, 0);
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    setCaptionColour(label, SkinCaptionColour);
+    return label;
+}
+
+} // namespace
+
+FormRing *FormRing::open(const ReminderContext &context, TaskId id)
+{
+    const auto display = loadReminderDisplay(context.store, context.temporary, id, context.clock.now(), context.appDir);
+    if (!display)
+        return nullptr;
+    auto *window = new FormRing(context, id, *display);
+    window->start(display->soundPath);
+    return window;
+}
+
+FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisplay &display)
+    // A window of its own in the taskbar, with the program's icon: a reminder must be easy to find.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_context(context)
+    , m_id(id)
+    , m_power(display.power)
+    , m_background(QStringLiteral(":/skin/ring_background.svg"))
+{
+    ++s_openCount;
+    setObjectName(QStringLiteral("FormRing"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ReminderWindowCaption.toString());
+    setWindowIcon(QIcon(QStringLiteral(":/skin/app_icon.svg")));
+    setFixedSize(twipsToPixels(WindowTwips.width()), twipsToPixels(WindowTwips.height()));
+
+    // The layout is in pixels, so the text must be too: 9 points on a 96 dpi screen.
+    QFont base = font();
+    base.setPixelSize(12);
+    setFont(base);
+
+    if (m_power)
+        m_countdown.emplace(display.powerTypeText, display.countdownSeconds);
+    buildLayout(display);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    // A countdown of whole seconds must not drift on a coarse timer.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &FormRing::tick);
+}
+
+FormRing::~FormRing()
+{
+    if (!m_closed)
+        --s_openCount;
+}
+
+int FormRing::openCount()
+{
+    return s_openCount;
+}
+
+void FormRing::buildLayout(const ReminderDisplay &display)
+{
+    QLabel *title = makeLabel(this, QStringLiteral("IdLab"), display.title, true);
+    title->move(twipsToPixels(230), twipsToPixels(105));
+    title->adjustSize();
+
+    const QStringList captions { QStringLiteral("任务名称:"), QStringLiteral("任务类型:"), QStringLiteral("执行时间:"),
+        QStringLiteral("任务备注:") };
+    const QStringList texts { display.name, display.typeText, display.timeText, display.note };
+    const int tops[] = { 600, 885, 1170, 1455 };
+    for (int i = 0; i < 4; ++i) {
+        QLabel *caption = makeLabel(this, u"Label1_" + QString::number(i), captions[i], true);
+        caption->move(twipsToPixels(240), twipsToPixels(tops[i]));
+        caption->adjustSize();
+
+        QLabel *field = makeLabel(this, u"Text1_" + QString::number(i), texts[i], i == 0);
+        QRect place = twipsRect(1200, tops[i], 3855, i == 3 ? 600 : 180);
+        // The one-line fields were sized for a smaller font; let descenders show.
+        place.setHeight(qMax(place.height(), field->fontMetrics().height()));
+        field->setGeometry(place);
+        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (i == 3)
+            field->setWordWrap(true);
+        if (i == 1)
+            m_typeField = field;
+    }
+    if (display.typeInRed)
+        setCaptionColour(m_typeField, CountdownColour);
+
+    auto *illustration = new QLabel(this);
+    illustration->setObjectName(QStringLiteral("Image2"));
+    illustration->setGeometry(twipsRect(240, 1920, 795, 795));
+    illustration->setPixmap(
+        skinPixmap(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
+
+    addButton(2, 1800, SnoozeCaption.toString());
+    addButton(3, 3480, display.acknowledgeCaption);
+    // A task that rings at start-up only cannot be put off.
+    findChild<QWidget *>(QStringLiteral("CmdPic_2"))->setVisible(display.snoozeOffered);
+    findChild<QWidget *>(QStringLiteral("CTxtLab_2"))->setVisible(display.snoozeOffered);
+    findChild<QWidget *>(QStringLiteral("CmdLab_2"))->setVisible(display.snoozeOffered);
+
+    // The title strip lies above the title so that the whole strip drags.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Image1"));
+    strip->setGeometry(twipsRect(0, 0, 5295, 375));
+    auto *drag = new TitleDrag(strip, this);
+    connect(drag, &TitleDrag::pressed, this, &FormRing::makeTopmost);
+
+    m_snoozeMenu = buildSnoozeMenu(this);
+    connect(m_snoozeMenu, &QMenu::triggered, this, [this](QAction *action) { snooze(action->data().toInt()); });
+}
+
+void FormRing::addButton(int index, int leftTwips, const QString &caption)
+{
+    const SkinButton button = makeSkinButton(this, index, twipsRect(leftTwips, 2520, 1170, 345), caption);
+    connect(button.press, &SkinButtonPress::clicked, this, [this, index] { buttonClicked(index); });
+}
+
+void FormRing::start(const QString &soundPath)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    m_timer->start();
+    if (m_context.sounds)
+        m_sound = m_context.sounds();
+    if (m_sound && !soundPath.isEmpty())
+        m_sound->play(soundPath, SoundOutput::Repeat::Loop);
+}
+
+void FormRing::tick()
+{
+    m_context.host.setListLocked(true);
+    if (!m_countdown || m_closed)
+        return;
+    if (m_countdown->tick()) {
+        // Rescheduled first: the system may end this program before anything else runs.
+        acknowledge();
+        m_context.power.request(*m_power);
+        close();
+        return;
+    }
+    m_typeField->setText(m_countdown->text());
+}
+
+void FormRing::buttonClicked(int index)
+{
+    if (m_closed)
+        return;
+    makeTopmost();
+    if (index == 2) {
+        m_snoozeMenu->popup(QCursor::pos());
+    } else if (index == 3) {
+        acknowledge();
+        if (!m_countdown || !m_countdown->fired())
+            close();
+    }
+}
+
+void FormRing::snooze(int step)
+{
+    if (m_closed || step < 0 || step >= int(SnoozeChoices.size()))
+        return;
+    const ReminderAnswer answer
+        = snoozeReminder(m_context.store, m_context.temporary, m_id, step, m_context.clock.now());
+    close();
+    applyReminderAnswer(m_context.host, m_id, answer);
+}
+
+void FormRing::acknowledge()
+{
+    const ReminderAnswer answer
+        = acknowledgeReminder(m_context.store, m_context.temporary, m_id, m_context.clock.now());
+    applyReminderAnswer(m_context.host, m_id, answer);
+}
+
+void FormRing::makeTopmost()
+{
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        // Changing the flag re-creates the native window; keep it where it is.
+        const QRect geometry = this->geometry();
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        setGeometry(geometry);
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void FormRing::mousePressEvent(QMouseEvent *event)
+{
+    makeTopmost();
+    QWidget::mousePressEvent(event);
+}
+
+void FormRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_background.render(&painter, QRectF(rect()));
+    painter.setPen(EdgeColour);
+    const int right = twipsToPixels(5250);
+    const int bottom = twipsToPixels(3120);
+    painter.drawLine(0, 0, 0, bottom);
+    painter.drawLine(right, 0, right, bottom);
+    painter.drawLine(0, bottom, right, bottom);
+}
+
+void FormRing::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        --s_openCount;
+        m_timer->stop();
+        if (m_sound)
+            m_sound->stop();
+        m_context.host.setListLocked(false);
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace velmora

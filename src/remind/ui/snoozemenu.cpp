@@ -1,0 +1,21 @@
+#include "remind/ui/snoozemenu.h"
+
+#include "remind/reminderresponse.h"
+
+#include <QMenu>
+
+namespace velmora {
+
+QMenu *buildSnoozeMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(SnoozeCaption.toString(), parent);
+    menu->setObjectName(SnoozeMenuName.toString());
+    for (int step = 0; step < int(SnoozeChoices.size()); ++step) {
+        QAction *action = menu->addAction(SnoozeChoices[step].caption.toString());
+        action->setObjectName(SnoozeChoices[step].objectName.toString());
+        action->setData(step);
+    }
+    return menu;
+}
+
+} // namespace velmora

@@ -1,0 +1,39 @@
+#include "shell/autostartswitch.h"
+
+#include "store/inifile.h"
+
+#include <utility>
+
+namespace velmora {
+
+AutostartSwitch::AutostartSwitch(AutostartSettings &settings, AutostartCommand value, Prompter &prompter)
+    : m_settings(settings)
+    , m_value(std::move(value))
+    , m_prompter(prompter)
+{
+}
+
+bool AutostartSwitch::isOn() const
+{
+    return m_settings.read() == m_value;
+}
+
+bool AutostartSwitch::Mauto(bool ticked)
+{
+    if (ticked) {
+        if (m_prompter.ask(PromptIcon::Question, AutostartOffQuestion.toString()) == PromptAnswer::Yes)
+            (void)m_settings.remove();
+    } else {
+        (void)m_settings.write(m_value);
+    }
+    return isOn();
+}
+
+std::optional<bool> AutostartSwitch::firstRun(const QString &appDir)
+{
+    if (!ReadSetting(u"GET", FirstRunSection, FirstRunKey, appDir).isEmpty())
+        return std::nullopt;
+    return Mauto(false);
+}
+
+} // namespace velmora

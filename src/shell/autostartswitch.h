@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/autostart.h"
+#include "platform/prompter.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace velmora {
+
+inline constexpr QStringView AutostartOffQuestion
+    = u"取消智能运行功能后，您以后需要每天手动运行软件，Velmora才能为您进行任务安排，确定吗？";
+
+// The tray item "智能运行(&K)": its tick mirrors the stored entry as read back.
+class AutostartSwitch {
+public:
+    AutostartSwitch(AutostartSettings &settings, AutostartCommand value, Prompter &prompter);
+
+    // On exactly when the stored command equals the value. The tick at start-up.
+    [[nodiscard]] bool isOn() const;
+    // The Mauto command: a ticked item asks before removing the entry, an unticked one writes
+    // it. Returns the new tick, read back, so a refused change shows the truth.
+    [[nodiscard]] bool Mauto(bool ticked);
+    // First run (marker NuMmu empty in time.ini of appDir): the Mauto command with the item
+    // still unticked, as it is while the program loads, so autostart is switched on without a
+    // question. Returns the new tick, or none when the program has run before.
+    [[nodiscard]] std::optional<bool> firstRun(const QString &appDir);
+
+private:
+    AutostartSettings &m_settings;
+    AutostartCommand m_value;
+    Prompter &m_prompter;
+};
+
+} // namespace velmora

@@ -1,0 +1,168 @@
+#include "shell/ui/skin/skinbehaviours.h"
+
+#include "shell/ui/skin/skinpictures.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// Whole pixels, rounded down (towards minus infinity, also left of and above the screen).
+int snapToPixel(qreal twips)
+{
+    return int(std::floor(twips / TwipsPerPixel)) * TwipsPerPixel;
+}
+
+QPointF inTwips(QPointF pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+} // namespace
+
+void TitleDragState::press(Qt::MouseButton button, QPoint windowTwips, QPointF pointerTwips)
+{
+    if (button != Qt::LeftButton || m_dragging)
+        return;
+    m_window = windowTwips;
+    m_press = pointerTwips;
+    m_dragging = true;
+    m_firstMove = true;
+}
+
+std::optional<QPoint> TitleDragState::move(Qt::MouseButtons held, QPointF pointerTwips)
+{
+    std::optional<QPoint> target;
+    if ((held & Qt::LeftButton) && m_dragging) {
+        // The pointer is read within the strip, which travels with the window: keeping its
+        // offset from the press makes the window follow the pointer.
+        const QPointF from = m_firstMove ? pointerTwips : m_press;
+        const QPoint next(snapToPixel(m_window.x() + pointerTwips.x() - from.x()),
+            snapToPixel(m_window.y() + pointerTwips.y() - from.y()));
+        if (!m_firstMove) {
+            m_window = next;
+            target = next;
+        }
+    }
+    m_firstMove = false;
+    return target;
+}
+
+TitleDrag::TitleDrag(QWidget *strip, QWidget *window)
+    : QObject(strip)
+    , m_window(window)
+{
+    strip->installEventFilter(this);
+}
+
+bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    // The second press of a double click comes as its own event; it may start a drag too.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        Q_EMIT pressed(mouse->button());
+        m_state.press(mouse->button(), m_window->pos() * TwipsPerPixel, inTwips(mouse->position()));
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (const auto target = m_state.move(mouse->buttons(), inTwips(mouse->position()))) {
+            const QPoint pixels = *target / TwipsPerPixel;
+            m_window->move(pixels);
+            Q_EMIT moved(pixels);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_state.release();
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+    return true;
+}
+
+SkinButtonPress::SkinButtonPress(QWidget *clickArea, QWidget *face, QLabel *caption)
+    : QObject(clickArea)
+    , m_clickArea(clickArea)
+    , m_face(face)
+    , m_caption(caption)
+{
+    clickArea->installEventFilter(this);
+}
+
+bool SkinButtonPress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Filters see the events of disabled widgets too; a disabled button must stay still.
+    if (mouse->button() != Qt::LeftButton || !m_clickArea->isEnabled())
+        return QObject::eventFilter(watched, event);
+
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_restingPlace = m_face->pos();
+        m_face->move(m_face->pos() + QPoint(1, 1));
+        setCaptionColour(m_caption, SkinCaptionPressedColour);
+    } else if (m_restingPlace) {
+        m_face->move(*m_restingPlace);
+        m_restingPlace.reset();
+        setCaptionColour(m_caption, SkinCaptionColour);
+        // The click comes last: it may close the window.
+        if (m_clickArea->rect().contains(mouse->position().toPoint()))
+            Q_EMIT clicked();
+    }
+    // Taken here, so that the click area keeps the pointer until the release.
+    return true;
+}
+
+void setCaptionColour(QLabel *caption, const QColor &colour)
+{
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    caption->setPalette(palette);
+}
+
+void HandCursor(QWidget *widget)
+{
+    widget->setCursor(Qt::PointingHandCursor);
+}
+
+QString controlName(QStringView control, int index)
+{
+    return control + u'_' + QString::number(index);
+}
+
+SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption)
+{
+    SkinButton button;
+    button.face = new QLabel(parent);
+    button.face->setObjectName(controlName(u"CmdPic", index));
+    button.face->setGeometry(place);
+    button.face->setPixmap(
+        skinPixmap(QStringLiteral(":/skin/button_face.svg"), place.size(), parent->devicePixelRatioF()));
+
+    button.caption = new QLabel(caption, button.face);
+    button.caption->setObjectName(controlName(u"CTxtLab", index));
+    QFont bold = button.caption->font();
+    bold.setBold(true);
+    button.caption->setFont(bold);
+    button.caption->setAlignment(Qt::AlignCenter);
+    button.caption->setGeometry(button.face->rect());
+    setCaptionColour(button.caption, SkinCaptionColour);
+
+    button.clickArea = new QWidget(button.face);
+    button.clickArea->setObjectName(controlName(u"CmdLab", index));
+    button.clickArea->setGeometry(button.face->rect());
+    button.press = new SkinButtonPress(button.clickArea, button.face, button.caption);
+    return button;
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#include "shell/ui/tray.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace velmora {
+
+Tray::Tray(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Tray::~Tray()
+{
+    remove();
+}
+
+bool Tray::add(const QIcon &icon, QMenu *menu)
+{
+    if (m_icon)
+        return true;
+    m_icon = new QSystemTrayIcon(icon, this);
+    m_icon->setContextMenu(menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            Q_EMIT leftClicked();
+    });
+    m_icon->show();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Tray::setTip(const QString &tip)
+{
+    // The clock sets the tip every second but it changes once a day; each change goes to the
+    // desktop's tray over the bus.
+    if (tip == m_tip)
+        return;
+    m_tip = tip;
+    if (m_icon)
+        m_icon->setToolTip(tip);
+}
+
+void Tray::remove()
+{
+    if (!m_icon)
+        return;
+    m_icon->hide();
+    m_icon->setContextMenu(nullptr);
+    delete m_icon;
+    m_icon = nullptr;
+}
+
+} // namespace velmora

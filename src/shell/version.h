@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringView>
+
+namespace velmora {
+
+// Build number and version text of this release.
+inline constexpr QStringView CurrentBuild = u"1002";
+inline constexpr QStringView VersionText = u"1.02";
+
+} // namespace velmora

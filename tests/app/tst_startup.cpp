@@ -1,0 +1,243 @@
+// Start-up and exit of a run: single instance, hidden start, store opening and the first-run
+// marker, with the message boxes answered through the prompter seam.
+
+#include "app/velmoraapp.h"
+#include "platform/linux/lockfileinstancelock.h"
+#include "shell/clocktext.h"
+#include "shell/ui/timemain.h"
+#include "store/inifile.h"
+#include "support/apprun.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+struct Run : test::AppRun {
+    Run()
+        : AppRun(at(2024, 5, 6, 9, 5, 12))
+    {
+    }
+};
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void secondInstanceTouchesNothing();
+    void hiddenStartOnlyForExactArgument_data();
+    void hiddenStartOnlyForExactArgument();
+    void storeFailuresEndTheRun_data();
+    void storeFailuresEndTheRun();
+    void loadReleasesMarksAndShowsTheClock();
+    void exitAnsweredNoChangesNothing();
+    void exitWritesFirstRunMarker();
+    void firstRunSwitchesAutostartOnOnce();
+    void updateCheckWithoutSiteFindsNothing();
+};
+
+void TestStartup::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+void TestStartup::secondInstanceTouchesNothing()
+{
+    Run run;
+    QVERIFY(QFile::remove(run.dir.databasePath()));
+    LockFileInstanceLock firstInstance(run.dir.path());
+    QVERIFY(firstInstance.acquire());
+
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::AlreadyRunning);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Information);
+    QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("Velmora已经在运行！"));
+    // Not even the missing database was restored.
+    QVERIFY(!QFile::exists(run.dir.databasePath()));
+    QVERIFY(!app->mainWindow());
+}
+
+void TestStartup::hiddenStartOnlyForExactArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hidden");
+
+    QTest::newRow("/a") << QStringList { QStringLiteral("/a") } << true;
+    QTest::newRow("/A") << QStringList { QStringLiteral("/A") } << false;
+    QTest::newRow("no argument") << QStringList() << false;
+    QTest::newRow("/a and more") << QStringList { QStringLiteral("/a"), QStringLiteral("x") } << false;
+    QTest::newRow("other") << QStringList { QStringLiteral("-a") } << false;
+}
+
+void TestStartup::hiddenStartOnlyForExactArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, hidden);
+    Run run;
+    auto app = run.makeApp();
+    QCOMPARE(app->start(arguments), VelmoraApp::Start::Running);
+    QCOMPARE(app->mainWindow()->isVisible(), !hidden);
+    QCOMPARE(app->mainWindow()->shownMarker(), hidden ? QStringLiteral("0") : QStringLiteral("1"));
+    QVERIFY(run.prompter.boxes.isEmpty());
+    // The scan runs hidden or not.
+    QVERIFY(app->scan().firstScanPending());
+}
+
+void TestStartup::storeFailuresEndTheRun_data()
+{
+    QTest::addColumn<bool>("removeBoth");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("database and backup missing") << true << test::testPassword() << int(VelmoraApp::Start::StoreDamaged)
+                                                 << "软件数据库已受到破坏，请重新安装本软件！";
+    QTest::newRow("wrong password") << false << QByteArray("changed") << int(VelmoraApp::Start::StoreUnreadable)
+                                    << StoreUnreadableMessage.toString();
+}
+
+void TestStartup::storeFailuresEndTheRun()
+{
+    QFETCH(bool, removeBoth);
+    QFETCH(QByteArray, password);
+    QFETCH(int, start);
+    QFETCH(QString, message);
+    Run run;
+    run.password = password;
+    if (removeBoth) {
+        QVERIFY(QFile::remove(run.dir.databasePath()));
+        QVERIFY(QFile::remove(run.dir.backupPath()));
+    }
+    const QByteArray before = fileHash(run.dir.databasePath());
+    auto app = run.makeApp();
+    QCOMPARE(int(app->start({})), start);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
+    QCOMPARE(run.prompter.boxes[0].text, message);
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+    // The password is a secret: no message carries it.
+    QVERIFY(!message.contains(QString::fromUtf8(password)));
+}
+
+void TestStartup::loadReleasesMarksAndShowsTheClock()
+{
+    Run run;
+    TaskId id = 0;
+    {
+        TaskStore store(run.clock);
+        QCOMPARE(store.openAtStartup(run.dir.path(), run.password), StoreOpening::Opened);
+        id = *store.insertTask(test::dailyTask(QStringLiteral("left ringing"), QStringLiteral("2024-05-06 08:00:00")));
+        QVERIFY(store.markTask(id));
+    }
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+    QCOMPARE(app->store().task(id)->TShowstate, 0);
+    QCOMPARE(app->store().dueTasks(app->scan().firstScanPending())->size(), size_t(1));
+    QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"));
+
+    QSignalSpy tips(app->mainWindow(), &TimeMain::trayTipChanged);
+    run.clock.advanceSeconds(15 * 3600);
+    app->mainWindow()->clockTick();
+    QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期二 2024-5-7 0:05:12"));
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("Velmora:2024-5-7 星期二"));
+}
+
+void TestStartup::exitAnsweredNoChangesNothing()
+{
+    Run run;
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+    QSignalSpy ended(app.get(), &VelmoraApp::ended);
+    run.prompter.answers = { PromptAnswer::No };
+    QVERIFY(!app->exitCommand());
+    QCOMPARE(run.prompter.boxes.last().text, QStringLiteral("程序退出后将不能为您进行任务安排，您真的要退出程序吗？"));
+    QCOMPARE(run.prompter.boxes.last().icon, PromptIcon::Exclamation);
+    QVERIFY(run.prompter.boxes.last().question);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(app->store().isOpen());
+    QVERIFY(app->mainWindow()->isVisible());
+    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+}
+
+void TestStartup::exitWritesFirstRunMarker()
+{
+    Run run;
+    {
+        auto app = run.makeApp();
+        QCOMPARE(app->start({}), VelmoraApp::Start::Running);
+        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+        QSignalSpy ended(app.get(), &VelmoraApp::ended);
+        run.prompter.answers = { PromptAnswer::Yes };
+        QVERIFY(app->exitCommand());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!app->store().isOpen());
+        QVERIFY(!app->mainWindow()->isVisible());
+        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QStringLiteral("1"));
+    }
+}
+
+void TestStartup::firstRunSwitchesAutostartOnOnce()
+{
+    Run run;
+    const QString entry = run.dir.filePath(QStringLiteral("autostart/velmora.desktop"));
+    {
+        QCOMPARE(run.start(), VelmoraApp::Start::Running);
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+        QVERIFY(run.prompter.boxes.isEmpty());
+        run.prompter.answers = { PromptAnswer::Yes };
+        QVERIFY(run.app->exitCommand());
+        run.app.reset();
+    }
+    // The user removed the entry; a later start leaves that alone and shows it.
+    QVERIFY(QFile::remove(entry));
+    QCOMPARE(run.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
+
+    // The menu item switches it on without a question, and off after one.
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+    run.prompter.answers = { PromptAnswer::No };
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+    run.prompter.answers = { PromptAnswer::Yes };
+    run.app->mainMenuAction(u"Mauto")->trigger();
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
+}
+
+void TestStartup::updateCheckWithoutSiteFindsNothing()
+{
+    Run run;
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    run.app->mainMenuAction(u"Mupdate")->trigger();
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("没有检查到可更新的版本！"));
+    QCOMPARE(run.prompter.boxes[0].title, QStringLiteral("Velmora - 检查更新"));
+    QVERIFY(run.urls.opened.isEmpty());
+    QCOMPARE(run.app->webStripFlag(), qint16(0));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,141 @@
+// Renders every window of the program, filled from a fixed store at a fixed time, into PNG
+// files: `windowgallery DIR`. Run it before and after a change to the windows and compare the
+// pictures; nothing here is a test.
+
+#include "app/velmoraapp.h"
+#include "browse/ui/formlist.h"
+#include "browse/ui/taskcommands.h"
+#include "edit/ui/formaddt.h"
+#include "remind/ui/formring.h"
+#include "shell/ui/formabout.h"
+#include "shell/ui/timemain.h"
+#include "support/apprun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace velmora;
+using velmora::test::at;
+
+namespace {
+
+QString s_outDir;
+
+void save(QWidget *window, const char *name)
+{
+    QTest::qWait(50);
+    const QString path = QDir(s_outDir).filePath(QString::fromLatin1(name) + u".png");
+    if (!window || !window->grab().save(path))
+        std::fprintf(stderr, "windowgallery: could not save %s\n", name);
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+void closeTopLevels(QWidget *keep)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != keep && w->isVisible())
+            w->close();
+    }
+    QTest::qWait(20);
+}
+
+void selectRow(FormList *list, TaskId id)
+{
+    QTreeWidget *tree = list->list();
+    QTreeWidgetItem *item = tree->topLevelItem(list->rowOf(id) - 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+TaskRecord task(const QString &name, int way, const QString &next)
+{
+    TaskRecord t = test::dailyTask(name, next);
+    t.Tway = way;
+    t.Ttime = QStringLiteral("09:30");
+    t.Tstartdate = QStringLiteral("2024-03-01");
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: windowgallery DIR\n");
+        return 2;
+    }
+    s_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(s_outDir);
+
+    test::AppRun run(at(2024, 3, 5, 9, 29, 59));
+    TaskRecord daily = task(QStringLiteral("晨会"), WayDaily, QStringLiteral("2024-03-05 09:30:00"));
+    daily.Tbody = QStringLiteral("带上周报和上周的会议纪要，提前十分钟到三楼会议室");
+    const TaskId dailyId = run.add(daily);
+    TaskRecord weekly = task(QStringLiteral("健身"), WayWeekly, QStringLiteral("2024-03-06 09:30:00"));
+    weekly.Tspace2 = QStringLiteral("0101010");
+    weekly.Ticon = 3;
+    weekly.TreDoYN = 1;
+    weekly.TreDotime = 30;
+    (void)run.add(weekly);
+    TaskRecord shutdown = task(QStringLiteral("下班关机"), WayDaily, QStringLiteral("2024-03-05 09:30:00"));
+    shutdown.Ttype = TypeShutdown.toString();
+    shutdown.TreDoYN = 45;
+    shutdown.Ticon = 6;
+    const TaskId shutdownId = run.add(shutdown);
+    TaskRecord yearly = task(QStringLiteral("结婚纪念日"), WayYearly, QStringLiteral("2024-10-01 09:30:00"));
+    yearly.Tspace = 10;
+    yearly.Tspace2 = QStringLiteral("1");
+    yearly.Ticon = 4;
+    yearly.TuseYN = 0;
+    (void)run.add(yearly);
+
+    if (run.start() != VelmoraApp::Start::Running)
+        return 1;
+    TimeMain *main = run.app->mainWindow();
+    run.app->temporaryReminders().append(
+        { QStringLiteral("取快递"), QDate(2024, 3, 5), QTime(17, 0), QStringLiteral("驿站"), QString() },
+        run.clock.now());
+    main->ShowPanel(PanelList);
+    QTest::qWait(20);
+    save(main, "main-list");
+
+    selectRow(run.app->listPanel(), dailyId);
+    run.app->commands()->Linfo();
+    save(run.app->commands()->detailsWindow(), "details");
+    closeTopLevels(main);
+
+    run.app->commands()->Ladd();
+    QTest::qWait(20);
+    save(main, "main-editor-add");
+
+    main->ShowPanel(PanelList);
+    QTest::qWait(20);
+    selectRow(run.app->listPanel(), shutdownId);
+    run.app->commands()->Ledit();
+    QTest::qWait(20);
+    save(main, "main-editor-modify");
+
+    run.app->commands()->Ladd1();
+    save(FormAddt::current(), "temporary-reminder");
+    closeTopLevels(main);
+    main->ShowPanel(PanelList);
+
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    const QList<FormRing *> rings = test::AppRun::rings();
+    for (FormRing *ring : rings)
+        save(ring, ring->taskId() == shutdownId ? "reminder-shutdown" : "reminder");
+    save(main, "main-list-ringing");
+    closeTopLevels(main);
+
+    save(
+        FormAbout::Mabout(QStringLiteral("1.02"), QUrl(QStringLiteral("https://www.velmora.example/")), run.urls, main),
+        "about");
+    closeTopLevels(nullptr);
+    return 0;
+}

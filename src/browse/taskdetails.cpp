@@ -82,9 +82,9 @@ TaskDetails temporaryReminderDetails(const TempReminder &reminder)
     auto &f = details.fields;
     f[0] = reminder.name;
     // No space before the parenthesis here, unlike a stored task.
-    f[1] = reminder.type + u"(安排时间:" + dateTimeText(reminder.added) + u')';
-    f[2] = reminder.dateText;
-    f[3] = reminder.timeText + u"分";
+    f[1] = TypeTemporary + u"(安排时间:" + dateTimeText(reminder.added) + u')';
+    f[2] = chineseDateText(reminder.date);
+    f[3] = timeText(reminder.time) + u"分";
     f[4] = QStringLiteral("无");
     f[5] = QStringLiteral("无");
     f[6] = reminder.note;

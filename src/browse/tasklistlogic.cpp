@@ -195,10 +195,10 @@ ListRowTexts tempReminderRow(const TempReminder &reminder)
 {
     ListRowTexts row;
     row.name = reminder.name;
-    row.type = reminder.type;
-    row.schedule = reminder.dateText;
-    row.time = reminder.timeText;
-    row.status = reminder.status;
+    row.type = TypeTemporary.toString();
+    row.schedule = chineseDateText(reminder.date);
+    row.time = timeText(reminder.time);
+    row.status = temporaryStatusText(reminder.status).toString();
     row.id = QString::number(reminder.id());
     row.category = QString::number(TemporaryCategory);
     row.icon = TemporaryCategory;

@@ -58,6 +58,11 @@ QString dateTimeText(const WallTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString chineseDateText(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
 std::optional<QDate> parseDate(QStringView text)
 {
     text = text.trimmed();

@@ -24,6 +24,8 @@ using WallTime = QDateTime;
 [[nodiscard]] QString timeText(QTime time);
 [[nodiscard]] QString timeTextWithSeconds(QTime time);
 [[nodiscard]] QString dateTimeText(const WallTime &time);
+// The date as the windows show it: 2024年03月05日.
+[[nodiscard]] QString chineseDateText(QDate date);
 
 // Readers accept the stored forms and the looser forms users and older rows may hold:
 // one-digit month, day and hour, "/" between date parts, and a time with or without seconds.

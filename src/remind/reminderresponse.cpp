@@ -2,7 +2,6 @@
 
 #include "remind/reminderhost.h"
 #include "remind/soundpath.h"
-#include "remind/ui/reminderwindows.h"
 #include "schedule/duescan.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
@@ -68,12 +67,19 @@ std::optional<ReminderDisplay> loadReminderDisplay(
 
     if (const TempReminder *reminder = temporary.find(id)) {
         display.name = reminder->name;
-        display.typeText = reminder->type;
-        display.timeText = reminder->dueText;
+        display.typeText = TypeTemporary.toString();
+        display.timeText = temporaryDueText(*reminder);
         display.note = reminder->note;
         display.soundPath = resolveSoundPath(reminder->sound, appDir);
     }
     return display;
+}
+
+QString temporaryDueText(const TempReminder &reminder)
+{
+    if (reminder.dueHasSeconds)
+        return dateTimeText(reminder.due);
+    return dateText(reminder.due.date()) + u' ' + timeText(reminder.due.time());
 }
 
 QString countdownText(QStringView type, int seconds)
@@ -107,8 +113,8 @@ ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporar
     if (isStoredTask(id)) {
         rescheduleAfterOccurrence(store, id, now);
     } else {
-        (void)temporary.setStatus(id, StatusDone);
-        (void)temporary.setRingState(id, RingStateIdle);
+        (void)temporary.setStatus(id, TempStatus::Done);
+        (void)temporary.setRinging(id, false);
         answer.rowStatus = StatusDone.toString();
     }
     return answer;
@@ -123,7 +129,7 @@ ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, Ta
     } else {
         // Still pending, so the scan rings it again at the new time.
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
-        (void)temporary.setRingState(id, RingStateIdle);
+        (void)temporary.setRinging(id, false);
     }
     return ReminderAnswer {};
 }

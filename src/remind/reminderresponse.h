@@ -16,7 +16,10 @@ namespace velmora {
 class ReminderHost;
 class TaskStore;
 class TempReminderStore;
+struct TempReminder;
 
+// The title of every reminder window.
+inline constexpr QStringView ReminderWindowCaption = u"任务提醒";
 inline constexpr QStringView LateTitleMark = u"(暂未签收)";
 inline constexpr QStringView AtStartupTimeText = u"软件启动时";
 inline constexpr QStringView AcknowledgeCaption = u"签收关闭";
@@ -44,6 +47,10 @@ struct ReminderDisplay {
 // not shown); a temporary reminder that is not found shows "-" everywhere and plays nothing.
 [[nodiscard]] std::optional<ReminderDisplay> loadReminderDisplay(
     TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &appDir);
+
+// The due time of a temporary reminder as its window shows it: to the minute as entered, to the
+// second after a snooze.
+[[nodiscard]] QString temporaryDueText(const TempReminder &reminder);
 
 // The type field of a counting power task: 关闭计算机，倒计时：60 秒
 [[nodiscard]] QString countdownText(QStringView type, int seconds);

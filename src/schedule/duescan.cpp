@@ -56,12 +56,11 @@ void DueScan::scanTemporaryReminders()
     // Ids first: opening a window may change the store under our feet.
     QList<TaskId> due;
     for (const TempReminder &reminder : m_temporary.reminders()) {
-        const auto dueAt = reminder.due();
-        if (dueAt && MinuteSpan(now, *dueAt) < 1 && !reminder.isRinging() && reminder.status == StatusPending)
+        if (MinuteSpan(now, reminder.due) < 1 && !reminder.ringing && reminder.status == TempStatus::Pending)
             due.append(reminder.id());
     }
     for (const TaskId id : std::as_const(due)) {
-        (void)m_temporary.setRingState(id, RingStateRinging);
+        (void)m_temporary.setRinging(id, true);
         m_view.openReminder(id);
         m_view.setRowStatus(id, StatusScheduled.toString());
         m_view.highlightRow(id);

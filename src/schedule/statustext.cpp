@@ -59,6 +59,11 @@ int hexDigit(QChar c)
 
 } // namespace
 
+QStringView temporaryStatusText(TempStatus status)
+{
+    return status == TempStatus::Done ? StatusDone : StatusPending;
+}
+
 QString scanStatusText(const TaskRecord &task, const WallTime &now)
 {
     const auto start = dateAt(parseDate(task.Tstartdate), parseTime(task.Ttime));

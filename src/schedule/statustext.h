@@ -2,6 +2,7 @@
 
 #include "platform/wallclock.h"
 #include "store/taskrecord.h"
+#include "store/tempreminderstore.h"
 
 #include <QString>
 #include <QStringView>
@@ -17,6 +18,9 @@ inline constexpr QStringView StatusRunning = u"执行中";
 inline constexpr QStringView StatusFinished = u"已完成";
 inline constexpr QStringView StatusPending = u"待执行"; // temporary reminder not yet rung
 inline constexpr QStringView StatusDone = u"已执行"; // temporary reminder acknowledged
+
+// The status text of a temporary reminder.
+[[nodiscard]] QStringView temporaryStatusText(TempStatus status);
 
 // The status a due row gets in the scan, rung or not. The list load has its own rule.
 // A date that cannot be read settles the text at the first test that needs it.

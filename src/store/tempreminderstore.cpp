@@ -1,6 +1,6 @@
 #include "store/tempreminderstore.h"
 
-#include "schedule/statustext.h"
+#include <algorithm>
 
 namespace velmora {
 
@@ -20,95 +20,83 @@ QString singleLineNote(const QString &note)
 void writeUserFields(TempReminder &r, const TempReminderInput &input)
 {
     r.name = input.name;
-    r.dateText = chineseDateText(input.date);
-    r.timeText = timeText(input.time);
+    r.date = input.date;
+    r.time = QTime(input.time.hour(), input.time.minute());
     r.note = singleLineNote(input.note);
     r.sound = input.sound;
-    r.dueText = dateText(input.date) + u' ' + timeText(input.time);
+    r.due = makeWallTime(r.date, r.time);
+    r.dueHasSeconds = false;
 }
 
 } // namespace
-
-QString chineseDateText(QDate date)
-{
-    return date.toString(QStringLiteral("yyyy年MM月dd日"));
-}
 
 TaskId TempReminderStore::append(const TempReminderInput &input, const WallTime &now)
 {
     TempReminder r;
     r.number = m_counter + 1;
-    r.type = TypeTemporary.toString();
-    r.status = StatusPending.toString();
     r.added = now;
-    r.ringState = RingStateIdle.toString();
     writeUserFields(r, input);
     m_reminders.append(r);
     m_counter = r.number;
     return r.id();
 }
 
-qsizetype TempReminderStore::indexOf(TaskId id) const
+TempReminder *TempReminderStore::at(TaskId id)
 {
     if (id >= 0)
-        return -1;
-    for (qsizetype i = 0; i < m_reminders.size(); ++i) {
-        if (m_reminders[i].id() == id)
-            return i;
-    }
-    return -1;
+        return nullptr;
+    const auto it
+        = std::find_if(m_reminders.begin(), m_reminders.end(), [id](const TempReminder &r) { return r.id() == id; });
+    return it == m_reminders.end() ? nullptr : &*it;
 }
 
 const TempReminder *TempReminderStore::find(TaskId id) const
 {
-    const qsizetype i = indexOf(id);
-    return i < 0 ? nullptr : &m_reminders[i];
+    return const_cast<TempReminderStore *>(this)->at(id);
 }
 
 bool TempReminderStore::modify(TaskId id, const TempReminderInput &input)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
+    TempReminder *r = at(id);
+    if (!r)
         return false;
-    TempReminder &r = m_reminders[i];
-    writeUserFields(r, input);
-    r.status = StatusPending.toString();
+    writeUserFields(*r, input);
+    r->status = TempStatus::Pending;
     return true;
 }
 
-bool TempReminderStore::setStatus(TaskId id, QStringView status)
+bool TempReminderStore::setStatus(TaskId id, TempStatus status)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return false;
-    m_reminders[i].status = status.toString();
-    return true;
+    TempReminder *r = at(id);
+    if (r)
+        r->status = status;
+    return r != nullptr;
 }
 
 bool TempReminderStore::setDue(TaskId id, const WallTime &due)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return false;
-    m_reminders[i].dueText = dateTimeText(due);
-    return true;
+    TempReminder *r = at(id);
+    if (r) {
+        r->due = due;
+        r->dueHasSeconds = true;
+    }
+    return r != nullptr;
 }
 
-bool TempReminderStore::setRingState(TaskId id, QStringView ringState)
+bool TempReminderStore::setRinging(TaskId id, bool ringing)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
-        return false;
-    m_reminders[i].ringState = ringState.toString();
-    return true;
+    TempReminder *r = at(id);
+    if (r)
+        r->ringing = ringing;
+    return r != nullptr;
 }
 
 bool TempReminderStore::remove(TaskId id)
 {
-    const qsizetype i = indexOf(id);
-    if (i < 0)
+    const TempReminder *r = at(id);
+    if (!r)
         return false;
-    m_reminders.removeAt(i);
+    m_reminders.removeAt(r - m_reminders.constData());
     return true;
 }
 

@@ -9,34 +9,32 @@
 #include <QStringView>
 #include <QTime>
 
-#include <optional>
-
 namespace velmora {
 
-// Type text of every temporary reminder, and its ring states.
+// Type text of every temporary reminder.
 inline constexpr QStringView TypeTemporary = u"临时提醒";
-inline constexpr QStringView RingStateRinging = u"正在提醒";
-inline constexpr QStringView RingStateIdle = u"不在提醒";
 
-// One temporary reminder. The texts are kept in the form the list, the details window and the
-// reminder window show them, so that every reader sees the same thing.
+enum class TempStatus { Pending, Done };
+
+// One temporary reminder, as data; the list, the details window and the reminder window turn
+// it into their texts.
 struct TempReminder {
     int number = 0; // N; named -N everywhere outside the store
     QString name;
-    QString type; // always TypeTemporary
-    QString dateText; // yyyy年MM月dd日
-    QString timeText; // HH:MM
-    QString status; // StatusPending or StatusDone
+    // The date and time as entered; a snooze moves the due time, not these.
+    QDate date;
+    QTime time;
+    TempStatus status = TempStatus::Pending;
     QString note; // single line, "无" when empty
     QString sound; // path, not checked
     WallTime added;
-    QString dueText; // YYYY-MM-DD HH:MM, with seconds after a snooze
-    QString ringState; // RingStateIdle or RingStateRinging
+    WallTime due;
+    // A snooze sets the due time to the second, and it is shown so.
+    bool dueHasSeconds = false;
+    // A reminder window holds it.
+    bool ringing = false;
 
     [[nodiscard]] TaskId id() const { return -TaskId(number); }
-    // None when the text cannot be read (the reminder then never falls due).
-    [[nodiscard]] std::optional<WallTime> due() const { return parseDateTime(dueText); }
-    [[nodiscard]] bool isRinging() const { return ringState == RingStateRinging; }
 };
 
 // What the user enters for a temporary reminder; the due time is the date at the time.
@@ -47,9 +45,6 @@ struct TempReminderInput {
     QString note;
     QString sound;
 };
-
-// The date as the reminder rows show it: 2024年03月05日.
-[[nodiscard]] QString chineseDateText(QDate date);
 
 // The temporary reminders of this run, in the order they were added. They live in memory only
 // and end with the run.
@@ -67,10 +62,10 @@ public:
     // reminder rings at its new time. The time added and the ring state stay.
     bool modify(TaskId id, const TempReminderInput &input);
 
-    bool setStatus(TaskId id, QStringView status);
-    // A snooze writes the due time with seconds.
+    bool setStatus(TaskId id, TempStatus status);
+    // A snooze: the new due time, to the second.
     bool setDue(TaskId id, const WallTime &due);
-    bool setRingState(TaskId id, QStringView ringState);
+    bool setRinging(TaskId id, bool ringing);
     bool remove(TaskId id);
 
     [[nodiscard]] const QList<TempReminder> &reminders() const { return m_reminders; }
@@ -79,7 +74,7 @@ public:
     [[nodiscard]] int counter() const { return m_counter; }
 
 private:
-    [[nodiscard]] qsizetype indexOf(TaskId id) const;
+    [[nodiscard]] TempReminder *at(TaskId id);
 
     QList<TempReminder> m_reminders;
     int m_counter = 0;

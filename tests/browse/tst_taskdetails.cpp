@@ -35,10 +35,8 @@ TempReminder temporary()
     TempReminder r;
     r.number = 3;
     r.name = QStringLiteral("取快递");
-    r.type = TypeTemporary.toString();
-    r.dateText = QStringLiteral("2024年03月05日");
-    r.timeText = QStringLiteral("15:00");
-    r.status = QStringLiteral("待执行");
+    r.date = QDate(2024, 3, 5);
+    r.time = QTime(15, 0);
     r.note = QStringLiteral("带上身份证");
     r.added = test::at(2024, 3, 5, 14, 30);
     return r;

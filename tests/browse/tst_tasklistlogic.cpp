@@ -240,7 +240,7 @@ void TestTaskListLogic::rowTexts()
     TempReminderStore store;
     for (int i = 0; i < 3; ++i)
         store.append({ QStringLiteral("临时提醒任务 %1").arg(i + 1), QDate(2024, 3, 5), QTime(9, 7), {}, {} }, now);
-    QVERIFY(store.setStatus(-3, StatusDone));
+    QVERIFY(store.setStatus(-3, TempStatus::Done));
     const ListRowTexts t = tempReminderRow(*store.find(-3));
     QCOMPARE(t.name, QStringLiteral("临时提醒任务 3"));
     QCOMPARE(t.type, QStringLiteral("临时提醒"));
@@ -373,9 +373,8 @@ void TestTaskListLogic::tooltip_data()
     TempReminder temp;
     temp.number = 2;
     temp.name = QStringLiteral("喝水");
-    temp.type = TypeTemporary.toString();
-    temp.dateText = QStringLiteral("2024年03月05日");
-    temp.timeText = QStringLiteral("09:07");
+    temp.date = QDate(2024, 3, 5);
+    temp.time = QTime(9, 7);
     QTest::newRow("temporary") << tempReminderRow(temp)
                                << QStringLiteral("临时安排：喝水。2024年03月05日09:07临时提醒");
 

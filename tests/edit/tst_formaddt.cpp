@@ -220,7 +220,7 @@ void TestFormAddt::saveChecks()
     if (message.isEmpty()) {
         QVERIFY(w.prompter.boxes.isEmpty());
         QCOMPARE(w.temporary.count(), 1);
-        QCOMPARE(w.temporary.reminders()[0].dueText, QStringLiteral("2024-03-05 14:05"));
+        QCOMPARE(w.temporary.reminders()[0].due, test::at(2024, 3, 5, 14, 5));
         QVERIFY(!FormAddt::current());
         return;
     }
@@ -250,14 +250,14 @@ void TestFormAddt::addStoresAndShowsList()
     const TempReminder &r = w.temporary.reminders()[0];
     QCOMPARE(r.id(), TaskId(-1));
     QCOMPARE(r.name, QStringLiteral("取快递"));
-    QCOMPARE(r.dateText, QStringLiteral("2024年03月05日"));
-    QCOMPARE(r.timeText, QStringLiteral("17:30"));
-    QCOMPARE(r.dueText, QStringLiteral("2024-03-05 17:30"));
+    QCOMPARE(r.date, QDate(2024, 3, 5));
+    QCOMPARE(r.time, QTime(17, 30));
+    QCOMPARE(r.due, test::at(2024, 3, 5, 17, 30));
     QCOMPARE(r.note, QStringLiteral("门口柜子"));
     // The sound is checked by the preview only.
     QCOMPARE(r.sound, QStringLiteral("/nowhere/ring.wav"));
-    QCOMPARE(r.status, StatusPending.toString());
-    QCOMPARE(r.ringState, QStringLiteral("不在提醒"));
+    QCOMPARE(r.status, TempStatus::Pending);
+    QVERIFY(!r.ringing);
 
     auto *list = qobject_cast<FormList *>(w.main.currentPanel());
     QVERIFY(list && list != oldList);
@@ -270,7 +270,7 @@ void TestFormAddt::modifyMakesAcknowledgedReminderPending()
     Window w;
     (void)w.add(QStringLiteral("第一个"), QDate(2024, 3, 5), QTime(15, 0));
     const TaskId id = w.add(QStringLiteral("开会"), QDate(2024, 3, 5), QTime(14, 30));
-    QVERIFY(w.temporary.setStatus(id, StatusDone));
+    QVERIFY(w.temporary.setStatus(id, TempStatus::Done));
     const WallTime added = w.temporary.find(id)->added;
 
     FormAddt *window = w.open(id);
@@ -288,9 +288,9 @@ void TestFormAddt::modifyMakesAcknowledgedReminderPending()
     QVERIFY(w.prompter.boxes.isEmpty());
     QCOMPARE(w.temporary.count(), 2);
     const TempReminder *r = w.temporary.find(id);
-    QCOMPARE(r->status, StatusPending.toString());
-    QCOMPARE(r->dueText, QStringLiteral("2024-03-06 14:30"));
-    QCOMPARE(r->dateText, QStringLiteral("2024年03月06日"));
+    QCOMPARE(r->status, TempStatus::Pending);
+    QCOMPARE(r->due, test::at(2024, 3, 6, 14, 30));
+    QCOMPARE(r->date, QDate(2024, 3, 6));
     QCOMPARE(r->added, added);
     QCOMPARE(w.temporary.find(-1)->name, QStringLiteral("第一个"));
 }
@@ -458,7 +458,7 @@ void TestFormAddt::dueThisMinuteRingsAtNextTick()
     run.app->scan().tick();
     QCOMPARE(run.rings().size(), 1);
     QCOMPARE(run.rings()[0]->taskId(), TaskId(-1));
-    QCOMPARE(run.app->temporaryReminders().find(-1)->ringState, QStringLiteral("正在提醒"));
+    QVERIFY(run.app->temporaryReminders().find(-1)->ringing);
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves pictures of the window in both modes.

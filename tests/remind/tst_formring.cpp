@@ -367,14 +367,14 @@ void TestFormRing::acknowledgeTemporaryReminder()
     Program p(at(2024, 3, 5, 9, 0, 20));
     for (int i = 0; i < 3; ++i)
         (void)p.temporary.append({ u"提醒"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
-    QVERIFY(p.temporary.setRingState(-3, RingStateRinging));
+    QVERIFY(p.temporary.setRinging(-3, true));
     QPointer<FormRing> window = p.open(-3);
 
     click(window, u"CmdLab_3"_s);
 
     QVERIFY(isClosed(window));
-    QCOMPARE(p.temporary.find(-3)->status, StatusDone.toString());
-    QCOMPARE(p.temporary.find(-3)->ringState, RingStateIdle.toString());
+    QCOMPARE(p.temporary.find(-3)->status, TempStatus::Done);
+    QVERIFY(!p.temporary.find(-3)->ringing);
     QCOMPARE(p.host.events, (QStringList { u"status -3 已执行"_s, u"clear -3"_s, u"unlock"_s }));
 }
 
@@ -434,16 +434,16 @@ void TestFormRing::snoozeTemporaryReminderFromTheMenu()
     Program p(at(2024, 3, 5, 9, 0, 30));
     (void)p.temporary.append({ u"一"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
     (void)p.temporary.append({ u"二"_s, QDate(2024, 3, 5), QTime(9, 0), QString(), QString() }, p.clock.now());
-    QVERIFY(p.temporary.setRingState(-2, RingStateRinging));
+    QVERIFY(p.temporary.setRinging(-2, true));
     QPointer<FormRing> window = p.open(-2);
 
     window->findChild<QAction *>(u"Lwait1h"_s)->trigger();
 
     QVERIFY(isClosed(window));
     const TempReminder *row = p.temporary.find(-2);
-    QCOMPARE(row->due(), at(2024, 3, 5, 10, 0, 30));
-    QCOMPARE(row->ringState, RingStateIdle.toString());
-    QCOMPARE(row->status, StatusPending.toString());
+    QCOMPARE(row->due, at(2024, 3, 5, 10, 0, 30));
+    QVERIFY(!row->ringing);
+    QCOMPARE(row->status, TempStatus::Pending);
     QCOMPARE(p.host.events, (QStringList { u"unlock"_s, u"clear -2"_s }));
 }
 

@@ -122,18 +122,18 @@ void TestReminderResponse::acknowledgeTemporaryReminder()
     Program p(at(2024, 3, 5, 9, 0, 10));
     for (const auto &name : { u"one"_s, u"two"_s, u"three"_s })
         p.addTemporary(name);
-    QVERIFY(p.temporary.setRingState(-3, RingStateRinging));
-    QVERIFY(p.temporary.setRingState(-2, RingStateRinging));
+    QVERIFY(p.temporary.setRinging(-3, true));
+    QVERIFY(p.temporary.setRinging(-2, true));
 
     const ReminderAnswer answer = acknowledgeReminder(p.store, p.temporary, -3, p.clock.now());
 
     QCOMPARE(answer.rowStatus, StatusDone.toString());
     QVERIFY(answer.clearHighlight);
-    QCOMPARE(p.temporary.find(-3)->status, StatusDone.toString());
-    QCOMPARE(p.temporary.find(-3)->ringState, RingStateIdle.toString());
+    QCOMPARE(p.temporary.find(-3)->status, TempStatus::Done);
+    QVERIFY(!p.temporary.find(-3)->ringing);
     // Only its own row.
-    QCOMPARE(p.temporary.find(-2)->status, StatusPending.toString());
-    QCOMPARE(p.temporary.find(-2)->ringState, RingStateRinging.toString());
+    QCOMPARE(p.temporary.find(-2)->status, TempStatus::Pending);
+    QVERIFY(p.temporary.find(-2)->ringing);
 }
 
 void TestReminderResponse::snoozeStoredTask_data()
@@ -176,18 +176,23 @@ void TestReminderResponse::snoozeTemporaryReminder()
     Program p(at(2024, 3, 5, 23, 30, 15));
     p.addTemporary(u"one"_s);
     const TaskId id = p.addTemporary(u"two"_s);
-    QVERIFY(p.temporary.setRingState(id, RingStateRinging));
+    QVERIFY(p.temporary.setRinging(id, true));
 
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 4, p.clock.now());
 
     QVERIFY(answer.clearHighlight);
     QVERIFY(!answer.rowStatus);
     const TempReminder *row = p.temporary.find(id);
-    QCOMPARE(row->due(), at(2024, 3, 6, 0, 30, 15));
-    QCOMPARE(row->ringState, RingStateIdle.toString());
+    QCOMPARE(row->due, at(2024, 3, 6, 0, 30, 15));
+    QVERIFY(!row->ringing);
     // Still pending, so the scan rings it again.
-    QCOMPARE(row->status, StatusPending.toString());
-    QCOMPARE(p.temporary.find(-1)->dueText, u"2024-03-05 09:00"_s);
+    QCOMPARE(row->status, TempStatus::Pending);
+    QCOMPARE(p.temporary.find(-1)->due, test::at(2024, 3, 5, 9, 0));
+
+    // Its window shows the new time to the second; an untouched one shows the minute entered.
+    QCOMPARE(
+        loadReminderDisplay(p.store, p.temporary, id, p.clock.now(), QString())->timeText, u"2024-03-06 00:30:15"_s);
+    QCOMPARE(loadReminderDisplay(p.store, p.temporary, -1, p.clock.now(), QString())->timeText, u"2024-03-05 09:00"_s);
 }
 
 void TestReminderResponse::countdown_data()

@@ -222,15 +222,15 @@ void TestDueScan::temporaryReminderRingsOnceWhileOpen()
     p.tickFor(300);
     QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring -1") });
     QCOMPARE(p.view.statuses.value(-1), QStringLiteral("已安排"));
-    QCOMPARE(p.temporary.find(-1)->ringState, QStringLiteral("正在提醒"));
+    QVERIFY(p.temporary.find(-1)->ringing);
 
     // Acknowledged: never again. Snoozed instead: rings at the new time.
-    (void)p.temporary.setRingState(-1, RingStateIdle);
+    (void)p.temporary.setRinging(-1, false);
     (void)p.temporary.setDue(-1, p.clock.now().addSecs(120));
     p.tickFor(180);
     QCOMPARE(p.view.rings().size(), 2);
-    (void)p.temporary.setRingState(-1, RingStateIdle);
-    (void)p.temporary.setStatus(-1, StatusDone);
+    (void)p.temporary.setRinging(-1, false);
+    (void)p.temporary.setStatus(-1, TempStatus::Done);
     p.tickFor(60);
     QCOMPARE(p.view.rings().size(), 2);
 }

@@ -1,7 +1,6 @@
-// The in-memory store of temporary reminders: numbers, field texts and the writes of the
+// The in-memory store of temporary reminders: numbers, fields and the writes of the
 // scan, the reminder window and the editor.
 
-#include "schedule/statustext.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
@@ -81,17 +80,15 @@ void TestTempReminderStore::appendFillsEveryField()
     const TempReminder *r = store.find(id);
     QVERIFY(r);
     QCOMPARE(r->name, QStringLiteral("取快递"));
-    QCOMPARE(r->type, QStringLiteral("临时提醒"));
-    QCOMPARE(r->dateText, QStringLiteral("2024年03月05日"));
-    QCOMPARE(r->timeText, QStringLiteral("09:07"));
-    QCOMPARE(r->status, QStringLiteral("待执行"));
+    QCOMPARE(r->date, QDate(2024, 3, 5));
+    QCOMPARE(r->time, QTime(9, 7));
+    QCOMPARE(r->status, TempStatus::Pending);
     QCOMPARE(r->note, QStringLiteral("门口"));
     QCOMPARE(r->sound, QStringLiteral("/sounds/bell.wav"));
     QCOMPARE(r->added, now);
-    QCOMPARE(r->dueText, QStringLiteral("2024-03-05 09:07"));
-    QCOMPARE(r->due(), std::optional<WallTime>(test::at(2024, 3, 5, 9, 7)));
-    QCOMPARE(r->ringState, QStringLiteral("不在提醒"));
-    QVERIFY(!r->isRinging());
+    QCOMPARE(r->due, test::at(2024, 3, 5, 9, 7));
+    QVERIFY(!r->dueHasSeconds);
+    QVERIFY(!r->ringing);
 }
 
 void TestTempReminderStore::noteIsOneLine_data()
@@ -128,8 +125,8 @@ void TestTempReminderStore::modifyMakesReminderPendingAgain()
     const WallTime added = test::at(2024, 3, 1, 8);
     store.append(input(QStringLiteral("other")), added);
     const TaskId id = store.append(input(QStringLiteral("old")), added);
-    QVERIFY(store.setStatus(id, StatusDone));
-    QVERIFY(store.setRingState(id, RingStateIdle));
+    QVERIFY(store.setStatus(id, TempStatus::Done));
+    QVERIFY(store.setRinging(id, false));
 
     TempReminderInput in = input(QStringLiteral("new"), QDate(2024, 12, 31), QTime(23, 59));
     in.note = QStringLiteral("n");
@@ -139,15 +136,14 @@ void TestTempReminderStore::modifyMakesReminderPendingAgain()
     const TempReminder *r = store.find(id);
     QVERIFY(r);
     QCOMPARE(r->number, 2);
-    QCOMPARE(r->status, QStringLiteral("待执行"));
+    QCOMPARE(r->status, TempStatus::Pending);
     QCOMPARE(r->name, QStringLiteral("new"));
-    QCOMPARE(r->dateText, QStringLiteral("2024年12月31日"));
-    QCOMPARE(r->timeText, QStringLiteral("23:59"));
-    QCOMPARE(r->dueText, QStringLiteral("2024-12-31 23:59"));
+    QCOMPARE(r->date, QDate(2024, 12, 31));
+    QCOMPARE(r->time, QTime(23, 59));
+    QCOMPARE(r->due, test::at(2024, 12, 31, 23, 59));
     QCOMPARE(r->note, QStringLiteral("n"));
     QCOMPARE(r->sound, QStringLiteral("/other.mp3"));
     QCOMPARE(r->added, added);
-    QCOMPARE(r->type, QStringLiteral("临时提醒"));
 
     // The other reminder is untouched, and a missing one is not invented.
     QCOMPARE(store.find(-1)->name, QStringLiteral("other"));
@@ -178,19 +174,19 @@ void TestTempReminderStore::writesOfScanAndSnooze()
     TempReminderStore store;
     const TaskId id = store.append(input(QStringLiteral("a")), test::at(2024, 3, 1));
 
-    QVERIFY(store.setRingState(id, RingStateRinging));
-    QVERIFY(store.find(id)->isRinging());
-    QCOMPARE(store.find(id)->status, QStringLiteral("待执行"));
+    QVERIFY(store.setRinging(id, true));
+    QVERIFY(store.find(id)->ringing);
+    QCOMPARE(store.find(id)->status, TempStatus::Pending);
 
     // A snooze writes the new due time with seconds; it must read back for the scan.
     QVERIFY(store.setDue(id, test::at(2024, 3, 5, 10, 20, 15)));
-    QCOMPARE(store.find(id)->dueText, QStringLiteral("2024-03-05 10:20:15"));
-    QCOMPARE(store.find(id)->due(), std::optional<WallTime>(test::at(2024, 3, 5, 10, 20, 15)));
+    QCOMPARE(store.find(id)->due, test::at(2024, 3, 5, 10, 20, 15));
+    QVERIFY(store.find(id)->dueHasSeconds);
 
-    QVERIFY(!store.setStatus(-2, StatusDone));
+    QVERIFY(!store.setStatus(-2, TempStatus::Done));
     QVERIFY(!store.setDue(-2, test::at(2024, 3, 5)));
-    QVERIFY(!store.setRingState(-2, RingStateIdle));
-    QCOMPARE(store.find(id)->status, QStringLiteral("待执行"));
+    QVERIFY(!store.setRinging(-2, false));
+    QCOMPARE(store.find(id)->status, TempStatus::Pending);
 }
 
 QTEST_GUILESS_MAIN(TestTempReminderStore)

@@ -195,11 +195,8 @@ void FormAddt::load()
         m_row.reset();
         if (const TempReminder *reminder = m_modify ? m_context.store.find(*m_modify) : nullptr) {
             m_text1->setText(reminder->name);
-            const QDate date = QDate::fromString(reminder->dateText, QStringLiteral("yyyy年MM月dd日"));
-            if (date.isValid())
-                m_dtPicker2->setDate(date);
-            if (const auto time = parseTime(reminder->timeText))
-                m_dtPicker1->setTime(*time);
+            m_dtPicker2->setDate(reminder->date);
+            m_dtPicker1->setTime(reminder->time);
             m_textBody->setPlainText(reminder->note);
             m_soundBox->setEditText(reminder->sound);
             m_row = reminder->id();

@@ -19,8 +19,6 @@ namespace velmora {
 
 namespace {
 
-int s_openCount = 0;
-
 // Window, edge lines and text colours of the reminder window.
 constexpr QSize WindowTwips(5265, 3135);
 constexpr QColor EdgeColour(158, 201, 235);
@@ -62,7 +60,7 @@ FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisp
     , m_power(display.power)
     , m_background(QStringLiteral(":/skin/ring_background.svg"))
 {
-    ++s_openCount;
+    addReminderWindow(this);
     setObjectName(QStringLiteral("FormRing"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ReminderWindowCaption.toString());
@@ -89,12 +87,12 @@ FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisp
 FormRing::~FormRing()
 {
     if (!m_closed)
-        --s_openCount;
+        removeReminderWindow(this);
 }
 
 int FormRing::openCount()
 {
-    return s_openCount;
+    return int(openReminderWindows().size());
 }
 
 void FormRing::buildLayout(const ReminderDisplay &display)
@@ -253,7 +251,7 @@ void FormRing::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
-        --s_openCount;
+        removeReminderWindow(this);
         m_timer->stop();
         if (m_sound)
             m_sound->stop();

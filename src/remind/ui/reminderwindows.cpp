@@ -1,13 +1,18 @@
 #include "remind/ui/reminderwindows.h"
 
-#include <QApplication>
-#include <QList>
+#include "remind/ui/formring.h"
+
 #include <QPointer>
-#include <QWidget>
 
 namespace velmora {
 
 namespace {
+
+QList<FormRing *> &openWindows()
+{
+    static QList<FormRing *> windows;
+    return windows;
+}
 
 QList<QPointer<QWidget>> &lowered()
 {
@@ -30,10 +35,25 @@ void setOnTop(QWidget *window, bool onTop)
 
 } // namespace
 
+const QList<FormRing *> &openReminderWindows()
+{
+    return openWindows();
+}
+
+void addReminderWindow(FormRing *window)
+{
+    openWindows().append(window);
+}
+
+void removeReminderWindow(FormRing *window)
+{
+    openWindows().removeOne(window);
+}
+
 void LowerReminderWindows()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowTitle() == ReminderWindowCaption) {
+    for (FormRing *window : openWindows()) {
+        if (window->isVisible()) {
             setOnTop(window, false);
             lowered().append(window);
         }

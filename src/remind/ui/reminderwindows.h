@@ -2,13 +2,18 @@
 
 #include "platform/prompter.h"
 
+#include <QList>
 #include <QString>
-#include <QStringView>
 
 namespace velmora {
 
-// Caption by which reminder windows are found.
-inline constexpr QStringView ReminderWindowCaption = u"任务提醒";
+class FormRing;
+
+// Every reminder window that is open, oldest first. A window joins when it is made and leaves
+// when it closes, before it is deleted.
+[[nodiscard]] const QList<FormRing *> &openReminderWindows();
+void addReminderWindow(FormRing *window);
+void removeReminderWindow(FormRing *window);
 
 // Reminder windows stay on top of everything. Around a message box whose answer matters they
 // are taken out of the top layer and put back afterwards, so the box is not hidden.

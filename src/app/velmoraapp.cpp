@@ -63,7 +63,7 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     //    rather than shown and hidden again at once.
     if (arguments == QStringList { QStringLiteral("/a") }) {
         m_main->setWindowState(Qt::WindowMinimized);
-        m_main->setShownMarker(QStringLiteral("0"));
+        m_main->setMarkedShown(false);
     } else {
         m_main->show();
     }
@@ -78,7 +78,7 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_main = new TimeMain(m_services.clock);
     m_commands
         = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter, m_listMemory, this);
-    m_main->setPanelFactory([this](int index, QWidget *parent) { return createPanel(index, parent); });
+    m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
         const TempReminderContext context { m_temporary, m_services.clock, m_services.prompter, *m_main,
             m_services.appDir, m_services.sounds, m_services.fileChooser };
@@ -98,7 +98,7 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         return Start::StoreUnreadable;
     }
 
-    m_main->ShowPanel(PanelList);
+    m_main->ShowPanel(Panel::List);
     // Marks left by a run that ended with reminder windows open are released.
     (void)m_store.clearAllMarks();
     m_main->setVersionText(VersionText.toString());
@@ -126,17 +126,15 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     return Start::Running;
 }
 
-QWidget *VelmoraApp::createPanel(int index, QWidget *parent)
+QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
 {
-    if (index == PanelList) {
+    if (panel == Panel::List) {
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
         return list;
     }
-    if (index == PanelEditor) {
-        if (m_main->editorMode() == EditorModeModify)
-            m_main->setEditorModeTag(EditorModeModify.toString());
+    if (panel == Panel::Editor) {
         const EditorContext context { m_store, m_services.clock, m_services.prompter, *m_main, m_services.fileOpener,
             m_listMemory, m_services.appDir, m_services.sounds, m_services.fileChooser };
         auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
@@ -162,7 +160,7 @@ void VelmoraApp::buildMainMenu()
     };
     // Shows the main window whatever the marker said.
     const auto showMain = [this] {
-        m_main->setShownMarker(QStringLiteral("0"));
+        m_main->setMarkedShown(false);
         m_main->toggle();
     };
     connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
@@ -178,7 +176,7 @@ void VelmoraApp::buildMainMenu()
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
     connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
         showMain();
-        m_main->ShowPanel(PanelList);
+        m_main->ShowPanel(Panel::List);
     });
     connect(add("Madd", QStringLiteral("添加任务(&A)")), &QAction::triggered, this, [this, showMain] {
         showMain();

@@ -90,7 +90,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] Start loadMainWindow();
     void buildMainMenu();
-    [[nodiscard]] QWidget *createPanel(int index, QWidget *parent);
+    [[nodiscard]] QWidget *createPanel(Panel panel, QWidget *parent);
 
     // DueScanView (setRowStatus serves the reminder windows too)
     void openReminder(TaskId id) override;

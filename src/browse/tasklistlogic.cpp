@@ -186,6 +186,7 @@ ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now)
     row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
     row.status = LoadStatusText(task, now);
     row.id = QString::number(task.ID);
+    row.taskId = task.ID;
     row.category = QString::number(task.Ticon);
     row.icon = task.Ticon;
     return row;
@@ -200,6 +201,7 @@ ListRowTexts tempReminderRow(const TempReminder &reminder)
     row.time = timeText(reminder.time);
     row.status = temporaryStatusText(reminder.status).toString();
     row.id = QString::number(reminder.id());
+    row.taskId = reminder.id();
     row.category = QString::number(TemporaryCategory);
     row.icon = TemporaryCategory;
     return row;
@@ -256,11 +258,9 @@ QStringView statCaptionFor(QStringView status)
     return status == StatusDisabled ? StatCaptionEnable : StatCaptionStop;
 }
 
-bool statAvailableFor(QStringView idText)
+bool statAvailableFor(TaskId id)
 {
-    bool ok = false;
-    const TaskId id = idText.trimmed().toLongLong(&ok);
-    return ok && isStoredTask(id);
+    return isStoredTask(id);
 }
 
 } // namespace velmora

@@ -18,7 +18,7 @@ inline constexpr int TemporaryCategory = 7;
 // The time column of a start-up task, which has no time of day.
 inline constexpr QStringView NoTimeOfDay = u"--:--";
 
-// Captions of the task menu's stop/enable item; the caption is the command's mode.
+// Captions of the task menu's stop/enable item.
 inline constexpr QStringView StatCaptionEnable = u"启用任务(&O)";
 inline constexpr QStringView StatCaptionStop = u"停止任务(&C)";
 
@@ -40,6 +40,7 @@ struct ListRowTexts {
     QString id; // 6: stored ID, or -N for a temporary reminder
     QString category; // 7: 1..6, 7 for temporary reminders
     int icon = 0;
+    TaskId taskId = 0;
 
     // Sub-item `index` (0..7); empty outside that range.
     [[nodiscard]] QString subItem(int index) const;
@@ -79,6 +80,6 @@ void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort);
 // The stop/enable menu item for a row: its caption follows the status, and it is available for
 // stored tasks only.
 [[nodiscard]] QStringView statCaptionFor(QStringView status);
-[[nodiscard]] bool statAvailableFor(QStringView idText);
+[[nodiscard]] bool statAvailableFor(TaskId id);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/editormode.h"
 #include "platform/prompter.h"
 #include "store/taskcodes.h"
 
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace velmora {
-
-enum class EditorMode { Add, Modify };
 
 // Everything the task editor holds when its confirm button is pressed. Members carry the
 // names of the controls they come from; text boxes stay raw text because the number boxes

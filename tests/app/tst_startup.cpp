@@ -94,7 +94,7 @@ void TestStartup::hiddenStartOnlyForExactArgument()
     auto app = run.makeApp();
     QCOMPARE(app->start(arguments), VelmoraApp::Start::Running);
     QCOMPARE(app->mainWindow()->isVisible(), !hidden);
-    QCOMPARE(app->mainWindow()->shownMarker(), hidden ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(app->mainWindow()->markedShown(), !hidden);
     QVERIFY(run.prompter.boxes.isEmpty());
     // The scan runs hidden or not.
     QVERIFY(app->scan().firstScanPending());

@@ -249,9 +249,9 @@ void TestFormShow::escAndCloseButtonCloseWithoutCommand()
         auto *close = f.control<PictureButton>(u"imgcmd"_s);
         QCOMPARE(close->toolTip(), u"关闭"_s);
         QTest::mouseMove(close);
-        QTRY_COMPARE(close->picture(), 103);
+        QTRY_COMPARE(close->picture(), SkinPicture::HideHover);
         QTest::mouseMove(&w, QPoint(5, 195));
-        QTRY_COMPARE(close->picture(), 104);
+        QTRY_COMPARE(close->picture(), SkinPicture::Hide);
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(spies.counts(), (QList<int> { 0, 0, 0, 0 }));

@@ -153,7 +153,7 @@ void TestTaskCommands::deleteTemporaryReminder()
     run.start();
     const TaskId temp = run.app->temporaryReminders().append(
         { QStringLiteral("临时提醒任务 1"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString() }, run.clock.now());
-    run.app->mainWindow()->ShowPanel(PanelList);
+    run.app->mainWindow()->ShowPanel(Panel::List);
     run.select(temp);
     run.prompter.answers = { PromptAnswer::Yes };
     run.commands().Ldel();
@@ -189,7 +189,7 @@ void TestTaskCommands::modifyOpensTheRightEditor()
     run.start();
     const TaskId temp = run.app->temporaryReminders().append(
         { QStringLiteral("临时"), QDate(2024, 3, 5), QTime(13, 0), QString(), QString() }, run.clock.now());
-    run.app->mainWindow()->ShowPanel(PanelList);
+    run.app->mainWindow()->ShowPanel(Panel::List);
 
     QSignalSpy temporary(&run.commands(), &TaskCommands::temporaryReminderRequested);
     run.select(temp);
@@ -200,9 +200,9 @@ void TestTaskCommands::modifyOpensTheRightEditor()
     run.select(id);
     run.commands().Ledit();
     TimeMain *main = run.app->mainWindow();
-    QCOMPARE(main->currentPanelIndex(), int(PanelEditor));
-    QCOMPARE(main->editorMode(), QStringLiteral("修改任务"));
-    QCOMPARE(main->button(3)->picture(), 111);
+    QCOMPARE(main->currentPanelKind(), Panel::Editor);
+    QCOMPARE(main->editorMode(), EditorMode::Modify);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
     QCOMPARE(run.commands().selectedTaskId(), std::optional<TaskId>(id));
 }
 

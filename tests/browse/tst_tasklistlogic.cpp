@@ -394,21 +394,20 @@ void TestTaskListLogic::tooltip()
 void TestTaskListLogic::statMenuItem_data()
 {
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("id");
+    QTest::addColumn<TaskId>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("available");
 
-    QTest::newRow("disabled stored task") << u"未启用"_s << u"12"_s << u"启用任务(&O)"_s << true;
-    QTest::newRow("running stored task") << u"执行中"_s << u"12"_s << u"停止任务(&C)"_s << true;
-    QTest::newRow("temporary reminder") << u"待执行"_s << u"-3"_s << u"停止任务(&C)"_s << false;
-    QTest::newRow("id 0") << u"已安排"_s << u"0"_s << u"停止任务(&C)"_s << false;
-    QTest::newRow("no id") << u"已安排"_s << QString() << u"停止任务(&C)"_s << false;
+    QTest::newRow("disabled stored task") << u"未启用"_s << TaskId(12) << u"启用任务(&O)"_s << true;
+    QTest::newRow("running stored task") << u"执行中"_s << TaskId(12) << u"停止任务(&C)"_s << true;
+    QTest::newRow("temporary reminder") << u"待执行"_s << TaskId(-3) << u"停止任务(&C)"_s << false;
+    QTest::newRow("id 0") << u"已安排"_s << TaskId(0) << u"停止任务(&C)"_s << false;
 }
 
 void TestTaskListLogic::statMenuItem()
 {
     QFETCH(QString, status);
-    QFETCH(QString, id);
+    QFETCH(TaskId, id);
     QFETCH(QString, caption);
     QFETCH(bool, available);
     QCOMPARE(statCaptionFor(status).toString(), caption);

@@ -97,10 +97,10 @@ struct Editor {
             QFile file(sound);
             [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
         }
-        main.setPanelFactory([this](int index, QWidget *parent) -> QWidget * {
-            if (index == PanelList)
+        main.setPanelFactory([this](Panel panel, QWidget *parent) -> QWidget * {
+            if (panel == Panel::List)
                 return new FormList(store, temporary, clock, memory, parent);
-            if (index != PanelEditor)
+            if (panel != Panel::Editor)
                 return nullptr;
             const EditorContext context { store, clock, prompter, main, files, memory, dir.path(),
                 [this] {
@@ -119,8 +119,8 @@ struct Editor {
     FormAdd *open(std::optional<TaskId> modify = std::nullopt)
     {
         selected = modify;
-        main.setEditorMode(modify ? EditorModeModify : EditorModeAdd);
-        main.ShowPanel(PanelEditor);
+        main.setEditorMode(modify ? EditorMode::Modify : EditorMode::Add);
+        main.ShowPanel(Panel::Editor);
         return editor();
     }
 
@@ -284,7 +284,7 @@ void TestFormAdd::addModeStartsWithDefaults()
     QVERIFY(shown(editor, "Label4"));
     QCOMPARE(child<QLabel>(editor, "CTxtLab_0")->text(), QStringLiteral("确定添加"));
     QCOMPARE(child<QComboBox>(editor, "ComboIcon")->currentText(), QStringLiteral("选择图标分类"));
-    QCOMPARE(editor->categoryPicture(), 118);
+    QCOMPARE(editor->categoryPicture(), SkinPicture::CategoryChoose);
 
     auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
     QStringList items;
@@ -641,7 +641,7 @@ void TestFormAdd::modifyLoadsWeeklyTaskExactly()
     QCOMPARE(child<DateTimePicker>(editor, "DTPicker4")->text(), QStringLiteral("23:00"));
     QCOMPARE(child<DateTimePicker>(editor, "DTPicker1")->text(), QStringLiteral("21:45"));
     QVERIFY(shown(editor, "FrameWeek"));
-    QCOMPARE(editor->categoryPicture(), 114);
+    QCOMPARE(editor->categoryPicture(), SkinPicture::CategoryLife);
     for (const char *name : { "Text3", "Combo1", "Check3", "DTPicker4", "DTPicker3" })
         QVERIFY2(enabled(editor, name), name);
     QCOMPARE(child<QPlainTextEdit>(editor, "Textbody")->toPlainText(), QStringLiteral("第一行第二行"));
@@ -926,7 +926,7 @@ void TestFormAdd::links()
     QTest::mouseClick(child(editor, "LabelAdd"), Qt::LeftButton);
     FormAdd *added = e.editor();
     QVERIFY(added != editor);
-    QCOMPARE(e.main.editorMode(), QStringLiteral("添加任务"));
+    QCOMPARE(e.main.editorMode(), EditorMode::Add);
     QCOMPARE(added->mode(), EditorMode::Add);
     QCOMPARE(child<QLabel>(added, "CTxtLab_0")->text(), QStringLiteral("确定添加"));
     QCOMPARE(child<QLineEdit>(added, "Text1")->text(), QString());

@@ -75,10 +75,10 @@ struct Window {
         : clock(now)
     {
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-        main.setPanelFactory([this](int index, QWidget *parent) -> QWidget * {
-            return index == PanelList ? new FormList(store, temporary, clock, memory, parent) : nullptr;
+        main.setPanelFactory([this](Panel panel, QWidget *parent) -> QWidget * {
+            return panel == Panel::List ? new FormList(store, temporary, clock, memory, parent) : nullptr;
         });
-        main.ShowPanel(PanelList);
+        main.ShowPanel(Panel::List);
         main.show();
     }
     ~Window() { flushDeletes(); }
@@ -359,9 +359,9 @@ void TestFormAddt::closePictureAndDrag()
         QApplication::sendEvent(target, &event);
     };
     move(close, QPointF(3, 3), Qt::NoButton);
-    QCOMPARE(close->picture(), 103);
+    QCOMPARE(close->picture(), SkinPicture::HideHover);
     move(strip, QPointF(100, 10), Qt::NoButton);
-    QCOMPARE(close->picture(), 104);
+    QCOMPARE(close->picture(), SkinPicture::Hide);
 
     const QPoint start = window->pos();
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
@@ -433,7 +433,7 @@ void TestFormAddt::commandsOpenTheWindow()
     // Modify from the list's menu opens it on the selected temporary row.
     const TaskId id = run.app->temporaryReminders().append(
         { QStringLiteral("喝茶"), QDate(2024, 3, 5), QTime(22, 30), QString(), QString() }, run.clock.now());
-    run.app->mainWindow()->ShowPanel(PanelList);
+    run.app->mainWindow()->ShowPanel(Panel::List);
     FormList *list = run.app->listPanel();
     list->list()->setCurrentItem(list->list()->topLevelItem(list->rowOf(id) - 1));
     run.app->commands()->Ledit();

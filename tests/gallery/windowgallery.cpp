@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     run.app->temporaryReminders().append(
         { QStringLiteral("取快递"), QDate(2024, 3, 5), QTime(17, 0), QStringLiteral("驿站"), QString() },
         run.clock.now());
-    main->ShowPanel(PanelList);
+    main->ShowPanel(Panel::List);
     QTest::qWait(20);
     save(main, "main-list");
 
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     QTest::qWait(20);
     save(main, "main-editor-add");
 
-    main->ShowPanel(PanelList);
+    main->ShowPanel(Panel::List);
     QTest::qWait(20);
     selectRow(run.app->listPanel(), shutdownId);
     run.app->commands()->Ledit();
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     run.app->commands()->Ladd1();
     save(FormAddt::current(), "temporary-reminder");
     closeTopLevels(main);
-    main->ShowPanel(PanelList);
+    main->ShowPanel(Panel::List);
 
     run.clock.advanceSeconds(1);
     run.app->scan().tick();

@@ -248,7 +248,7 @@ void TestFormRing::showsTheStoredTask()
     QCOMPARE(window->windowTitle(), u"任务提醒"_s);
     QCOMPARE(text(window, u"Text1_0"_s), u"交周报"_s);
     QCOMPARE(text(window, u"Text1_1"_s), type);
-    QCOMPARE(colour(window, u"Text1_1"_s), red ? QColor(255, 0, 0) : SkinCaptionColour);
+    QCOMPARE(colour(window, u"Text1_1"_s), red ? QColor(255, 0, 0) : SkinBlue);
     QCOMPARE(text(window, u"Text1_2"_s), time);
     // The note's two lines joined without a separator.
     QCOMPARE(text(window, u"Text1_3"_s), u"第一行第二行"_s);

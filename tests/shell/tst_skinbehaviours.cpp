@@ -139,7 +139,7 @@ void TestSkinBehaviours::skinButtonPress()
     face->setGeometry(120, 168, 78, 23);
     auto *caption = new QLabel(QStringLiteral("签收关闭"), &window);
     caption->setGeometry(face->geometry());
-    setCaptionColour(caption, SkinCaptionColour);
+    setCaptionColour(caption, SkinBlue);
     auto *area = new QWidget(&window);
     area->setGeometry(face->geometry());
     auto *press = new SkinButtonPress(area, face, caption);
@@ -148,13 +148,12 @@ void TestSkinBehaviours::skinButtonPress()
 
     QTest::mousePress(area, button, {}, QPoint(5, 5));
     QCOMPARE(face->pos(), pressedLook ? QPoint(121, 169) : QPoint(120, 168));
-    QCOMPARE(
-        caption->palette().color(QPalette::WindowText), pressedLook ? SkinCaptionPressedColour : SkinCaptionColour);
+    QCOMPARE(caption->palette().color(QPalette::WindowText), pressedLook ? SkinGreen : SkinBlue);
     QCOMPARE(clicked.size(), 0);
 
     QTest::mouseRelease(area, button, {}, QPoint(5, 5));
     QCOMPARE(face->pos(), QPoint(120, 168));
-    QCOMPARE(caption->palette().color(QPalette::WindowText), SkinCaptionColour);
+    QCOMPARE(caption->palette().color(QPalette::WindowText), SkinBlue);
     QCOMPARE(clicked.size(), pressedLook ? 1 : 0);
 }
 

@@ -70,9 +70,9 @@ void TestTimeMain::startsOnTheListPanel()
     QCOMPARE(main->size(), QSize(600, 500));
     QVERIFY(qobject_cast<FormList *>(main->currentPanel()));
     QCOMPARE(main->currentPanel()->pos(), QPoint(15, 94));
-    QCOMPARE(main->button(2)->picture(), 107);
-    QCOMPARE(main->button(3)->picture(), 108);
-    QVERIFY(!main->button(4)->isVisible());
+    QCOMPARE(main->button(MainButton::List)->picture(), SkinPicture::ListTabSelected);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTab);
+    QVERIFY(!main->button(MainButton::Settings)->isVisible());
 }
 
 void TestTimeMain::listButtonEndsModifyMode()
@@ -81,16 +81,16 @@ void TestTimeMain::listButtonEndsModifyMode()
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
     main->showModifyPicture();
-    main->setEditorMode(EditorModeModify);
-    main->ShowPanel(PanelEditor);
-    QCOMPARE(main->editorModeTag(), QStringLiteral("修改任务"));
+    main->setEditorMode(EditorMode::Modify);
+    main->ShowPanel(Panel::Editor);
+    QCOMPARE(main->modifying(), true);
 
     QTest::mouseClick(child(main, "Image1_2"), Qt::LeftButton);
-    QCOMPARE(main->currentPanelIndex(), int(PanelList));
-    QCOMPARE(main->editorMode(), QStringLiteral("添加任务"));
-    QCOMPARE(main->editorModeTag(), QString());
-    QCOMPARE(main->button(3)->picture(), 108);
-    QCOMPARE(main->button(2)->picture(), 107);
+    QCOMPARE(main->currentPanelKind(), Panel::List);
+    QCOMPARE(main->editorMode(), EditorMode::Add);
+    QCOMPARE(main->modifying(), false);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTab);
+    QCOMPARE(main->button(MainButton::List)->picture(), SkinPicture::ListTabSelected);
 }
 
 void TestTimeMain::editorInModifyModeKeepsModifyPicture()
@@ -99,17 +99,17 @@ void TestTimeMain::editorInModifyModeKeepsModifyPicture()
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
     QTest::mouseClick(child(main, "Image1_3"), Qt::LeftButton);
-    QCOMPARE(main->currentPanelIndex(), int(PanelEditor));
-    QCOMPARE(main->button(3)->picture(), 109);
-    QCOMPARE(main->button(2)->picture(), 106);
+    QCOMPARE(main->currentPanelKind(), Panel::Editor);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTabSelected);
+    QCOMPARE(main->button(MainButton::List)->picture(), SkinPicture::ListTab);
 
     main->showModifyPicture();
-    main->setEditorMode(EditorModeModify);
-    main->ShowPanel(PanelEditor);
-    QCOMPARE(main->button(3)->picture(), 111);
+    main->setEditorMode(EditorMode::Modify);
+    main->ShowPanel(Panel::Editor);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
     // Each switch builds the panel afresh.
     QPointer<QWidget> before = main->currentPanel();
-    main->ShowPanel(PanelEditor);
+    main->ShowPanel(Panel::Editor);
     QVERIFY(before != main->currentPanel());
     QTRY_VERIFY(!before);
 }
@@ -119,20 +119,20 @@ void TestTimeMain::smallButtons()
     Run run;
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
-    hover(main->button(0));
-    QCOMPARE(main->button(0)->picture(), 101);
+    hover(main->button(MainButton::Minimise));
+    QCOMPARE(main->button(MainButton::Minimise)->picture(), SkinPicture::MinimiseHover);
     hover(main, QPoint(300, 480));
-    QCOMPARE(main->button(0)->picture(), 102);
-    hover(main->button(1));
-    QCOMPARE(main->button(1)->picture(), 103);
+    QCOMPARE(main->button(MainButton::Minimise)->picture(), SkinPicture::Minimise);
+    hover(main->button(MainButton::Hide));
+    QCOMPARE(main->button(MainButton::Hide)->picture(), SkinPicture::HideHover);
     hover(main->findChild<QWidget *>(QStringLiteral("BlueTileImage")), QPoint(300, 10));
-    QCOMPARE(main->button(1)->picture(), 104);
-    hover(main->button(1));
+    QCOMPARE(main->button(MainButton::Hide)->picture(), SkinPicture::Hide);
+    hover(main->button(MainButton::Hide));
 
-    QTest::mouseClick(main->button(1), Qt::LeftButton);
+    QTest::mouseClick(main->button(MainButton::Hide), Qt::LeftButton);
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->shownMarker(), QStringLiteral("0"));
-    QCOMPARE(main->button(1)->picture(), 104);
+    QCOMPARE(main->markedShown(), false);
+    QCOMPARE(main->button(MainButton::Hide)->picture(), SkinPicture::Hide);
 }
 
 void TestTimeMain::titleDragMovesWindowAndPanel()
@@ -183,16 +183,16 @@ void TestTimeMain::listMenuItemShowsHiddenWindow()
     QCOMPARE(run.app->start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
     QVERIFY(!main->isVisible());
-    main->ShowPanel(PanelEditor);
+    main->ShowPanel(Panel::Editor);
     run.app->mainMenuAction(u"Mlist")->trigger();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->shownMarker(), QStringLiteral("1"));
-    QCOMPARE(main->currentPanelIndex(), int(PanelList));
+    QCOMPARE(main->markedShown(), true);
+    QCOMPARE(main->currentPanelKind(), Panel::List);
 
     run.app->mainMenuAction(u"Madd")->trigger();
     QVERIFY(main->isVisible());
-    QCOMPARE(main->currentPanelIndex(), int(PanelEditor));
-    QCOMPARE(main->editorMode(), QStringLiteral("添加任务"));
+    QCOMPARE(main->currentPanelKind(), Panel::Editor);
+    QCOMPARE(main->editorMode(), EditorMode::Add);
 }
 
 void TestTimeMain::toggleTwiceRestores()
@@ -202,11 +202,11 @@ void TestTimeMain::toggleTwiceRestores()
     TimeMain *main = run.app->mainWindow();
     main->toggle();
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->shownMarker(), QStringLiteral("0"));
+    QCOMPARE(main->markedShown(), false);
     main->toggle();
     QVERIFY(main->isVisible());
     QVERIFY(!main->isMinimized());
-    QCOMPARE(main->shownMarker(), QStringLiteral("1"));
+    QCOMPARE(main->markedShown(), true);
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves a picture of the main window with a few tasks.
@@ -243,7 +243,7 @@ void TestTimeMain::snapshot()
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     (void)run.app->temporaryReminders().append(
         { QStringLiteral("临时提醒任务 1"), QDate(2024, 5, 6), QTime(9, 30), QString(), QString() }, run.clock.now());
-    run.app->mainWindow()->ShowPanel(PanelList);
+    run.app->mainWindow()->ShowPanel(Panel::List);
     QVERIFY(run.app->mainWindow()->grab().save(dir + QStringLiteral("/main.png")));
 }
 

@@ -9,6 +9,7 @@
 #include "store/tempreminderstore.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
@@ -55,13 +56,6 @@ constexpr std::array<ColumnLayout, ColumnCount> Columns { {
     { u"任务图标", 0, Qt::AlignLeft },
 } };
 
-constexpr QColor CaptionColour { 3, 139, 0 };
-
-QRect twipsRect(int x, int y, int width, int height)
-{
-    return { twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height) };
-}
-
 QIcon categoryIcon(int category, qreal devicePixelRatio)
 {
     if (category < 1 || category > TemporaryCategory)
@@ -71,13 +65,12 @@ QIcon categoryIcon(int category, qreal devicePixelRatio)
     return QIcon(skinPixmap(u":/skin/" + file, QSize(16, 16), devicePixelRatio));
 }
 
-std::optional<TaskId> itemTaskId(const QTreeWidgetItem *item)
+// Each row carries its task's id as data; the hidden id column is only text.
+constexpr int TaskIdRole = Qt::UserRole;
+
+TaskId itemTaskId(const QTreeWidgetItem *item)
 {
-    if (!item)
-        return std::nullopt;
-    bool ok = false;
-    const TaskId id = item->text(IdColumn).trimmed().toLongLong(&ok);
-    return ok ? std::optional<TaskId>(id) : std::nullopt;
+    return item->data(NumberColumn, TaskIdRole).toLongLong();
 }
 
 ListRowTexts itemTexts(const QTreeWidgetItem *item)
@@ -92,6 +85,7 @@ ListRowTexts itemTexts(const QTreeWidgetItem *item)
     row.id = item->text(IdColumn);
     row.category = item->text(CategoryColumn);
     row.icon = row.category.toInt();
+    row.taskId = itemTaskId(item);
     return row;
 }
 
@@ -121,7 +115,7 @@ FormList::FormList(
     auto *caption = new QLabel(QStringLiteral("下面是任务列表，双击任务可以查看具体信息详情"), this);
     caption->setObjectName(QStringLiteral("Label1"));
     caption->move(twipsToPixels(420), twipsToPixels(210));
-    setCaptionColour(caption, CaptionColour);
+    setCaptionColour(caption, SkinGreen);
 
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
@@ -201,6 +195,7 @@ void FormList::addRow(const ListRowTexts &row)
         for (int category = 1; category <= TemporaryCategory; ++category)
             m_icons.append(categoryIcon(category, devicePixelRatioF()));
     }
+    item->setData(NumberColumn, TaskIdRole, row.taskId);
     if (row.icon >= 1 && row.icon <= m_icons.size())
         item->setIcon(NumberColumn, m_icons[row.icon - 1]);
     m_list->addTopLevelItem(item);
@@ -220,9 +215,8 @@ QTreeWidgetItem *FormList::rowItem(int row) const
 
 int FormList::rowOf(TaskId id) const
 {
-    const QString idText = QString::number(id);
     for (int r = 1; r <= rowCount(); ++r) {
-        if (rowItem(r)->text(IdColumn) == idText)
+        if (itemTaskId(rowItem(r)) == id)
             return r;
     }
     return 0;
@@ -307,20 +301,16 @@ void FormList::sortByHeader(int section)
 
     // The items move with their rows, so that colours and bands stay with their tasks.
     QTreeWidgetItem *selected = selectedItem();
-    QList<QTreeWidgetItem *> pool;
-    while (m_list->topLevelItemCount() > 0)
-        pool.append(m_list->takeTopLevelItem(0));
+    QHash<TaskId, QTreeWidgetItem *> pool;
+    pool.reserve(rowCount());
+    while (m_list->topLevelItemCount() > 0) {
+        QTreeWidgetItem *item = m_list->takeTopLevelItem(0);
+        pool.insert(itemTaskId(item), item);
+    }
     QList<QTreeWidgetItem *> ordered;
     ordered.reserve(pool.size());
-    for (const ListRowTexts &row : std::as_const(rows)) {
-        for (qsizetype i = 0; i < pool.size(); ++i) {
-            if (pool[i]->text(IdColumn) == row.id) {
-                ordered.append(pool.takeAt(i));
-                break;
-            }
-        }
-    }
-    ordered += pool;
+    for (const ListRowTexts &row : std::as_const(rows))
+        ordered.append(pool.take(row.taskId));
     m_list->addTopLevelItems(ordered);
     if (selected)
         m_list->setCurrentItem(selected);
@@ -335,7 +325,8 @@ QTreeWidgetItem *FormList::selectedItem() const
 
 std::optional<TaskId> FormList::selectedTaskId() const
 {
-    return itemTaskId(selectedItem());
+    const QTreeWidgetItem *item = selectedItem();
+    return item ? std::optional<TaskId>(itemTaskId(item)) : std::nullopt;
 }
 
 QString FormList::selectedStatus() const
@@ -351,8 +342,8 @@ QString FormList::statCaptionForSelection() const
 
 bool FormList::statEnabledForSelection() const
 {
-    const QTreeWidgetItem *item = selectedItem();
-    return item && statAvailableFor(item->text(IdColumn));
+    const auto id = selectedTaskId();
+    return id && statAvailableFor(*id);
 }
 
 void FormList::updateToolTip(QPoint viewportPos)

@@ -17,9 +17,6 @@ namespace velmora {
 
 namespace {
 
-constexpr QColor TitleColour { 0, 179, 255 };
-constexpr QColor InactiveCaptionColour { 125, 125, 125 };
-
 // Top of each field row, and which caption label sits on it (the labels are numbered out of
 // row order).
 constexpr std::array<int, TaskDetails::FieldCount> RowTops { 600, 885, 1170, 1455, 1740, 2025, 2310 };
@@ -36,11 +33,6 @@ constexpr std::array<QStringView, TaskDetails::FieldCount> CaptionTexts {
 
 constexpr std::array<QStringView, 5> ButtonCaptions { u"启用任务", u"停止任务", u"修改任务", u"删除任务", u"确 定" };
 constexpr std::array<int, 5> ButtonLefts { 2640, 2640, 1440, 3840, 240 };
-
-QRect twipsRect(int x, int y, int width, int height)
-{
-    return { twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height) };
-}
 
 QFont boldFont(QFont font)
 {
@@ -89,7 +81,7 @@ void FormShow::buildTitleStrip()
     title->setObjectName(QStringLiteral("Label2"));
     title->setFont(boldFont(font()));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setCaptionColour(title, TitleColour);
+    setCaptionColour(title, SkinBlue);
     title->adjustSize();
     title->move(twipsToPixels(150), (m_strip->height() - title->height()) / 2);
 
@@ -168,7 +160,7 @@ void FormShow::fill(const TaskDetails &details)
         }
     }
     if (details.stopGreyed)
-        setCaptionColour(m_buttonCaptions[StopButton], InactiveCaptionColour);
+        setCaptionColour(m_buttonCaptions[StopButton], SkinGrey);
 }
 
 void FormShow::runButton(int index)

@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "remind/ui/reminderwindows.h"
-#include "shell/ui/timemain.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 
@@ -17,7 +16,7 @@
 
 namespace velmora {
 
-TaskCommands::TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
+TaskCommands::TaskCommands(PanelHost &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
     Prompter &prompter, ListMemory &memory, QObject *parent)
     : QObject(parent)
     , m_main(main)
@@ -105,14 +104,8 @@ void TaskCommands::Linfo()
     closeDetails();
     auto *details = new FormShow(m_store, m_temporary, *m_selectedTaskId, list());
     details->setAttribute(Qt::WA_DeleteOnClose);
-    connect(details, &FormShow::enableRequested, this, [this] {
-        action(u"Lstat")->setText(StatCaptionEnable.toString());
-        Lstat();
-    });
-    connect(details, &FormShow::stopRequested, this, [this] {
-        action(u"Lstat")->setText(StatCaptionStop.toString());
-        Lstat();
-    });
+    connect(details, &FormShow::enableRequested, this, [this] { setSelectedTaskEnabled(true); });
+    connect(details, &FormShow::stopRequested, this, [this] { setSelectedTaskEnabled(false); });
     connect(details, &FormShow::editRequested, this, &TaskCommands::Ledit);
     connect(details, &FormShow::deleteRequested, this, &TaskCommands::Ldel);
     m_details = details;
@@ -121,8 +114,8 @@ void TaskCommands::Linfo()
 
 void TaskCommands::Ladd()
 {
-    m_main.setEditorMode(EditorModeAdd);
-    m_main.ShowPanel(PanelEditor);
+    m_main.setEditorMode(EditorMode::Add);
+    m_main.ShowPanel(Panel::Editor);
 }
 
 void TaskCommands::Ledit()
@@ -131,8 +124,8 @@ void TaskCommands::Ledit()
         return;
     if (isStoredTask(*m_selectedTaskId)) {
         m_main.showModifyPicture();
-        m_main.setEditorMode(EditorModeModify);
-        m_main.ShowPanel(PanelEditor);
+        m_main.setEditorMode(EditorMode::Modify);
+        m_main.ShowPanel(Panel::Editor);
     } else {
         Q_EMIT temporaryReminderRequested(m_selectedTaskId);
     }
@@ -140,11 +133,21 @@ void TaskCommands::Ledit()
 
 void TaskCommands::Lstat()
 {
+    setSelectedTaskEnabled(std::nullopt);
+}
+
+void TaskCommands::setSelectedTaskEnabled(std::optional<bool> enable)
+{
     if (!takeSelection() || !isStoredTask(*m_selectedTaskId))
         return;
-    const bool stop = action(u"Lstat")->text() == StatCaptionStop;
-    (void)setTaskEnabled(m_store, *m_selectedTaskId, !stop, m_clock.now());
-    m_main.ShowPanel(PanelList);
+    const TaskId id = *m_selectedTaskId;
+    if (!enable) {
+        // Only 1 counts as enabled, as in the list's status.
+        const auto task = m_store.task(id);
+        enable = !task || task->TuseYN != 1;
+    }
+    (void)setTaskEnabled(m_store, id, *enable, m_clock.now());
+    m_main.ShowPanel(Panel::List);
 }
 
 void TaskCommands::Ldel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/ui/formshow.h"
+#include "shell/ui/panelhost.h"
 #include "store/taskcodes.h"
 
 #include <QObject>
@@ -20,7 +21,6 @@ class FormList;
 class Prompter;
 class TaskStore;
 class TempReminderStore;
-class TimeMain;
 struct ListMemory;
 
 inline constexpr QStringView DeleteTaskQuestion = u"确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！";
@@ -35,8 +35,8 @@ class TaskCommands : public QObject {
     Q_OBJECT
 
 public:
-    TaskCommands(TimeMain &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock, Prompter &prompter,
-        ListMemory &memory, QObject *parent = nullptr);
+    TaskCommands(PanelHost &main, TaskStore &store, TempReminderStore &temporary, const Clock &clock,
+        Prompter &prompter, ListMemory &memory, QObject *parent = nullptr);
     ~TaskCommands() override;
 
     [[nodiscard]] QMenu *menu() const { return m_menu; }
@@ -51,7 +51,7 @@ public:
     void Linfo();
     void Ladd();
     void Ledit();
-    // Stops or enables by Lstat's caption: "停止任务(&C)" stops, any other enables.
+    // Stops the selected task when it is enabled, enables it when it is not.
     void Lstat();
     void Ldel();
     void Ladd1();
@@ -65,9 +65,12 @@ Q_SIGNALS:
 private:
     [[nodiscard]] FormList *list() const;
     [[nodiscard]] bool takeSelection();
+    // Stops or enables the selected stored task and shows the list again; none: the opposite
+    // of what the task does now.
+    void setSelectedTaskEnabled(std::optional<bool> enable);
     void updateRowActions();
 
-    TimeMain &m_main;
+    PanelHost &m_main;
     TaskStore &m_store;
     TempReminderStore &m_temporary;
     const Clock &m_clock;

@@ -8,7 +8,6 @@
 #include "remind/ui/reminderwindows.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
-#include "shell/ui/timemain.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
 
@@ -27,18 +26,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return twipsToPixels(twips);
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return { px(left), px(top), px(width), px(height) };
-}
-
-constexpr QColor HeaderGreen(3, 139, 0);
-constexpr QColor EnabledCaptionRed(255, 0, 0);
 // The character cell of the captions whose spaces leave room for boxes.
 constexpr int CaptionCell = 12;
 constexpr int NoteMaxLength = 60;
@@ -164,7 +151,7 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     , m_selectedTaskId(selectedTaskId)
 {
     setObjectName(QStringLiteral("FormAdd"));
-    setFixedSize(px(8550), px(5655));
+    setFixedSize(twipsToPixels(8550), twipsToPixels(5655));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -181,7 +168,7 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     buildSoundAndNote();
     buildButtons();
 
-    m_mode = m_context.main.editorMode() == EditorModeAdd ? EditorMode::Add : EditorMode::Modify;
+    m_mode = m_context.main.editorMode();
 
     m_combMod->setCurrentIndex(0);
     typeRule();
@@ -218,17 +205,17 @@ void FormAdd::buildHeader()
     icon->setGeometry(twipsRect(105, 180, 255, 255));
     icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
 
-    m_label1 = caption(this, QStringLiteral("Label1"), QStringLiteral("添加修改"), { px(420), px(210) });
-    setTextColour(m_label1, HeaderGreen);
+    m_label1 = caption(this, QStringLiteral("Label1"), QStringLiteral("添加修改"), twipsPoint(420, 210));
+    setTextColour(m_label1, SkinGreen);
 
     QFont link = font();
     link.setBold(true);
     link.setUnderline(true);
     const auto makeLink = [&](const char *name, const QString &text, int left) {
-        QLabel *label = caption(this, QString::fromLatin1(name), text, { px(left), px(210) });
+        QLabel *label = caption(this, QString::fromLatin1(name), text, twipsPoint(left, 210));
         label->setFont(link);
         label->adjustSize();
-        setTextColour(label, HeaderGreen);
+        setTextColour(label, SkinGreen);
         HandCursor(label);
         label->installEventFilter(this);
         return label;
@@ -239,7 +226,7 @@ void FormAdd::buildHeader()
 
 void FormAdd::buildNameAndType()
 {
-    caption(this, QStringLiteral("Label2_0"), QStringLiteral("任务名称："), { px(480), px(720) });
+    caption(this, QStringLiteral("Label2_0"), QStringLiteral("任务名称："), twipsPoint(480, 720));
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setMaxLength(20);
@@ -252,32 +239,32 @@ void FormAdd::buildNameAndType()
     connect(m_comboIcon, &QComboBox::activated, this, &FormAdd::categoryRule);
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(px(6850), px(645), 20, 20);
+    m_image1->setGeometry(twipsToPixels(6850), twipsToPixels(645), 20, 20);
 
-    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务类型："), { px(480), px(1200) });
+    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务类型："), twipsPoint(480, 1200));
     m_combMod = dropDown(this, QStringLiteral("CombMod"),
         { TypeReminder.toString(), TypeRunFile.toString(), TypeRestart.toString(), TypeShutdown.toString() },
         twipsRect(1440, 1125, 3615, 300));
     connect(m_combMod, &QComboBox::activated, this, &FormAdd::typeRule);
 
-    m_check6 = checkBox(this, QStringLiteral("Check6"), QStringLiteral("错过提醒"), { px(5280), px(1145) });
+    m_check6 = checkBox(this, QStringLiteral("Check6"), QStringLiteral("错过提醒"), twipsPoint(5280, 1145));
     m_check6->setToolTip(QStringLiteral("设置该任务当电脑关机错过提醒时是否再次提醒"));
     m_check6->setChecked(true);
-    m_check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("启用任务"), { px(6570), px(1145) });
+    m_check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("启用任务"), twipsPoint(6570, 1145));
     m_check5->setToolTip(QStringLiteral("设置该任务启用或者停止"));
     m_check5->setChecked(true);
-    setTextColour(m_check5, EnabledCaptionRed);
+    setTextColour(m_check5, SkinRed);
 }
 
 void FormAdd::buildWayRows()
 {
-    caption(this, QStringLiteral("Label2_2"), QStringLiteral("执行方式："), { px(480), px(1680) });
+    caption(this, QStringLiteral("Label2_2"), QStringLiteral("执行方式："), twipsPoint(480, 1680));
     m_ways = new QButtonGroup(this);
     const std::array<QStringView, 6> wayNames { u"每天", u"每周", u"每月", u"每年", u"一次性", u"软件启动时" };
     const std::array<int, 6> wayLefts { 1440, 2280, 3120, 3960, 4800, 5760 };
     for (int i = 0; i < 6; ++i) {
         auto *option = place(new QRadioButton(wayNames[size_t(i)].toString(), this), controlName(u"Option1", i),
-            { px(wayLefts[size_t(i)]), px(1635) });
+            { twipsToPixels(wayLefts[size_t(i)]), twipsToPixels(1635) });
         m_ways->addButton(option, i);
         m_option1[size_t(i)] = option;
     }
@@ -285,21 +272,21 @@ void FormAdd::buildWayRows()
     connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
 
     place(new GridLabel(QStringLiteral("执行时间：                 开始日期"), CaptionCell, this),
-        QStringLiteral("Label2_3"), { px(480), px(2160) });
+        QStringLiteral("Label2_3"), twipsPoint(480, 2160));
     m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
     m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085, 1335, 300));
     m_dtPicker2->setDate(m_context.clock.now().date());
-    m_check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("结束日期"), { px(5280), px(2115) });
+    m_check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("结束日期"), twipsPoint(5280, 2115));
     connect(m_check1, &QCheckBox::clicked, this, &FormAdd::endDateRule);
     m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085, 1335, 300));
     m_dtPicker3->setDate(m_context.clock.now().date());
     m_dtPicker3->setBlank(true);
     m_dtPicker3->setEnabled(false);
 
-    caption(this, QStringLiteral("Label2_8"), QStringLiteral("具体分配："), { px(480), px(2640) });
+    caption(this, QStringLiteral("Label2_8"), QStringLiteral("具体分配："), twipsPoint(480, 2640));
     m_wayLabel = place(new GridLabel(WayDetails[0].caption.toString(), CaptionCell, this), QStringLiteral("Label2_4"),
-        { px(1410), px(2640) });
+        twipsPoint(1410, 2640));
     m_text2 = numberBox(this, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
         twipsRect(1840, 2580, 690, 300));
 
@@ -310,22 +297,22 @@ void FormAdd::buildWayRows()
     m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610, 4200, 300));
     const std::array<QStringView, 7> days { u"一", u"二", u"三", u"四", u"五", u"六", u"日" };
     for (int i = 0; i < 7; ++i)
-        m_check4[size_t(i)]
-            = checkBox(m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)].toString(), { px(600 * i), 0 });
+        m_check4[size_t(i)] = checkBox(
+            m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)].toString(), { twipsToPixels(600 * i), 0 });
     m_check4[0]->setChecked(true);
 }
 
 void FormAdd::buildRepeatRow()
 {
-    m_check2 = checkBox(this, QStringLiteral("Check2"), QStringLiteral("重复执行"), { px(1440), px(3120) });
+    m_check2 = checkBox(this, QStringLiteral("Check2"), QStringLiteral("重复执行"), twipsPoint(1440, 3120));
     connect(m_check2, &QCheckBox::clicked, this, [this] { repeatRule(); });
-    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), QStringLiteral("每隔"), { px(2520), px(3150) });
+    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), QStringLiteral("每隔"), twipsPoint(2520, 3150));
     m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
         twipsRect(2940, 3090, 690, 300));
     m_combo1 = dropDown(this, QStringLiteral("Combo1"), { UnitMinutes.toString(), UnitHours.toString() },
         twipsRect(3720, 3090, 1335, 300));
     connect(m_combo1, &QComboBox::activated, this, &FormAdd::unitRule);
-    m_check3 = checkBox(this, QStringLiteral("Check3"), QStringLiteral("停止重复"), { px(5280), px(3120) });
+    m_check3 = checkBox(this, QStringLiteral("Check3"), QStringLiteral("停止重复"), twipsPoint(5280, 3120));
     connect(m_check3, &QCheckBox::clicked, this, &FormAdd::stopRule);
     m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090, 1335, 300));
     m_dtPicker4->setToolTip(QStringLiteral("重复直到时间"));
@@ -334,18 +321,18 @@ void FormAdd::buildRepeatRow()
 
     // In front of the rows they cover, so made after them.
     m_frame1 = frame(this, QStringLiteral("Frame1"), twipsRect(1410, 2520, 6800, 495));
-    m_label3 = caption(m_frame1, QStringLiteral("Label3"), QStringLiteral("说明..."), { 0, px(120) });
+    m_label3 = caption(m_frame1, QStringLiteral("Label3"), QStringLiteral("说明..."), { 0, twipsToPixels(120) });
 
     m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060, 6420, 375));
     place(new GridLabel(QStringLiteral("倒数         秒后执行任务"), CaptionCell, m_frameReboot),
-        QStringLiteral("Label2_9"), { px(30), px(120) });
+        QStringLiteral("Label2_9"), twipsPoint(30, 120));
     m_text5 = numberBox(m_frameReboot, QStringLiteral("Text5"), QStringLiteral("UpDown4"), 3, 30, 60,
         QStringLiteral("30"), twipsRect(450, 60, 690, 300));
 }
 
 void FormAdd::buildSoundAndNote()
 {
-    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), { px(480), px(3720) });
+    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), twipsPoint(480, 3720));
     m_soundBox = new QComboBox(this);
     m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
     m_soundBox->setEditable(true);
@@ -359,7 +346,7 @@ void FormAdd::buildSoundAndNote()
         m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
     connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
-    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), { px(480), px(4200) });
+    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), twipsPoint(480, 4200));
     m_textBody = new QPlainTextEdit(this);
     m_textBody->setObjectName(QStringLiteral("Textbody"));
     m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -367,7 +354,7 @@ void FormAdd::buildSoundAndNote()
     limitLength(m_textBody, NoteMaxLength);
 
     m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635, 7395, 1450));
-    caption(m_frameRun, QStringLiteral("Label2_10"), QStringLiteral("文件路径："), { 0, px(90) });
+    caption(m_frameRun, QStringLiteral("Label2_10"), QStringLiteral("文件路径："), { 0, twipsToPixels(90) });
     m_textFile = new QLineEdit(m_frameRun);
     m_textFile->setObjectName(QStringLiteral("TextFile"));
     m_textFile->setGeometry(twipsRect(960, 30, 4095, 300));
@@ -383,8 +370,8 @@ void FormAdd::buildButtons()
 {
     const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
     for (int i = 0; i < 3; ++i) {
-        const SkinButton button = makeSkinButton(
-            this, i, QRect(px(1440 + 1440 * i), px(5180), px(1170), px(345)), captions[size_t(i)].toString());
+        const SkinButton button
+            = makeSkinButton(this, i, twipsRect(1440 + 1440 * i, 5180, 1170, 345), captions[size_t(i)].toString());
         connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
         m_buttonCaptions[size_t(i)] = button.caption;
         m_clickAreas[size_t(i)] = button.clickArea;
@@ -518,7 +505,7 @@ void FormAdd::SaveEdit()
             browseRunFile();
     }
     if (outcome.next == AfterSave::ShowList)
-        m_context.main.ShowPanel(PanelList);
+        m_context.main.ShowPanel(Panel::List);
 }
 
 void FormAdd::focusControl(EditorControl control, bool selectAll)
@@ -612,7 +599,7 @@ void FormAdd::wayRule(int way)
         endDateRule();
         m_label3->setText(QStringLiteral("一次性执行方式还可安排在当天内重复执行"));
         m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), px(495));
+        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
         m_frame1->show();
         m_frame1->raise();
         m_check1->setEnabled(false);
@@ -621,7 +608,7 @@ void FormAdd::wayRule(int way)
     } else if (way == WayAtStartup) {
         m_label3->setText(QStringLiteral("该任务执行方式没有具体分配"));
         m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), px(975));
+        m_frame1->resize(m_frame1->width(), twipsToPixels(975));
         m_frame1->show();
         m_frame1->raise();
         OnceSelectYes();
@@ -680,9 +667,8 @@ void FormAdd::unitRule()
 
 void FormAdd::categoryRule()
 {
-    const int category = m_comboIcon->currentIndex();
-    // 112 … 117 for the six categories, 118 for "选择图标分类".
-    m_categoryPicture = category >= 1 && category <= 6 ? 111 + category : 118;
+    // Position 0 is "选择图标分类".
+    m_categoryPicture = velmora::categoryPicture(m_comboIcon->currentIndex());
     m_image1->setPixmap(skinPixmap(skinPicturePath(m_categoryPicture), m_image1->size(), devicePixelRatioF()));
 }
 
@@ -713,10 +699,10 @@ void FormAdd::buttonClicked(int index)
         break;
     case 1:
         // Made afresh in the same mode: a new task again, or the stored one reloaded.
-        m_context.main.ShowPanel(PanelEditor);
+        m_context.main.ShowPanel(Panel::Editor);
         break;
     case 2:
-        m_context.main.ShowPanel(PanelList);
+        m_context.main.ShowPanel(Panel::List);
         break;
     default:
         break;
@@ -735,8 +721,8 @@ bool FormAdd::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
             && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
             if (watched == m_labelAdd) {
-                m_context.main.setEditorMode(EditorModeAdd);
-                m_context.main.ShowPanel(PanelEditor);
+                m_context.main.setEditorMode(EditorMode::Add);
+                m_context.main.ShowPanel(Panel::Editor);
             } else {
                 Q_EMIT temporaryReminderRequested();
             }

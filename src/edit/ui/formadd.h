@@ -2,6 +2,8 @@
 
 #include "edit/taskvalidation.h"
 #include "edit/ui/soundrow.h"
+#include "shell/ui/panelhost.h"
+#include "shell/ui/skin/skinpictures.h"
 #include "store/taskcodes.h"
 
 #include <QString>
@@ -29,7 +31,6 @@ class GridLabel;
 class NumberBox;
 class Prompter;
 class TaskStore;
-class TimeMain;
 struct ListMemory;
 struct TaskRecord;
 
@@ -38,7 +39,7 @@ struct EditorContext {
     TaskStore &store;
     const Clock &clock;
     Prompter &prompter;
-    TimeMain &main;
+    PanelHost &main;
     FileOpener &fileOpener;
     // The list's remembered selection, dropped when a new task is added.
     ListMemory &listMemory;
@@ -62,8 +63,8 @@ public:
     // The controls as the save reads them.
     [[nodiscard]] EditorInputs inputs() const;
     [[nodiscard]] bool previewPlaying() const { return m_soundRow->playing(); }
-    // The skin picture shown for the category (112 … 118).
-    [[nodiscard]] int categoryPicture() const { return m_categoryPicture; }
+    // The skin picture shown for the category.
+    [[nodiscard]] SkinPicture categoryPicture() const { return m_categoryPicture; }
 
     // The confirm button: checks and stores; on success the list is shown.
     void SaveEdit();
@@ -109,7 +110,7 @@ private:
     int m_way = WayDaily;
     // Check6 as it was the first time the type rule ran.
     std::optional<bool> m_rememberedCheck6;
-    int m_categoryPicture = 0;
+    SkinPicture m_categoryPicture = SkinPicture::CategoryChoose;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_labelAdd = nullptr;

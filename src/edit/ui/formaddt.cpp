@@ -5,7 +5,6 @@
 #include "remind/ui/reminderwindows.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
-#include "shell/ui/timemain.h"
 #include "store/tempreminderstore.h"
 
 #include <QComboBox>
@@ -23,9 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int TemporaryPicture = 119;
-constexpr QColor TitleColour(0, 179, 255);
-constexpr QColor InfoGreen(3, 139, 0);
 constexpr int NoteMaxLength = 60;
 
 // Places on the 465 × 281 window picture: the title band above 25, the button band below 238.
@@ -107,12 +103,12 @@ void FormAddt::buildLayout()
     title->adjustSize();
     title->move(10, (m_strip->height() - title->height()) / 2);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setCaptionColour(title, TitleColour);
+    setCaptionColour(title, SkinBlue);
 
     m_close = new SkinCloseButton(this, m_strip, QPoint(width() - 9 - twipsToPixels(210), 6));
 
     m_label1 = caption(this, QStringLiteral("Label1"), TemporaryAddInfo.toString(), { CaptionLeft, 37 });
-    setCaptionColour(m_label1, InfoGreen);
+    setCaptionColour(m_label1, SkinGreen);
 
     caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务名称："), { CaptionLeft, 65 });
     m_text1 = new QLineEdit(this);
@@ -123,7 +119,8 @@ void FormAddt::buildLayout()
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image2"));
     picture->setGeometry(384, 62, 20, 20);
-    picture->setPixmap(skinPixmap(skinPicturePath(TemporaryPicture), picture->size(), devicePixelRatioF()));
+    picture->setPixmap(
+        skinPixmap(skinPicturePath(SkinPicture::CategoryTemporary), picture->size(), devicePixelRatioF()));
 
     caption(this, QStringLiteral("Label2_3"), QStringLiteral("执行时间："), { CaptionLeft, 95 });
     m_dtPicker1 = new DateTimePicker(QTime(0, 0), this);
@@ -227,7 +224,7 @@ void FormAddt::SaveEdit()
     else if (m_row)
         (void)m_context.store.modify(*m_row, input);
     m_soundRow->stopPreview();
-    m_context.main.ShowPanel(PanelList);
+    m_context.main.ShowPanel(Panel::List);
     // The panel that owned the window is on its way out; the window goes now.
     close();
 }

@@ -2,6 +2,7 @@
 
 #include "edit/taskvalidation.h"
 #include "edit/ui/soundrow.h"
+#include "shell/ui/panelhost.h"
 #include "store/taskcodes.h"
 
 #include <QPixmap>
@@ -24,14 +25,13 @@ class DateTimePicker;
 class SkinCloseButton;
 class Prompter;
 class TempReminderStore;
-class TimeMain;
 
 // What the temporary-reminder window works with. The referenced objects outlive the window.
 struct TempReminderContext {
     TempReminderStore &store;
     const Clock &clock;
     Prompter &prompter;
-    TimeMain &main;
+    PanelHost &main;
     QString appDir;
     SoundOutputFactory sounds;
     FileChooser &files;

@@ -22,12 +22,6 @@ namespace {
 // Window, edge lines and text colours of the reminder window.
 constexpr QSize WindowTwips(5265, 3135);
 constexpr QColor EdgeColour(158, 201, 235);
-constexpr QColor CountdownColour(255, 0, 0);
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
@@ -36,7 +30,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, boo
     QFont font = label->font();
     font.setBold(bold);
     label->setFont(font);
-    setCaptionColour(label, SkinCaptionColour);
+    setCaptionColour(label, SkinBlue);
     return label;
 }
 
@@ -123,7 +117,7 @@ void FormRing::buildLayout(const ReminderDisplay &display)
             m_typeField = field;
     }
     if (display.typeInRed)
-        setCaptionColour(m_typeField, CountdownColour);
+        setCaptionColour(m_typeField, SkinRed);
 
     auto *illustration = new QLabel(this);
     illustration->setObjectName(QStringLiteral("Image2"));

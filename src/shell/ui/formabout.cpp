@@ -14,11 +14,6 @@ namespace velmora {
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return { twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height) };
-}
-
 // The home page as the link shows it: host and path, without the scheme.
 QString linkText(const QUrl &homePage)
 {

@@ -13,19 +13,12 @@ namespace velmora {
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return twipsToPixels(twips);
-}
-
-constexpr QColor CaptionGreen(3, 139, 0);
-
 QLabel *makeLabel(const QString &text, QPoint pos, bool bold, QWidget *parent, const char *name)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, CaptionGreen);
+    palette.setColor(QPalette::WindowText, SkinGreen);
     label->setPalette(palette);
     QFont font = label->font();
     font.setBold(bold);
@@ -44,59 +37,58 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
 {
     setObjectName(QStringLiteral("TimeMain"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setFixedSize(px(9000), px(7500));
-    move(px(3225), px(1695));
+    setFixedSize(twipsToPixels(9000), twipsToPixels(7500));
+    move(twipsToPixels(3225), twipsToPixels(1695));
     setMouseTracking(true);
 
     m_titleStrip = new QWidget(this);
     m_titleStrip->setObjectName(QStringLiteral("BlueTileImage"));
-    m_titleStrip->setGeometry(0, 0, px(9015), px(375));
+    m_titleStrip->setGeometry(0, 0, twipsToPixels(9015), twipsToPixels(375));
     m_titleStrip->setMouseTracking(true);
     new TitleDrag(m_titleStrip, this);
     // Installed after the drag, so it sees each move first; it only resets the small buttons.
     m_titleStrip->installEventFilter(this);
 
-    m_clockLabel = makeLabel(QStringLiteral("Velmora "), { px(405), px(105) }, true, this, "Label1");
+    m_clockLabel = makeLabel(QStringLiteral("Velmora "), twipsPoint(405, 105), true, this, "Label1");
 
     const struct {
-        int resource;
+        SkinPicture picture;
         QRect geometry;
         const char *tip;
     } buttons[] = {
-        { 102, { px(8385), px(100), px(210), px(195) }, "最小化" },
-        { 104, { px(8655), px(100), px(210), px(195) }, "隐藏" },
-        { 106, { px(360), px(495), px(1515), px(915) }, "打开任务列表" },
-        { 108, { px(1920), px(495), px(1515), px(915) }, "添加新的时间安排" },
-        { 110, { px(3480), px(495), px(1515), px(915) }, "软件相关设置" },
+        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), "最小化" },
+        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), "隐藏" },
+        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), "打开任务列表" },
+        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), "添加新的时间安排" },
+        { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), "软件相关设置" },
     };
-    for (int i = 0; i < 5; ++i) {
-        auto *button = new PictureButton(buttons[i].resource, buttons[i].geometry.size(), this);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        auto *button = new PictureButton(buttons[i].picture, buttons[i].geometry.size(), this);
         button->setObjectName(QStringLiteral("imgcmd_%1").arg(i));
         button->move(buttons[i].geometry.topLeft());
         button->setToolTip(QString::fromUtf8(buttons[i].tip));
         m_buttons[i] = button;
     }
     // The settings button and its caption are part of the skin but never offered.
-    m_buttons[4]->hide();
+    button(MainButton::Settings)->hide();
 
-    connect(m_buttons[0], &PictureButton::hovered, this, [this] { m_buttons[0]->setPicture(101); });
-    connect(m_buttons[1], &PictureButton::hovered, this, [this] { m_buttons[1]->setPicture(103); });
-    connect(m_buttons[0], &PictureButton::released, this, [this] { m_buttons[0]->setPicture(102); });
-    connect(m_buttons[1], &PictureButton::released, this, [this] { m_buttons[1]->setPicture(104); });
-    connect(m_buttons[0], &PictureButton::clicked, this, [this] {
-        m_shownMarker = QStringLiteral("0");
+    PictureButton *minimise = button(MainButton::Minimise);
+    PictureButton *hideButton = button(MainButton::Hide);
+    connect(minimise, &PictureButton::hovered, this, [minimise] { minimise->setPicture(SkinPicture::MinimiseHover); });
+    connect(
+        hideButton, &PictureButton::hovered, this, [hideButton] { hideButton->setPicture(SkinPicture::HideHover); });
+    connect(minimise, &PictureButton::released, this, [minimise] { minimise->setPicture(SkinPicture::Minimise); });
+    connect(hideButton, &PictureButton::released, this, [hideButton] { hideButton->setPicture(SkinPicture::Hide); });
+    connect(minimise, &PictureButton::clicked, this, [this] {
+        m_markedShown = false;
         showMinimized();
     });
-    connect(m_buttons[1], &PictureButton::clicked, this, [this] {
-        showMinimized();
-        hide();
-        m_shownMarker = QStringLiteral("0");
-    });
+    connect(hideButton, &PictureButton::clicked, this, &TimeMain::markHidden);
 
-    m_addEdit = makeLabel(EditorModeAdd.toString(), { px(2310), px(1140) }, true, this, "AddEdit");
+    m_addEdit = makeLabel(EditorModeAddCaption.toString(), twipsPoint(2310, 1140), true, this, "AddEdit");
 
     // The big buttons answer in their centres only, with a hand pointer.
-    const QRect clickAreas[] = { { px(630), px(540), px(975), px(855) }, { px(2190), px(540), px(975), px(855) } };
+    const QRect clickAreas[] = { twipsRect(630, 540, 975, 855), twipsRect(2190, 540, 975, 855) };
     for (int i = 0; i < 2; ++i) {
         auto *area = new QWidget(this);
         area->setObjectName(QStringLiteral("Image1_%1").arg(i + 2));
@@ -105,7 +97,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         area->installEventFilter(this);
     }
 
-    makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), { px(240), px(7185) }, false, this, "Label2");
+    makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), twipsPoint(240, 7185), false, this, "Label2");
 
     m_clockTimer.setObjectName(QStringLiteral("Timer0"));
     m_scanTimer.setObjectName(QStringLiteral("Timer1"));
@@ -136,18 +128,23 @@ void TimeMain::stopTimers()
     m_webStripTimer.stop();
 }
 
+void TimeMain::markHidden()
+{
+    showMinimized();
+    hide();
+    m_markedShown = false;
+}
+
 void TimeMain::toggle()
 {
-    if (m_shownMarker == u"0") {
-        showNormal();
-        raise();
-        activateWindow();
-        m_shownMarker = QStringLiteral("1");
-    } else {
-        showMinimized();
-        hide();
-        m_shownMarker = QStringLiteral("0");
+    if (m_markedShown) {
+        markHidden();
+        return;
     }
+    showNormal();
+    raise();
+    activateWindow();
+    m_markedShown = true;
 }
 
 QString TimeMain::clockCaptionText() const
@@ -163,16 +160,16 @@ void TimeMain::clockTick()
     Q_EMIT trayTipChanged(trayTip(now));
 }
 
-void TimeMain::ShowPanel(int index)
+void TimeMain::ShowPanel(Panel panel)
 {
-    if (m_addEditTag == EditorModeModify && index != PanelEditor) {
-        setEditorMode(EditorModeAdd);
-        m_addEditTag.clear();
+    if (m_modifying && panel != Panel::Editor) {
+        setEditorMode(EditorMode::Add);
+        m_modifying = false;
     }
-    m_buttons[2]->setPicture(106);
-    if (editorMode() == EditorModeAdd)
-        m_buttons[3]->setPicture(108);
-    m_buttons[4]->setPicture(110);
+    button(MainButton::List)->setPicture(SkinPicture::ListTab);
+    if (m_editorMode == EditorMode::Add)
+        button(MainButton::Add)->setPicture(SkinPicture::AddTab);
+    button(MainButton::Settings)->setPicture(SkinPicture::SettingsTab);
 
     // Later, not now: the command that switches panels may run from inside the old panel.
     if (m_panel) {
@@ -180,60 +177,58 @@ void TimeMain::ShowPanel(int index)
         m_panel->deleteLater();
         m_panel = nullptr;
     }
-    m_panelIndex = 0;
+    m_panelKind = Panel::None;
 
-    switch (index) {
-    case PanelList:
-        m_buttons[2]->setPicture(107);
+    switch (panel) {
+    case Panel::List:
+        button(MainButton::List)->setPicture(SkinPicture::ListTabSelected);
         break;
-    case PanelEditor:
-        if (editorMode() == EditorModeAdd)
-            m_buttons[3]->setPicture(109);
+    case Panel::Editor:
+        if (m_editorMode == EditorMode::Add)
+            button(MainButton::Add)->setPicture(SkinPicture::AddTabSelected);
+        else
+            m_modifying = true;
         break;
-    case PanelSettings:
-        m_buttons[4]->setPicture(105);
+    case Panel::Settings:
+        button(MainButton::Settings)->setPicture(SkinPicture::SettingsTabSelected);
         break;
-    default:
+    case Panel::None:
         return;
     }
-    QWidget *panel = m_panelFactory ? m_panelFactory(index, this) : nullptr;
-    if (!panel) {
-        panel = new QWidget(this);
-        panel->setAutoFillBackground(true);
-        panel->setFixedSize(px(8550), px(5655));
+    QWidget *made = m_panelFactory ? m_panelFactory(panel, this) : nullptr;
+    if (!made) {
+        made = new QWidget(this);
+        made->setAutoFillBackground(true);
+        made->setFixedSize(twipsToPixels(8550), twipsToPixels(5655));
     }
-    m_panel = panel;
-    m_panelIndex = index;
-    panel->setParent(this);
-    panel->move(PanelOffset);
-    panel->show();
+    m_panel = made;
+    m_panelKind = panel;
+    made->setParent(this);
+    made->move(PanelOffset);
+    made->show();
 }
 
-QString TimeMain::editorMode() const
+void TimeMain::setEditorMode(EditorMode mode)
 {
-    return m_addEdit->text();
-}
-
-void TimeMain::setEditorMode(QStringView mode)
-{
-    m_addEdit->setText(mode.toString());
+    m_editorMode = mode;
+    m_addEdit->setText((mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption).toString());
     m_addEdit->adjustSize();
 }
 
 void TimeMain::showModifyPicture()
 {
-    m_buttons[3]->setPicture(111);
+    button(MainButton::Add)->setPicture(SkinPicture::ModifyTabSelected);
 }
 
-PictureButton *TimeMain::button(int index) const
+PictureButton *TimeMain::button(MainButton which) const
 {
-    return index >= 0 && index < 5 ? m_buttons[index] : nullptr;
+    return m_buttons[size_t(which)];
 }
 
 void TimeMain::resetSmallButtons()
 {
-    m_buttons[0]->setPicture(102);
-    m_buttons[1]->setPicture(104);
+    button(MainButton::Minimise)->setPicture(SkinPicture::Minimise);
+    button(MainButton::Hide)->setPicture(SkinPicture::Hide);
 }
 
 void TimeMain::paintEvent(QPaintEvent *)
@@ -262,7 +257,7 @@ bool TimeMain::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         auto *area = qobject_cast<QWidget *>(watched);
         if (area && mouse->button() == Qt::LeftButton && area->rect().contains(mouse->position().toPoint())) {
-            ShowPanel(area->objectName() == u"Image1_2" ? PanelList : PanelEditor);
+            ShowPanel(area->objectName() == u"Image1_2" ? Panel::List : Panel::Editor);
             return true;
         }
     }

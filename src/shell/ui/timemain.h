@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/ui/panelhost.h"
+
 #include <QPointer>
 #include <QString>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -15,15 +18,16 @@ namespace velmora {
 class Clock;
 class PictureButton;
 
-// Panels of the lower area.
-enum PanelIndex { PanelList = 2, PanelEditor = 3, PanelSettings = 4 };
+// The buttons of the main window, as they are numbered (imgcmd_0 … imgcmd_4).
+enum class MainButton { Minimise, Hide, List, Add, Settings };
 
-inline constexpr QStringView EditorModeAdd = u"添加任务";
-inline constexpr QStringView EditorModeModify = u"修改任务";
+// The caption under the add button, which names the editor's mode.
+inline constexpr QStringView EditorModeAddCaption = u"添加任务";
+inline constexpr QStringView EditorModeModifyCaption = u"修改任务";
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
 // buttons, the slogan, the panel area and the program's three timers.
-class TimeMain : public QWidget {
+class TimeMain : public QWidget, public PanelHost {
     Q_OBJECT
 
 public:
@@ -35,31 +39,30 @@ public:
     void startTimers();
     void stopTimers();
 
-    // The shown/hidden marker of the tray toggle: "1" shown, "0" hidden or minimised.
-    [[nodiscard]] QString shownMarker() const { return m_shownMarker; }
-    void setShownMarker(const QString &marker) { m_shownMarker = marker; }
-    // Shows and restores, or minimises and hides, by the marker.
+    // What the tray's toggle believes: shown, or hidden or minimised.
+    [[nodiscard]] bool markedShown() const { return m_markedShown; }
+    void setMarkedShown(bool shown) { m_markedShown = shown; }
+    // Shows and restores, or minimises and hides, by the mark.
     void toggle();
 
     [[nodiscard]] QString clockCaptionText() const;
 
-    // Builds a panel for an index; the main window owns and places it.
-    using PanelFactory = std::function<QWidget *(int index, QWidget *parent)>;
+    // Builds a panel; the main window owns and places it.
+    using PanelFactory = std::function<QWidget *(Panel panel, QWidget *parent)>;
     void setPanelFactory(PanelFactory factory) { m_panelFactory = std::move(factory); }
-    // Closes the panels and shows the one of `index` afresh.
-    void ShowPanel(int index);
-    [[nodiscard]] QWidget *currentPanel() const { return m_panel; }
-    [[nodiscard]] int currentPanelIndex() const { return m_panelIndex; }
 
-    // The editor mode: the add button's caption and the tag kept while modifying.
-    [[nodiscard]] QString editorMode() const;
-    void setEditorMode(QStringView mode);
-    [[nodiscard]] QString editorModeTag() const { return m_addEditTag; }
-    void setEditorModeTag(const QString &tag) { m_addEditTag = tag; }
-    // The modify command shows the add button's "modify" picture before opening the editor.
-    void showModifyPicture();
+    // PanelHost
+    void ShowPanel(Panel panel) override;
+    [[nodiscard]] QWidget *currentPanel() const override { return m_panel; }
+    [[nodiscard]] EditorMode editorMode() const override { return m_editorMode; }
+    void setEditorMode(EditorMode mode) override;
+    void showModifyPicture() override;
 
-    [[nodiscard]] PictureButton *button(int index) const;
+    [[nodiscard]] Panel currentPanelKind() const { return m_panelKind; }
+    // An editor opened in modify mode: leaving it for another panel returns to add mode.
+    [[nodiscard]] bool modifying() const { return m_modifying; }
+
+    [[nodiscard]] PictureButton *button(MainButton which) const;
 
     // Where panels sit in the window.
     static constexpr QPoint PanelOffset { 15, 94 };
@@ -82,6 +85,7 @@ protected:
 
 private:
     void resetSmallButtons();
+    void markHidden();
 
     const Clock &m_clock;
     // Parsed once; drawn at the screen's scale on every paint.
@@ -89,16 +93,17 @@ private:
     QLabel *m_clockLabel = nullptr;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;
-    PictureButton *m_buttons[5] = {};
+    std::array<PictureButton *, 5> m_buttons {};
     QPointer<QWidget> m_panel;
-    int m_panelIndex = 0;
+    Panel m_panelKind = Panel::None;
     PanelFactory m_panelFactory;
-    QString m_addEditTag;
+    EditorMode m_editorMode = EditorMode::Add;
+    bool m_modifying = false;
     QTimer m_clockTimer;
     QTimer m_scanTimer;
     QTimer m_webStripTimer;
     QString m_versionText;
-    QString m_shownMarker = QStringLiteral("1");
+    bool m_markedShown = true;
 };
 
 } // namespace velmora

@@ -110,11 +110,11 @@ bool SkinButtonPress::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         m_restingPlace = m_face->pos();
         m_face->move(m_face->pos() + QPoint(1, 1));
-        setCaptionColour(m_caption, SkinCaptionPressedColour);
+        setCaptionColour(m_caption, SkinGreen);
     } else if (m_restingPlace) {
         m_face->move(*m_restingPlace);
         m_restingPlace.reset();
-        setCaptionColour(m_caption, SkinCaptionColour);
+        setCaptionColour(m_caption, SkinBlue);
         // The click comes last: it may close the window.
         if (m_clickArea->rect().contains(mouse->position().toPoint()))
             Q_EMIT clicked();
@@ -156,7 +156,7 @@ SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const 
     button.caption->setFont(bold);
     button.caption->setAlignment(Qt::AlignCenter);
     button.caption->setGeometry(button.face->rect());
-    setCaptionColour(button.caption, SkinCaptionColour);
+    setCaptionColour(button.caption, SkinBlue);
 
     button.clickArea = new QWidget(button.face);
     button.clickArea->setObjectName(controlName(u"CmdLab", index));

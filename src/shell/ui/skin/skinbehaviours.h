@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/skin/skinstyle.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPoint>
@@ -14,18 +16,6 @@ class QLabel;
 class QWidget;
 
 namespace velmora {
-
-// The skinned windows are laid out in twips; 15 make one logical pixel.
-inline constexpr int TwipsPerPixel = 15;
-
-[[nodiscard]] constexpr int twipsToPixels(int twips)
-{
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
-}
-
-// Skinned button captions at rest and while the button is held down.
-inline constexpr QColor SkinCaptionColour { 0, 179, 255 };
-inline constexpr QColor SkinCaptionPressedColour { 3, 139, 0 };
 
 // The arithmetic of dragging a window by its title strip, in twips. The window follows the
 // pointer in whole pixels; the first move after the press never moves it, so that the small

@@ -11,37 +11,44 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<int, QStringView>, 19> Pictures = { {
-    { 101, u"minimize_hover.svg" },
-    { 102, u"minimize.svg" },
-    { 103, u"hide_hover.svg" },
-    { 104, u"hide.svg" },
-    { 105, u"settings_selected.svg" },
-    { 106, u"list_tab.svg" },
-    { 107, u"list_tab_selected.svg" },
-    { 108, u"add_tab.svg" },
-    { 109, u"add_tab_selected.svg" },
-    { 110, u"settings_tab.svg" },
-    { 111, u"modify_tab_selected.svg" },
-    { 112, u"category_work.svg" },
-    { 113, u"category_study.svg" },
-    { 114, u"category_life.svg" },
-    { 115, u"category_emotion.svg" },
-    { 116, u"category_fun.svg" },
-    { 117, u"category_other.svg" },
-    { 118, u"category_choose.svg" },
-    { 119, u"category_temp.svg" },
+constexpr std::array<std::pair<SkinPicture, QStringView>, 19> Pictures = { {
+    { SkinPicture::MinimiseHover, u"minimize_hover.svg" },
+    { SkinPicture::Minimise, u"minimize.svg" },
+    { SkinPicture::HideHover, u"hide_hover.svg" },
+    { SkinPicture::Hide, u"hide.svg" },
+    { SkinPicture::SettingsTabSelected, u"settings_selected.svg" },
+    { SkinPicture::ListTab, u"list_tab.svg" },
+    { SkinPicture::ListTabSelected, u"list_tab_selected.svg" },
+    { SkinPicture::AddTab, u"add_tab.svg" },
+    { SkinPicture::AddTabSelected, u"add_tab_selected.svg" },
+    { SkinPicture::SettingsTab, u"settings_tab.svg" },
+    { SkinPicture::ModifyTabSelected, u"modify_tab_selected.svg" },
+    { SkinPicture::CategoryWork, u"category_work.svg" },
+    { SkinPicture::CategoryStudy, u"category_study.svg" },
+    { SkinPicture::CategoryLife, u"category_life.svg" },
+    { SkinPicture::CategoryEmotion, u"category_emotion.svg" },
+    { SkinPicture::CategoryFun, u"category_fun.svg" },
+    { SkinPicture::CategoryOther, u"category_other.svg" },
+    { SkinPicture::CategoryChoose, u"category_choose.svg" },
+    { SkinPicture::CategoryTemporary, u"category_temp.svg" },
 } };
 
 } // namespace
 
-QString skinPicturePath(int resource)
+QString skinPicturePath(SkinPicture picture)
 {
-    for (const auto &[number, file] : Pictures) {
-        if (number == resource)
+    for (const auto &[known, file] : Pictures) {
+        if (known == picture)
             return QStringLiteral(":/skin/") + file;
     }
     return {};
+}
+
+SkinPicture categoryPicture(int category)
+{
+    if (category < 1 || category > 6)
+        return SkinPicture::CategoryChoose;
+    return SkinPicture(int(SkinPicture::CategoryWork) + category - 1);
 }
 
 QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRatio)
@@ -57,20 +64,20 @@ QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRati
     return pixmap;
 }
 
-PictureButton::PictureButton(int resource, QSize size, QWidget *parent)
+PictureButton::PictureButton(SkinPicture picture, QSize size, QWidget *parent)
     : QLabel(parent)
 {
     setFixedSize(size);
     setMouseTracking(true);
-    setPicture(resource);
+    setPicture(picture);
 }
 
-void PictureButton::setPicture(int resource)
+void PictureButton::setPicture(SkinPicture picture)
 {
-    if (resource == m_resource)
+    if (m_picture == picture)
         return;
-    m_resource = resource;
-    setPixmap(skinPixmap(skinPicturePath(resource), size(), devicePixelRatioF()));
+    m_picture = picture;
+    setPixmap(skinPixmap(skinPicturePath(picture), size(), devicePixelRatioF()));
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent *event)
@@ -97,13 +104,13 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
 }
 
 SkinCloseButton::SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint position)
-    : PictureButton(104, QSize(14, 13), window)
+    : PictureButton(SkinPicture::Hide, QSize(14, 13), window)
 {
     setObjectName(QStringLiteral("imgcmd"));
     setToolTip(QStringLiteral("关闭"));
     move(position);
-    connect(this, &PictureButton::hovered, this, [this] { setPicture(103); });
-    connect(this, &PictureButton::released, this, [this] { setPicture(104); });
+    connect(this, &PictureButton::hovered, this, [this] { setPicture(SkinPicture::HideHover); });
+    connect(this, &PictureButton::released, this, [this] { setPicture(SkinPicture::Hide); });
     connect(this, &PictureButton::clicked, window, &QWidget::close);
     window->installEventFilter(this);
     titleStrip->installEventFilter(this);
@@ -113,7 +120,7 @@ SkinCloseButton::SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint po
 bool SkinCloseButton::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched != this && event->type() == QEvent::MouseMove) || (watched == this && event->type() == QEvent::Leave))
-        setPicture(104);
+        setPicture(SkinPicture::Hide);
     return PictureButton::eventFilter(watched, event);
 }
 

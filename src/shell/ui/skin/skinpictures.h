@@ -6,10 +6,37 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
-// The skin's pictures by their resource numbers (101–119), as the windows name them.
-[[nodiscard]] QString skinPicturePath(int resource);
+// The skin's pictures. The numbers are their resource numbers, which stay as they are.
+enum class SkinPicture : int {
+    MinimiseHover = 101,
+    Minimise = 102,
+    HideHover = 103,
+    Hide = 104,
+    SettingsTabSelected = 105,
+    ListTab = 106,
+    ListTabSelected = 107,
+    AddTab = 108,
+    AddTabSelected = 109,
+    SettingsTab = 110,
+    ModifyTabSelected = 111,
+    // The six categories in their order, then the prompt to choose one and the temporary one.
+    CategoryWork = 112,
+    CategoryStudy = 113,
+    CategoryLife = 114,
+    CategoryEmotion = 115,
+    CategoryFun = 116,
+    CategoryOther = 117,
+    CategoryChoose = 118,
+    CategoryTemporary = 119,
+};
+
+[[nodiscard]] QString skinPicturePath(SkinPicture picture);
+// The picture of category 1 … 6; any other number is the prompt to choose one.
+[[nodiscard]] SkinPicture categoryPicture(int category);
 // A crisp rendering of an SVG skin file at a logical size, for the screen's pixel ratio.
 [[nodiscard]] QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRatio);
 
@@ -18,10 +45,10 @@ class PictureButton : public QLabel {
     Q_OBJECT
 
 public:
-    PictureButton(int resource, QSize size, QWidget *parent = nullptr);
+    PictureButton(SkinPicture picture, QSize size, QWidget *parent = nullptr);
 
-    void setPicture(int resource);
-    [[nodiscard]] int picture() const { return m_resource; }
+    void setPicture(SkinPicture picture);
+    [[nodiscard]] SkinPicture picture() const { return *m_picture; }
 
 Q_SIGNALS:
     void clicked();
@@ -34,7 +61,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    int m_resource = 0;
+    // Empty only while the button is being made.
+    std::optional<SkinPicture> m_picture;
     bool m_pressed = false;
 };
 

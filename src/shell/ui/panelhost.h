@@ -1,0 +1,28 @@
+#pragma once
+
+#include "edit/editormode.h"
+
+class QWidget;
+
+namespace velmora {
+
+// The panels of the main window's lower area.
+enum class Panel { None, List, Editor, Settings };
+
+// What the panels and the windows they open ask of the main window.
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+
+    // Closes the panel shown and shows the one asked for, built afresh.
+    virtual void ShowPanel(Panel panel) = 0;
+    [[nodiscard]] virtual QWidget *currentPanel() const = 0;
+
+    // The mode the next editor panel opens in.
+    [[nodiscard]] virtual EditorMode editorMode() const = 0;
+    virtual void setEditorMode(EditorMode mode) = 0;
+    // The modify command shows the add button's "modify" picture before opening the editor.
+    virtual void showModifyPicture() = 0;
+};
+
+} // namespace velmora

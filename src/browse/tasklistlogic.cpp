@@ -53,34 +53,6 @@ QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
     return StatusRunning;
 }
 
-// Start-up tasks have no time of day, so only calendar days count.
-QStringView atStartupStatus(const TaskRecord &task, const WallTime &now)
-{
-    const auto start = parseDate(task.Tstartdate);
-    const QDate today = now.date();
-    if (task.TendYN == 0)
-        return !start || DaySpan(*start, today) >= 0 ? StatusRunning : StatusScheduled;
-    const auto end = parseDate(task.Tenddate);
-    if (!end || DaySpan(*end, today) > 0)
-        return StatusFinished;
-    if (!start || DaySpan(*start, today) < 0)
-        return StatusScheduled;
-    return StatusRunning;
-}
-
-QStringView recurringStatus(const TaskRecord &task, const WallTime &now)
-{
-    const auto start = moment(task.Tstartdate, task.Ttime);
-    if (task.TendYN == 0)
-        return !start || MinuteSpan(*start, now) >= 0 ? StatusRunning : StatusScheduled;
-    const auto end = moment(task.Tenddate, task.Ttime);
-    if (!end || SecondSpan(*end, now) > 0)
-        return StatusFinished;
-    if (!start || SecondSpan(*start, now) < 0)
-        return StatusScheduled;
-    return StatusRunning;
-}
-
 QStringView tooltipPrefix(QStringView category)
 {
     static constexpr std::array<QStringView, 7> prefixes {

@@ -39,25 +39,25 @@ FirstDue dueFrom(const NextTime &next)
 
 // Once-only tasks: the start itself while its minute has not passed, else the next repetition
 // of the start day, else nothing: a task that can never fire is refused rather than stored.
-FirstDue onceOnly(const TaskRecord &row, QStringView start, int power, const WallTime &now)
+FirstDue onceOnly(const TaskRecord &row, const WallTime &now)
 {
     const FirstDue expired { FirstDue::Kind::Expired, {} };
-    const auto s = parseDateTime(start);
+    const ScheduleRule rule = scheduleRuleOf(row);
+    const auto s = parseDateTime(rule.start);
     if (!s)
         return {};
     if (DaySpan(now.date(), s->date()) < 0)
         return expired;
     if (MinuteSpan(now, *s) >= 0)
         return dueAt(*s);
-    // For power types TreDoYN holds the countdown, never the repeat switch.
-    if (power == 1 || row.TreDoYN == 0)
+    if (!rule.repeat.on)
         return expired;
-    const NextTime t = NextRepeatTime(0, start, row.TreDoYN, row.TreDotime, row.TreDotimetag, power, now);
+    const NextTime t = NextRepeatTime(rule, 0, now);
     if (!t.isAt())
         return {};
-    if (row.TreDoStopYN == 1) {
+    if (rule.repeat.stopOn) {
         // A stop time that cannot be read ends repetition, as it does when the task runs.
-        const auto stopAt = parseTime(row.TreDoStoptime);
+        const auto stopAt = parseTime(rule.repeat.stopAt);
         if (!stopAt || MinuteSpan(makeWallTime(s->date(), *stopAt), t.time) > 0)
             return expired;
     }
@@ -113,32 +113,17 @@ TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
 
 FirstDue firstDueTime(const TaskRecord &row, const WallTime &now)
 {
-    constexpr int lead = 0;
-    const int power = isPowerType(row.Ttype) ? 1 : 0;
-    const QString start = row.Tstartdate + u' ' + row.Ttime;
-
     switch (row.Tway) {
-    case WayDaily:
-        return dueFrom(NextDailyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
-            row.TreDoStopYN, row.TreDoStoptime, now));
-    case WayWeekly:
-        return dueFrom(NextWeeklyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
-            row.Tspace2, row.TreDoStopYN, row.TreDoStoptime, now));
-    case WayMonthly:
-        return dueFrom(NextMonthlyTime(lead, start, row.Tspace, row.TreDoYN, row.TreDotime, row.TreDotimetag, power,
-            row.Ttime, row.TreDoStopYN, row.TreDoStoptime, now));
-    case WayYearly:
-        return dueFrom(NextYearlyTime(lead, start, row.Tspace, row.Tspace2, row.TreDoYN, row.TreDotime,
-            row.TreDotimetag, power, row.Ttime, row.TreDoStopYN, row.TreDoStoptime, now));
     case WayOnce:
-        return onceOnly(row, start, power, now);
+        return onceOnly(row, now);
     case WayAtStartup:
         // Due at the next start of the program, however long ago the start lies.
-        if (const auto s = parseDateTime(start))
+        if (const auto s = parseDateTime(scheduleRuleOf(row).start))
             return dueAt(*s);
         return {};
     default:
-        return {};
+        // An occurrence in the current minute still counts.
+        return dueFrom(nextDueTime(row, 0, now));
     }
 }
 

@@ -125,7 +125,7 @@ ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, Ta
     if (step < 0 || step >= int(SnoozeChoices.size()))
         return ReminderAnswer { std::nullopt, false };
     if (isStoredTask(id)) {
-        (void)store.snooze(id, step);
+        (void)store.snooze(id, SnoozeChoices[step].minutes);
     } else {
         // Still pending, so the scan rings it again at the new time.
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));

@@ -51,12 +51,11 @@ WallTime onDate(QDate date, const WallTime &t)
 // The repetition within the day, shared by all ways.
 class DayRepeat {
 public:
-    DayRepeat(int repeatOn, int repeatEvery, QStringView repeatUnit, int powerTask, int stopOn, QStringView stopAt)
-        // Power tasks keep their countdown in the repeat switch; it never means repetition.
-        : m_repeats(repeatOn != 0 && powerTask != 1)
-        , m_stepSeconds(qint64(repeatEvery) * (repeatUnit == UnitMinutes ? 60 : 3600))
-        , m_stopOn(stopOn == 1)
-        , m_stopAt(parseTime(stopAt))
+    explicit DayRepeat(const DayRepeatRule &rule)
+        : m_repeats(rule.on)
+        , m_stepSeconds(qint64(rule.every) * (rule.unit == UnitMinutes ? 60 : 3600))
+        , m_stopOn(rule.stopOn)
+        , m_stopAt(parseTime(rule.stopAt))
     {
     }
 
@@ -186,11 +185,11 @@ std::optional<int> NextFlaggedWeekday(QStringView dayMask, int fromDay)
     return std::nullopt;
 }
 
-NextTime NextDailyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery, QStringView repeatUnit,
-    int powerTask, int stopOn, QStringView stopAt, const WallTime &now)
+NextTime NextDailyTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
-    const auto s = parseDateTime(start);
-    const DayRepeat repeat(repeatOn, repeatEvery, repeatUnit, powerTask, stopOn, stopAt);
+    const auto s = parseDateTime(rule.start);
+    const qint64 every = rule.number;
+    const DayRepeat repeat(rule.repeat);
     if (!s || every < 1 || !repeat.usable())
         return NextTime::unreadable();
     if (!hasElapsed(*s, now, lead))
@@ -200,11 +199,12 @@ NextTime NextDailyTime(int lead, QStringView start, qint64 every, int repeatOn, 
     return fromBase(b, repeat, now, lead, addDays(b, every));
 }
 
-NextTime NextWeeklyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, QStringView dayMask, int stopOn, QStringView stopAt, const WallTime &now)
+NextTime NextWeeklyTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
-    const auto s = parseDateTime(start);
-    const DayRepeat repeat(repeatOn, repeatEvery, repeatUnit, powerTask, stopOn, stopAt);
+    const auto s = parseDateTime(rule.start);
+    const qint64 every = rule.number;
+    const QStringView dayMask = rule.detail;
+    const DayRepeat repeat(rule.repeat);
     if (!s || every < 1 || every > MaxDayShift / 7 || !repeat.usable() || !maskIsReadable(dayMask))
         return NextTime::unreadable();
     if (!NextFlaggedWeekday(dayMask, 1))
@@ -221,12 +221,12 @@ NextTime NextWeeklyTime(int lead, QStringView start, qint64 every, int repeatOn,
     return fromBase(*b, repeat, now, lead, weeklyAdvance(*b, every, dayMask));
 }
 
-NextTime NextMonthlyTime(int lead, QStringView start, qint64 dayOfMonth, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt, const WallTime &now)
+NextTime NextMonthlyTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
-    const auto s = parseDateTime(start);
-    const auto time = parseTime(timeOfDay);
-    const DayRepeat repeat(repeatOn, repeatEvery, repeatUnit, powerTask, stopOn, stopAt);
+    const auto s = parseDateTime(rule.start);
+    const auto time = parseTime(rule.timeOfDay);
+    const qint64 dayOfMonth = rule.number;
+    const DayRepeat repeat(rule.repeat);
     if (!s || !time || dayOfMonth < 1 || dayOfMonth > 31 || !repeat.usable())
         return NextTime::unreadable();
     const int d = int(dayOfMonth);
@@ -248,13 +248,13 @@ NextTime NextMonthlyTime(int lead, QStringView start, qint64 dayOfMonth, int rep
     return fromBase(b, repeat, now, lead, following);
 }
 
-NextTime NextYearlyTime(int lead, QStringView start, qint64 month, QStringView day, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt, const WallTime &now)
+NextTime NextYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
-    const auto s = parseDateTime(start);
-    const auto time = parseTime(timeOfDay);
-    const auto d = readWholeNumber(day);
-    const DayRepeat repeat(repeatOn, repeatEvery, repeatUnit, powerTask, stopOn, stopAt);
+    const auto s = parseDateTime(rule.start);
+    const auto time = parseTime(rule.timeOfDay);
+    const qint64 month = rule.number;
+    const auto d = readWholeNumber(rule.detail);
+    const DayRepeat repeat(rule.repeat);
     if (!s || !time || !d || *d < 1 || *d > 31 || month < 1 || month > 12 || !repeat.usable())
         return NextTime::unreadable();
     const int m = int(month);
@@ -273,11 +273,13 @@ NextTime NextYearlyTime(int lead, QStringView start, qint64 month, QStringView d
     return fromBase(b, repeat, now, lead, following);
 }
 
-NextTime NextRepeatTime(int lead, QStringView start, int repeatOn, int repeatEvery, QStringView repeatUnit,
-    int powerTask, const WallTime &now)
+NextTime NextRepeatTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
-    const auto s = parseDateTime(start);
-    const DayRepeat repeat(repeatOn, repeatEvery, repeatUnit, powerTask, 0, {});
+    const auto s = parseDateTime(rule.start);
+    // The stop time is left to the caller here.
+    DayRepeatRule withoutStop = rule.repeat;
+    withoutStop.stopOn = false;
+    const DayRepeat repeat(withoutStop);
     if (!s || !repeat.usable())
         return NextTime::unreadable();
     if (!repeat.repeats())
@@ -286,29 +288,38 @@ NextTime NextRepeatTime(int lead, QStringView start, int repeatOn, int repeatEve
     return checked(repeat.stepPast(t, now, lead));
 }
 
-NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now)
+ScheduleRule scheduleRuleOf(const TaskRecord &task)
 {
-    const int power = (isPowerType(task.Ttype) || task.Ttype.trimmed().isEmpty()) ? 1 : 0;
+    ScheduleRule rule;
+    const bool power = isPowerType(task.Ttype) || task.Ttype.trimmed().isEmpty();
     // The time of day travels with seconds, as the long time form does; a time that cannot be
     // read is passed on as it is and makes the start unreadable.
     const auto time = parseTime(task.Ttime);
-    const QString start = task.Tstartdate.trimmed() + u' ' + (time ? timeTextWithSeconds(*time) : task.Ttime);
+    rule.start = task.Tstartdate.trimmed() + u' ' + (time ? timeTextWithSeconds(*time) : task.Ttime);
+    rule.number = task.Tspace;
+    rule.detail = task.Tspace2;
+    rule.timeOfDay = task.Ttime;
+    rule.repeat.on = task.TreDoYN != 0 && !power;
+    rule.repeat.every = task.TreDotime;
+    rule.repeat.unit = task.TreDotimetag;
+    rule.repeat.stopOn = task.TreDoStopYN == 1;
+    rule.repeat.stopAt = task.TreDoStoptime;
+    return rule;
+}
 
+NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now)
+{
     switch (task.Tway) {
     case WayDaily:
-        return NextDailyTime(lead, start, task.Tspace, task.TreDoYN, task.TreDotime, task.TreDotimetag, power,
-            task.TreDoStopYN, task.TreDoStoptime, now);
+        return NextDailyTime(scheduleRuleOf(task), lead, now);
     case WayWeekly:
-        return NextWeeklyTime(lead, start, task.Tspace, task.TreDoYN, task.TreDotime, task.TreDotimetag, power,
-            task.Tspace2, task.TreDoStopYN, task.TreDoStoptime, now);
+        return NextWeeklyTime(scheduleRuleOf(task), lead, now);
     case WayMonthly:
-        return NextMonthlyTime(lead, start, task.Tspace, task.TreDoYN, task.TreDotime, task.TreDotimetag, power,
-            task.Ttime, task.TreDoStopYN, task.TreDoStoptime, now);
+        return NextMonthlyTime(scheduleRuleOf(task), lead, now);
     case WayYearly:
-        return NextYearlyTime(lead, start, task.Tspace, task.Tspace2, task.TreDoYN, task.TreDotime, task.TreDotimetag,
-            power, task.Ttime, task.TreDoStopYN, task.TreDoStoptime, now);
+        return NextYearlyTime(scheduleRuleOf(task), lead, now);
     case WayOnce:
-        return NextRepeatTime(lead, start, task.TreDoYN, task.TreDotime, task.TreDotimetag, power, now);
+        return NextRepeatTime(scheduleRuleOf(task), lead, now);
     case WayAtStartup:
         if (const auto stored = parseDateTime(task.TNextDotime))
             return NextTime::at(*stored);

@@ -3,6 +3,7 @@
 #include "platform/wallclock.h"
 #include "store/taskrecord.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -34,32 +35,47 @@ struct NextTime {
 // The first flagged weekday on or after fromDay in the same week, else the first of the week.
 [[nodiscard]] std::optional<int> NextFlaggedWeekday(QStringView dayMask, int fromDay);
 
-// The calculations take the schedule columns raw, in the order every writer of TNextDotime
-// uses, and the current wall time last so that they never read a clock. `lead` is 0 for the
-// save and the enable command (an occurrence in the current minute still counts) and 1 right
-// after an occurrence fired (the current minute is used up). `start` is "YYYY-MM-DD HH:MM[:SS]".
-[[nodiscard]] NextTime NextDailyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, int stopOn, QStringView stopAt, const WallTime &now);
+// The repetition within the day. Power tasks keep their countdown where a row keeps the repeat
+// switch, so `on` is false for them whatever the row says.
+struct DayRepeatRule {
+    bool on = false;
+    int every = 1;
+    QString unit = UnitMinutes.toString(); // UnitMinutes; anything else means hours
+    bool stopOn = false;
+    QString stopAt; // HH:MM; a stop time that cannot be read counts as reached
+};
 
-[[nodiscard]] NextTime NextWeeklyTime(int lead, QStringView start, qint64 every, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, QStringView dayMask, int stopOn, QStringView stopAt, const WallTime &now);
+// A schedule as the calculations read it: the row's values, still raw where a damaged row may
+// hold anything. `start` is "YYYY-MM-DD HH:MM[:SS]".
+struct ScheduleRule {
+    QString start;
+    qint64 number = 1; // every N days or weeks, the day of the month, or the month of the year
+    QString detail; // the weekday mask (weekly) or the day of the month (yearly)
+    QString timeOfDay; // HH:MM (monthly and yearly)
+    DayRepeatRule repeat;
+};
 
-[[nodiscard]] NextTime NextMonthlyTime(int lead, QStringView start, qint64 dayOfMonth, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt, const WallTime &now);
+// The rule a stored row describes: the power flag from its type (an empty type counts as a
+// power task, so an unreadable row never repeats within the day), the start from Tstartdate and
+// Ttime.
+[[nodiscard]] ScheduleRule scheduleRuleOf(const TaskRecord &task);
 
-[[nodiscard]] NextTime NextYearlyTime(int lead, QStringView start, qint64 month, QStringView day, int repeatOn,
-    int repeatEvery, QStringView repeatUnit, int powerTask, QStringView timeOfDay, int stopOn, QStringView stopAt,
-    const WallTime &now);
+// The calculations never read a clock: `now` is an argument. `lead` is 0 for the save and the
+// enable command (an occurrence in the current minute still counts) and 1 right after an
+// occurrence fired (the current minute is used up).
+[[nodiscard]] NextTime NextDailyTime(const ScheduleRule &rule, int lead, const WallTime &now);
+[[nodiscard]] NextTime NextWeeklyTime(const ScheduleRule &rule, int lead, const WallTime &now);
+[[nodiscard]] NextTime NextMonthlyTime(const ScheduleRule &rule, int lead, const WallTime &now);
+[[nodiscard]] NextTime NextYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now);
 
 // Once-only tasks. Without repetition the start is returned as it is, elapsed or not; with
 // repetition the result is always at least one step after the start. The stop time is the
 // caller's business (rescheduleTask).
-[[nodiscard]] NextTime NextRepeatTime(int lead, QStringView start, int repeatOn, int repeatEvery,
-    QStringView repeatUnit, int powerTask, const WallTime &now);
+[[nodiscard]] NextTime NextRepeatTime(const ScheduleRule &rule, int lead, const WallTime &now);
 
-// The calculation for a stored row, chosen by its way: the power flag from its type (an empty
-// type counts as a power task, so an unreadable row never repeats within the day), the start
-// from Tstartdate and Ttime. At-startup tasks keep their stored TNextDotime.
+// The one choice of calculation by the way of recurring, for every reader of a row: the scan,
+// the answers, the enable command and the editor's save. At-startup tasks keep their stored
+// TNextDotime.
 [[nodiscard]] NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now);
 
 // What a handler of an occurrence does with the row. `next` set: store it and release the

@@ -19,32 +19,6 @@ QStringView onceOnlyStatus(const std::optional<WallTime> &start, const WallTime 
     return StatusScheduled;
 }
 
-QStringView atStartupStatus(const TaskRecord &task, const WallTime &now)
-{
-    const auto startDate = parseDate(task.Tstartdate);
-    const QDate today = now.date();
-    if (task.TendYN == 0)
-        return !startDate || DaySpan(*startDate, today) >= 0 ? StatusRunning : StatusScheduled;
-    const auto endDate = parseDate(task.Tenddate);
-    if (!endDate || DaySpan(*endDate, today) > 0)
-        return StatusFinished;
-    if (!startDate || DaySpan(*startDate, today) < 0)
-        return StatusScheduled;
-    return StatusRunning;
-}
-
-QStringView recurringStatus(const TaskRecord &task, const std::optional<WallTime> &start, const WallTime &now)
-{
-    if (task.TendYN == 0)
-        return !start || MinuteSpan(*start, now) >= 0 ? StatusRunning : StatusScheduled;
-    const auto end = dateAt(parseDate(task.Tenddate), parseTime(task.Ttime));
-    if (!end || SecondSpan(*end, now) > 0)
-        return StatusFinished;
-    if (!start || SecondSpan(*start, now) < 0)
-        return StatusScheduled;
-    return StatusRunning;
-}
-
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -59,6 +33,33 @@ int hexDigit(QChar c)
 
 } // namespace
 
+QStringView atStartupStatus(const TaskRecord &task, const WallTime &now)
+{
+    const auto startDate = parseDate(task.Tstartdate);
+    const QDate today = now.date();
+    if (task.TendYN == 0)
+        return !startDate || DaySpan(*startDate, today) >= 0 ? StatusRunning : StatusScheduled;
+    const auto endDate = parseDate(task.Tenddate);
+    if (!endDate || DaySpan(*endDate, today) > 0)
+        return StatusFinished;
+    if (!startDate || DaySpan(*startDate, today) < 0)
+        return StatusScheduled;
+    return StatusRunning;
+}
+
+QStringView recurringStatus(const TaskRecord &task, const WallTime &now)
+{
+    const auto start = dateAt(parseDate(task.Tstartdate), parseTime(task.Ttime));
+    if (task.TendYN == 0)
+        return !start || MinuteSpan(*start, now) >= 0 ? StatusRunning : StatusScheduled;
+    const auto end = dateAt(parseDate(task.Tenddate), parseTime(task.Ttime));
+    if (!end || SecondSpan(*end, now) > 0)
+        return StatusFinished;
+    if (!start || SecondSpan(*start, now) < 0)
+        return StatusScheduled;
+    return StatusRunning;
+}
+
 QStringView temporaryStatusText(TempStatus status)
 {
     return status == TempStatus::Done ? StatusDone : StatusPending;
@@ -66,14 +67,13 @@ QStringView temporaryStatusText(TempStatus status)
 
 QString scanStatusText(const TaskRecord &task, const WallTime &now)
 {
-    const auto start = dateAt(parseDate(task.Tstartdate), parseTime(task.Ttime));
     switch (task.Tway) {
     case WayOnce:
-        return onceOnlyStatus(start, now).toString();
+        return onceOnlyStatus(dateAt(parseDate(task.Tstartdate), parseTime(task.Ttime)), now).toString();
     case WayAtStartup:
         return atStartupStatus(task, now).toString();
     default:
-        return recurringStatus(task, start, now).toString();
+        return recurringStatus(task, now).toString();
     }
 }
 

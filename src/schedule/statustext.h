@@ -22,7 +22,13 @@ inline constexpr QStringView StatusDone = u"已执行"; // temporary reminder ac
 // The status text of a temporary reminder.
 [[nodiscard]] QStringView temporaryStatusText(TempStatus status);
 
-// The status a due row gets in the scan, rung or not. The list load has its own rule.
+// The statuses of the ways that are not once-only, in the scan and in the list alike. A task
+// that runs at start-up has no time of day: only calendar days count.
+[[nodiscard]] QStringView atStartupStatus(const TaskRecord &task, const WallTime &now);
+[[nodiscard]] QStringView recurringStatus(const TaskRecord &task, const WallTime &now);
+
+// The status a due row gets in the scan, rung or not. The list load has its own rule for
+// once-only tasks.
 // A date that cannot be read settles the text at the first test that needs it.
 [[nodiscard]] QString scanStatusText(const TaskRecord &task, const WallTime &now);
 

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
-
 // The program's SQL statements. Their texts are fixed, letter case included; only an appended
 // id or date-time varies. The Jet functions they use are registered by store::Database.
 namespace velmora::sql {
@@ -29,17 +27,8 @@ inline constexpr QStringView RescheduleTail = u"' where ID=";
 
 inline constexpr QStringView FinishTask = u"update timedata set Tspace=0 where ID=";
 
-// Snooze steps in menu order: 5, 10, 20, 30 minutes, 1, 2, 3, 5 hours.
-inline constexpr std::array<QStringView, 8> Snooze = {
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', 5, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', 10, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', 20, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', 30, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('h', 1, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('h', 2, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('h', 3, Now) where ID=",
-    u"update timedata set TShowstate=0,TNextDotime=DateAdd('h', 5, Now) where ID=",
-};
+// Puts a task off by ?1 minutes from now and releases its mark; ?2 is its ID.
+inline constexpr QStringView Snooze = u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', ?1, Now) where ID=?2";
 
 inline constexpr QStringView TaskById = u"SELECT * FROM timedata where ID=";
 inline constexpr QStringView AllTasksNewestFirst = u"SELECT * FROM timedata order by Taddtime DESC";

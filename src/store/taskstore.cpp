@@ -239,11 +239,13 @@ bool TaskStore::finishTask(TaskId id)
     return write(sql::withId(sql::FinishTask, id));
 }
 
-bool TaskStore::snooze(TaskId id, int step)
+bool TaskStore::snooze(TaskId id, int minutes)
 {
-    if (step < 0 || step >= int(sql::Snooze.size()))
+    if (minutes < 1)
         return false;
-    return write(sql::withId(sql::Snooze[size_t(step)], id));
+    forgetEarliestDue();
+    auto stmt = m_db.prepare(sql::Snooze);
+    return stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && runToEnd(stmt);
 }
 
 std::optional<TaskRecord> TaskStore::task(TaskId id)

@@ -55,8 +55,8 @@ public:
     [[nodiscard]] bool markTask(TaskId id);
     [[nodiscard]] bool reschedule(TaskId id, const WallTime &next);
     [[nodiscard]] bool finishTask(TaskId id);
-    // step: 0..7 for 5, 10, 20, 30 minutes, 1, 2, 3, 5 hours from now.
-    [[nodiscard]] bool snooze(TaskId id, int step);
+    // Due again `minutes` from now (at least one), with the mark released.
+    [[nodiscard]] bool snooze(TaskId id, int minutes);
 
     [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();

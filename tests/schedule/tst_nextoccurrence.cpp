@@ -78,20 +78,29 @@ struct Calc {
 
     [[nodiscard]] NextTime run(const WallTime &now) const
     {
+        ScheduleRule rule;
+        rule.start = start;
+        rule.number = number;
+        rule.detail = text;
         // Monthly and yearly rows pass Ttime, the start's time of day, unless a row says otherwise.
-        const QString tod = timeOfDay.isNull() ? start.mid(11, 5) : timeOfDay;
+        rule.timeOfDay = timeOfDay.isNull() ? start.mid(11, 5) : timeOfDay;
+        // A power task's countdown sits where the repeat switch would be; it never repeats.
+        rule.repeat.on = repeatOn != 0 && power != 1;
+        rule.repeat.every = repeatEvery;
+        rule.repeat.unit = unit;
+        rule.repeat.stopOn = stopOn == 1;
+        rule.repeat.stopAt = stopAt;
         switch (fn) {
         case Daily:
-            return NextDailyTime(lead, start, number, repeatOn, repeatEvery, unit, power, stopOn, stopAt, now);
+            return NextDailyTime(rule, lead, now);
         case Weekly:
-            return NextWeeklyTime(lead, start, number, repeatOn, repeatEvery, unit, power, text, stopOn, stopAt, now);
+            return NextWeeklyTime(rule, lead, now);
         case Monthly:
-            return NextMonthlyTime(lead, start, number, repeatOn, repeatEvery, unit, power, tod, stopOn, stopAt, now);
+            return NextMonthlyTime(rule, lead, now);
         case Yearly:
-            return NextYearlyTime(
-                lead, start, number, text, repeatOn, repeatEvery, unit, power, tod, stopOn, stopAt, now);
+            return NextYearlyTime(rule, lead, now);
         case Repeat:
-            return NextRepeatTime(lead, start, repeatOn, repeatEvery, unit, power, now);
+            return NextRepeatTime(rule, lead, now);
         }
         return NextTime::unreadable();
     }

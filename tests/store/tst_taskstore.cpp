@@ -233,12 +233,13 @@ void TestTaskStore::rescheduleFinishAndSnoozeStatements()
     QCOMPARE(store.task(id)->TShowstate, 0);
 
     QVERIFY(store.markTask(id));
-    QVERIFY(store.snooze(id, 0));
+    QVERIFY(store.snooze(id, 5));
     QCOMPARE(store.task(id)->TNextDotime, QStringLiteral("2024-03-05 23:35:15"));
     QCOMPARE(store.task(id)->TShowstate, 0);
-    QVERIFY(store.snooze(id, 7));
+    QVERIFY(store.snooze(id, 300));
     QCOMPARE(store.task(id)->TNextDotime, QStringLiteral("2024-03-06 04:30:15"));
-    QVERIFY(!store.snooze(id, 8));
+    QVERIFY(!store.snooze(id, 0));
+    QCOMPARE(store.task(id)->TNextDotime, QStringLiteral("2024-03-06 04:30:15"));
 
     QVERIFY(store.finishTask(id));
     QCOMPARE(store.task(id)->Tspace, 0);

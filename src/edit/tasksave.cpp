@@ -9,9 +9,9 @@ namespace velmora {
 
 namespace {
 
-int flag(int box)
+int flag(bool on)
 {
-    return box != 0 ? 1 : 0;
+    return on ? 1 : 0;
 }
 
 std::optional<int> smallNumber(QStringView text)
@@ -77,37 +77,37 @@ SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
 
 TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
 {
-    const bool power = isPowerType(in.CombMod);
+    const bool power = isPowerType(in.type);
 
-    row.Tname = in.Text1;
-    row.Ticon = in.ComboIcon;
-    row.Ttype = in.CombMod;
+    row.Tname = in.name;
+    row.Ticon = in.category;
+    row.Ttype = in.type;
     row.Tway = in.way;
-    row.Ttime = timeText(in.DTPicker1);
-    row.Tstartdate = dateText(in.DTPicker2);
-    row.TendYN = flag(in.Check1);
-    row.Tenddate = dateText(in.DTPicker3);
-    row.Tspace = readNumberBox(in.Text2).value_or(row.Tspace);
+    row.Ttime = timeText(in.timeOfDay);
+    row.Tstartdate = dateText(in.startDate);
+    row.TendYN = flag(in.hasEndDate);
+    row.Tenddate = dateText(in.endDate);
+    row.Tspace = readNumberBox(in.wayNumber).value_or(row.Tspace);
     if (in.way == WayWeekly) {
         QString mask;
-        for (int day : in.Check4)
-            mask += day != 0 ? u'1' : u'0';
+        for (bool day : in.weekdays)
+            mask += day ? u'1' : u'0';
         row.Tspace2 = mask;
     } else if (in.way == WayYearly) {
         // The number, not the typed digits: "07" is stored as 7.
-        if (const auto day = readNumberBox(in.Text4))
+        if (const auto day = readNumberBox(in.yearlyDay))
             row.Tspace2 = QString::number(*day);
     }
-    row.TreDoYN = power ? smallNumber(in.Text5).value_or(row.TreDoYN) : flag(in.Check2);
-    row.TreDotime = smallNumber(in.Text3).value_or(row.TreDotime);
-    row.TreDotimetag = in.Combo1;
-    row.TreDoStopYN = flag(in.Check3);
-    row.TreDoStoptime = timeText(in.DTPicker4);
-    row.Tsound = in.ComboBox1;
-    row.Tfile = in.TextFile;
-    row.Tbody = in.Textbody.isEmpty() ? QStringLiteral("无") : in.Textbody;
-    row.TuseYN = flag(in.Check5);
-    row.TloseDo = flag(in.Check6);
+    row.TreDoYN = power ? smallNumber(in.countdown).value_or(row.TreDoYN) : flag(in.repeats);
+    row.TreDotime = smallNumber(in.repeatEvery).value_or(row.TreDotime);
+    row.TreDotimetag = in.repeatUnit;
+    row.TreDoStopYN = flag(in.stopsRepeating);
+    row.TreDoStoptime = timeText(in.stopAt);
+    row.Tsound = in.sound;
+    row.Tfile = in.fileToRun;
+    row.Tbody = in.note.isEmpty() ? QStringLiteral("无") : in.note;
+    row.TuseYN = flag(in.enabled);
+    row.TloseDo = flag(in.remindMissed);
     return row;
 }
 

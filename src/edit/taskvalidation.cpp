@@ -10,11 +10,6 @@ namespace velmora {
 
 namespace {
 
-bool ticked(int box)
-{
-    return box != 0;
-}
-
 // A number box passes when it reads as a number within [low, high].
 bool inRange(QStringView text, qint64 low, qint64 high)
 {
@@ -46,19 +41,19 @@ QStringView editorControlName(EditorControl control)
     switch (control) {
     case EditorControl::None:
         break;
-    case EditorControl::Text1:
+    case EditorControl::Name:
         return u"Text1";
-    case EditorControl::ComboIcon:
+    case EditorControl::Category:
         return u"ComboIcon";
-    case EditorControl::Text2:
+    case EditorControl::WayNumber:
         return u"Text2";
-    case EditorControl::Text3:
+    case EditorControl::RepeatEvery:
         return u"Text3";
-    case EditorControl::Text4:
+    case EditorControl::YearlyDay:
         return u"Text4";
-    case EditorControl::Text5:
+    case EditorControl::Countdown:
         return u"Text5";
-    case EditorControl::TextFile:
+    case EditorControl::FileToRun:
         return u"TextFile";
     }
     return {};
@@ -87,70 +82,70 @@ bool isRunnableFile(const QString &path)
 
 std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QDate today)
 {
-    if (in.Text1.trimmed().isEmpty())
-        return refuse(EditorCheck::Name, QStringLiteral("输入您的任务名称。"), EditorControl::Text1);
+    if (in.name.trimmed().isEmpty())
+        return refuse(EditorCheck::Name, QStringLiteral("输入您的任务名称。"), EditorControl::Name);
 
-    if (in.ComboIcon < 1 || in.ComboIcon > 6)
-        return refuse(EditorCheck::Category, QStringLiteral("请选择图标分类。"), EditorControl::ComboIcon);
+    if (in.category < 1 || in.category > 6)
+        return refuse(EditorCheck::Category, QStringLiteral("请选择图标分类。"), EditorControl::Category);
 
-    if (isPowerType(in.CombMod)) {
+    if (isPowerType(in.type)) {
         // Power tasks never wait for a start of the program: the machine would go down at
         // every start.
         if (in.way == WayAtStartup)
             return refuse(EditorCheck::PowerAtStartup, QStringLiteral("请选择一个任务执行方式。"));
-        if (!inRange(in.Text5, 30, 60))
+        if (!inRange(in.countdown, 30, 60))
             return refuseAndSelect(EditorCheck::Countdown,
-                QStringLiteral("在\"倒数__秒后执行任务\"中的数字必须为30-60。"), EditorControl::Text5);
+                QStringLiteral("在\"倒数__秒后执行任务\"中的数字必须为30-60。"), EditorControl::Countdown);
     }
 
     switch (in.way) {
     case WayDaily:
-        if (!inRange(in.Text2, 1, 365))
-            return refuseAndSelect(
-                EditorCheck::DailyEvery, QStringLiteral("在\"每隔__天\"中的数字必须为1-365。"), EditorControl::Text2);
+        if (!inRange(in.wayNumber, 1, 365))
+            return refuseAndSelect(EditorCheck::DailyEvery, QStringLiteral("在\"每隔__天\"中的数字必须为1-365。"),
+                EditorControl::WayNumber);
         break;
     case WayWeekly:
-        if (!inRange(in.Text2, 1, 52))
-            return refuseAndSelect(
-                EditorCheck::WeeklyEvery, QStringLiteral("在\"每隔__周\"中的数字必须为1-52。"), EditorControl::Text2);
-        if (std::none_of(in.Check4.begin(), in.Check4.end(), ticked))
+        if (!inRange(in.wayNumber, 1, 52))
+            return refuseAndSelect(EditorCheck::WeeklyEvery, QStringLiteral("在\"每隔__周\"中的数字必须为1-52。"),
+                EditorControl::WayNumber);
+        if (std::none_of(in.weekdays.begin(), in.weekdays.end(), [](bool day) { return day; }))
             return refuse(EditorCheck::WeeklyDays, QStringLiteral("每周执行具体分配无效，请确定您至少选择了一天。"));
         break;
     case WayMonthly:
-        if (!inRange(in.Text2, 1, 31))
-            return refuseAndSelect(
-                EditorCheck::MonthlyDay, QStringLiteral("在\"每月__日\"中的数字必须为1-31。"), EditorControl::Text2);
+        if (!inRange(in.wayNumber, 1, 31))
+            return refuseAndSelect(EditorCheck::MonthlyDay, QStringLiteral("在\"每月__日\"中的数字必须为1-31。"),
+                EditorControl::WayNumber);
         break;
     case WayYearly:
-        if (!inRange(in.Text2, 1, 12))
-            return refuseAndSelect(
-                EditorCheck::YearlyMonth, QStringLiteral("在\"每年__月\"中的数字必须为1-12。"), EditorControl::Text2);
+        if (!inRange(in.wayNumber, 1, 12))
+            return refuseAndSelect(EditorCheck::YearlyMonth, QStringLiteral("在\"每年__月\"中的数字必须为1-12。"),
+                EditorControl::WayNumber);
         // Month lengths are not checked: a day the month lacks falls on its last day.
-        if (!inRange(in.Text4, 1, 31))
+        if (!inRange(in.yearlyDay, 1, 31))
             return refuseAndSelect(EditorCheck::YearlyDay,
-                QStringLiteral("在\"每年") + in.Text2 + QStringLiteral("月__日\"中的数字必须为1-31。"),
-                EditorControl::Text4);
+                QStringLiteral("在\"每年") + in.wayNumber + QStringLiteral("月__日\"中的数字必须为1-31。"),
+                EditorControl::YearlyDay);
         break;
     default:
         break;
     }
 
     // A once-only task happens on its start day; an end date would mean nothing.
-    if (ticked(in.Check1) && in.way != WayOnce) {
-        if (DaySpan(in.DTPicker3, in.DTPicker2) >= 0)
+    if (in.hasEndDate && in.way != WayOnce) {
+        if (DaySpan(in.endDate, in.startDate) >= 0)
             return refuse(EditorCheck::EndAfterStart, QStringLiteral("结束日期至少要比开始日期晚 1 天。"));
-        if (DaySpan(in.DTPicker3, today) > 0)
+        if (DaySpan(in.endDate, today) > 0)
             return refuse(EditorCheck::EndNotPast, QStringLiteral("结束日期必须要大于或等于今天日期。"));
     }
 
-    if (ticked(in.Check2) && in.way != WayAtStartup && readNumberBox(in.Text3).value_or(0) == 0)
+    if (in.repeats && in.way != WayAtStartup && readNumberBox(in.repeatEvery).value_or(0) == 0)
         return refuseAndSelect(EditorCheck::RepeatInterval,
-            QStringLiteral("在重复任务 \"每隔__") + in.Combo1 + QStringLiteral("\"中的数字必须大于0。"),
-            EditorControl::Text3);
+            QStringLiteral("在重复任务 \"每隔__") + in.repeatUnit + QStringLiteral("\"中的数字必须大于0。"),
+            EditorControl::RepeatEvery);
 
-    if (in.CombMod == TypeRunFile && !isRunnableFile(in.TextFile)) {
+    if (in.type == TypeRunFile && !isRunnableFile(in.fileToRun)) {
         auto failure = refuseAndSelect(
-            EditorCheck::RunFile, QStringLiteral("运行文件不存在,请选择正确的文件路径!"), EditorControl::TextFile);
+            EditorCheck::RunFile, QStringLiteral("运行文件不存在,请选择正确的文件路径!"), EditorControl::FileToRun);
         failure.browseRunFile = true;
         return failure;
     }

@@ -14,37 +14,37 @@
 
 namespace velmora {
 
-// Everything the task editor holds when its confirm button is pressed. Members carry the
-// names of the controls they come from; text boxes stay raw text because the number boxes
-// may be empty and nothing stops a paste. Check boxes are 0 or 1 (any other value counts as
-// ticked). The defaults are the editor's content for a new task, apart from the dates.
+// Everything the task editor holds when its confirm button is pressed, named by meaning (the
+// controls keep their own names as objectNames). Text boxes stay raw text because the number
+// boxes may be empty and nothing stops a paste. The defaults are the editor's content for a new
+// task, apart from the dates.
 struct EditorInputs {
     EditorMode mode = EditorMode::Add;
     // The task being modified; unused in add mode.
     TaskId editedId = 0;
 
-    QString Text1; // name
-    int ComboIcon = 0; // list position: 0 "选择图标分类", 1..6 the categories
-    QString CombMod = TypeReminder.toString(); // type text
-    int way = WayDaily; // index of the selected Option1 button, a way code
-    QTime DTPicker1 = QTime(8, 0); // time of day
-    QDate DTPicker2; // start date
-    int Check1 = 0; // has an end date
-    QDate DTPicker3; // end date
-    QString Text2 = QStringLiteral("1"); // way number
-    QString Text4 = QStringLiteral("1"); // day of the month, yearly way
-    std::array<int, 7> Check4 { 1, 0, 0, 0, 0, 0, 0 }; // weekdays, Monday first
-    QString Text5 = QStringLiteral("30"); // countdown seconds, power types
-    int Check2 = 0; // repeat within the day
-    QString Text3 = QStringLiteral("10"); // repeat interval
-    QString Combo1 = UnitMinutes.toString(); // repeat unit
-    int Check3 = 0; // stop repeating at a time
-    QTime DTPicker4; // stop time
-    QString ComboBox1; // sound path
-    QString TextFile; // file to run
-    QString Textbody; // note
-    int Check5 = 1; // enabled
-    int Check6 = 1; // remind of missed occurrences
+    QString name;
+    int category = 0; // list position: 0 "选择图标分类", 1..6 the categories
+    QString type = TypeReminder.toString();
+    int way = WayDaily; // the way code of the selected way button
+    QTime timeOfDay = QTime(8, 0);
+    QDate startDate;
+    bool hasEndDate = false;
+    QDate endDate;
+    QString wayNumber = QStringLiteral("1"); // every N days or weeks, day of the month, month
+    QString yearlyDay = QStringLiteral("1"); // day of the month, yearly way
+    std::array<bool, 7> weekdays { true, false, false, false, false, false, false }; // Monday first
+    QString countdown = QStringLiteral("30"); // seconds, power types
+    bool repeats = false; // within the day
+    QString repeatEvery = QStringLiteral("10");
+    QString repeatUnit = UnitMinutes.toString();
+    bool stopsRepeating = false; // at stopAt
+    QTime stopAt;
+    QString sound; // path
+    QString fileToRun;
+    QString note;
+    bool enabled = true;
+    bool remindMissed = true; // ring for an occurrence missed while the computer was off
 };
 
 // The editor's checks, in the order they run.
@@ -65,8 +65,8 @@ enum class EditorCheck {
     RunFile,
 };
 
-// Controls that can receive the focus after a refusal.
-enum class EditorControl { None, Text1, ComboIcon, Text2, Text3, Text4, Text5, TextFile };
+// Inputs that can receive the focus after a refusal.
+enum class EditorControl { None, Name, Category, WayNumber, RepeatEvery, YearlyDay, Countdown, FileToRun };
 
 // The objectName of the control in the editor panel; empty for None.
 [[nodiscard]] QStringView editorControlName(EditorControl control);

@@ -297,21 +297,21 @@ void TestFormAdd::addModeStartsWithDefaults()
     QCOMPARE(sounds->currentText(), items.first());
 
     const EditorInputs in = editor->inputs();
-    QCOMPARE(in.CombMod, QStringLiteral("定时提醒"));
+    QCOMPARE(in.type, QStringLiteral("定时提醒"));
     QCOMPARE(in.way, int(WayDaily));
-    QCOMPARE(in.DTPicker1, QTime(8, 0));
-    QCOMPARE(in.DTPicker2, Now.date());
-    QCOMPARE(in.Text2, QStringLiteral("1"));
-    QCOMPARE(in.Text3, QStringLiteral("10"));
-    QCOMPARE(in.Text4, QStringLiteral("1"));
-    QCOMPARE(in.Text5, QStringLiteral("30"));
-    QCOMPARE(in.Combo1, QStringLiteral("分钟"));
-    QCOMPARE(in.Check4, (std::array<int, 7> { 1, 0, 0, 0, 0, 0, 0 }));
-    QCOMPARE(in.Check5, 1);
-    QCOMPARE(in.Check6, 1);
-    QCOMPARE(in.Check1, 0);
-    QCOMPARE(in.Check2, 0);
-    QCOMPARE(in.Check3, 0);
+    QCOMPARE(in.timeOfDay, QTime(8, 0));
+    QCOMPARE(in.startDate, Now.date());
+    QCOMPARE(in.wayNumber, QStringLiteral("1"));
+    QCOMPARE(in.repeatEvery, QStringLiteral("10"));
+    QCOMPARE(in.yearlyDay, QStringLiteral("1"));
+    QCOMPARE(in.countdown, QStringLiteral("30"));
+    QCOMPARE(in.repeatUnit, QStringLiteral("分钟"));
+    QCOMPARE(in.weekdays, (std::array<bool, 7> { true, false, false, false, false, false, false }));
+    QCOMPARE(in.enabled, true);
+    QCOMPARE(in.remindMissed, true);
+    QCOMPARE(in.hasEndDate, false);
+    QCOMPARE(in.repeats, false);
+    QCOMPARE(in.stopsRepeating, false);
     QCOMPARE(child<DateTimePicker>(editor, "DTPicker1")->text(), QStringLiteral("08:00"));
     // The switched-off companions show nothing and take no input.
     for (const char *picker : { "DTPicker3", "DTPicker4" }) {
@@ -523,7 +523,7 @@ void TestFormAdd::repeatStopAndUnitRules()
     QVERIFY(!stop->isEnabled());
     QVERIFY(stopPicker->isBlank());
     QVERIFY(!stopPicker->isEnabled());
-    QCOMPARE(editor->inputs().Check3, 0);
+    QCOMPARE(editor->inputs().stopsRepeating, 0);
 }
 
 void TestFormAdd::endDateIsStartPlusOneMonth()
@@ -536,7 +536,7 @@ void TestFormAdd::endDateIsStartPlusOneMonth()
     hasEnd->click();
     QVERIFY(endPicker->isEnabled());
     QCOMPARE(endPicker->text(), QStringLiteral("2024-02-29"));
-    QCOMPARE(editor->inputs().DTPicker3, QDate(2024, 2, 29));
+    QCOMPARE(editor->inputs().endDate, QDate(2024, 2, 29));
     hasEnd->click();
     QVERIFY(endPicker->isBlank());
     QVERIFY(!endPicker->isEnabled());
@@ -1003,7 +1003,7 @@ void TestFormAdd::soundBrowseAddsToList()
     e.chooser.answer.clear();
     child<QPushButton>(editor, "Command1_0")->click();
     QCOMPARE(sounds->currentText(), QStringLiteral("/music/alarm.mp3"));
-    QCOMPARE(editor->inputs().ComboBox1, QStringLiteral("/music/alarm.mp3"));
+    QCOMPARE(editor->inputs().sound, QStringLiteral("/music/alarm.mp3"));
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves pictures of the editor in add mode and in modify mode.

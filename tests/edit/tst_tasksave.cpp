@@ -25,29 +25,29 @@ const QString Expired = QStringLiteral("您设定的任务执行时间相对于�
 EditorInputs reminder(int way = WayDaily, QTime time = QTime(8, 0), QDate start = Today)
 {
     EditorInputs in;
-    in.Text1 = QStringLiteral("晨会");
-    in.ComboIcon = 1;
+    in.name = QStringLiteral("晨会");
+    in.category = 1;
     in.way = way;
-    in.DTPicker1 = time;
-    in.DTPicker2 = start;
-    in.DTPicker3 = start.addMonths(1);
-    in.DTPicker4 = QTime(18, 0);
-    in.ComboBox1 = QStringLiteral("App.Path/Sound/音铃声.WAV");
+    in.timeOfDay = time;
+    in.startDate = start;
+    in.endDate = start.addMonths(1);
+    in.stopAt = QTime(18, 0);
+    in.sound = QStringLiteral("App.Path/Sound/音铃声.WAV");
     return in;
 }
 
 EditorInputs withRepeat(EditorInputs in, int every, QStringView unit = UnitMinutes)
 {
-    in.Check2 = 1;
-    in.Text3 = QString::number(every);
-    in.Combo1 = unit.toString();
+    in.repeats = true;
+    in.repeatEvery = QString::number(every);
+    in.repeatUnit = unit.toString();
     return in;
 }
 
 EditorInputs withStop(EditorInputs in, QTime stop)
 {
-    in.Check3 = 1;
-    in.DTPicker4 = stop;
+    in.stopsRepeating = true;
+    in.stopAt = stop;
     return in;
 }
 
@@ -114,17 +114,17 @@ qsizetype TestTaskSave::rowCount()
 void TestTaskSave::addWritesEveryColumn()
 {
     EditorInputs in = withStop(withRepeat(reminder(WayWeekly, QTime(20, 5, 33)), 30), QTime(22, 0));
-    in.Text1 = QStringLiteral("  周末打扫  ");
-    in.ComboIcon = 3;
-    in.Text2 = QStringLiteral("2");
-    in.Check4 = { 0, 0, 0, 0, 0, 1, 1 };
-    in.Check1 = 1;
-    in.DTPicker3 = QDate(2024, 8, 1);
-    in.ComboBox1 = QStringLiteral("/home/me/铃声.wav");
-    in.TextFile = QStringLiteral("/home/me/清单.txt");
-    in.Textbody = QStringLiteral("扫地\r\n拖地");
-    in.Check5 = 0;
-    in.Check6 = 0;
+    in.name = QStringLiteral("  周末打扫  ");
+    in.category = 3;
+    in.wayNumber = QStringLiteral("2");
+    in.weekdays = { false, false, false, false, false, true, true };
+    in.hasEndDate = true;
+    in.endDate = QDate(2024, 8, 1);
+    in.sound = QStringLiteral("/home/me/铃声.wav");
+    in.fileToRun = QStringLiteral("/home/me/清单.txt");
+    in.note = QStringLiteral("扫地\r\n拖地");
+    in.enabled = false;
+    in.remindMissed = false;
     const WallTime now = at(2024, 5, 15, 9, 30, 12);
 
     const SaveOutcome outcome = saveTask(*m_store, in, now);
@@ -155,31 +155,31 @@ void TestTaskSave::columnMapping_data()
     QTest::addColumn<QString>("expected");
 
     EditorInputs in = withRepeat(reminder(), 10);
-    in.CombMod = TypeRestart.toString();
-    in.Text5 = QStringLiteral("045");
+    in.type = TypeRestart.toString();
+    in.countdown = QStringLiteral("045");
     QTest::newRow("power: countdown into TreDoYN") << in << QStringLiteral("TreDoYN") << QStringLiteral("45");
     in = reminder();
-    in.Textbody.clear();
+    in.note.clear();
     QTest::newRow("empty note") << in << QStringLiteral("Tbody") << QStringLiteral("无");
     in = reminder(WayDaily);
-    in.Text2 = QStringLiteral("007");
+    in.wayNumber = QStringLiteral("007");
     QTest::newRow("leading zeros") << in << QStringLiteral("Tspace") << QStringLiteral("7");
     in = reminder(WayYearly);
-    in.Text2 = QStringLiteral("10");
-    in.Text4 = QStringLiteral("07");
+    in.wayNumber = QStringLiteral("10");
+    in.yearlyDay = QStringLiteral("07");
     QTest::newRow("yearly day into Tspace2") << in << QStringLiteral("Tspace2") << QStringLiteral("7");
     in = reminder(WayMonthly);
-    in.Check4 = { 1, 1, 1, 1, 1, 1, 1 };
+    in.weekdays = { true, true, true, true, true, true, true };
     QTest::newRow("no Tspace2 outside weekly and yearly") << in << QStringLiteral("Tspace2") << QString();
     in = reminder();
-    in.DTPicker3 = QDate(2030, 1, 2);
+    in.endDate = QDate(2030, 1, 2);
     QTest::newRow("end date written when unticked") << in << QStringLiteral("Tenddate") << QStringLiteral("2030-01-02");
     in = reminder();
-    in.DTPicker4 = QTime(17, 45);
+    in.stopAt = QTime(17, 45);
     QTest::newRow("stop time written when unticked")
         << in << QStringLiteral("TreDoStoptime") << QStringLiteral("17:45");
     in = reminder();
-    in.Text3 = QStringLiteral("0");
+    in.repeatEvery = QStringLiteral("0");
     QTest::newRow("interval unchecked without repetition") << in << QStringLiteral("TreDotime") << QStringLiteral("0");
     in = withRepeat(reminder(), 2, UnitHours);
     QTest::newRow("unit text") << in << QStringLiteral("TreDotimetag") << QStringLiteral("小时");
@@ -214,20 +214,20 @@ void TestTaskSave::firstDueTime_data()
     QTest::newRow("daily repeat, later the same day")
         << withRepeat(reminder(), 30) << at(2024, 5, 15, 9, 10) << QStringLiteral("2024-05-15 09:30:00");
     EditorInputs in = withRepeat(reminder(), 10);
-    in.CombMod = TypeShutdown.toString();
-    in.Text5 = QStringLiteral("30");
+    in.type = TypeShutdown.toString();
+    in.countdown = QStringLiteral("30");
     QTest::newRow("power task never repeats") << in << at(2024, 5, 15, 8, 5) << QStringLiteral("2024-05-16 08:00:00");
 
     in = reminder(WayWeekly);
-    in.Check4 = { 1, 0, 0, 0, 1, 0, 0 };
+    in.weekdays = { true, false, false, false, true, false, false };
     QTest::newRow("weekly Monday and Friday, from a Wednesday")
         << in << at(2024, 5, 15, 9, 0) << QStringLiteral("2024-05-17 08:00:00");
     in = reminder(WayMonthly, QTime(8, 0), QDate(2024, 6, 1));
-    in.Text2 = QStringLiteral("31");
+    in.wayNumber = QStringLiteral("31");
     QTest::newRow("monthly 31st in June") << in << at(2024, 6, 10, 9, 0) << QStringLiteral("2024-06-30 08:00:00");
     in = reminder(WayYearly);
-    in.Text2 = QStringLiteral("2");
-    in.Text4 = QStringLiteral("31");
+    in.wayNumber = QStringLiteral("2");
+    in.yearlyDay = QStringLiteral("31");
     QTest::newRow("yearly 2 月 31 日") << in << at(2024, 5, 15, 9, 0) << QStringLiteral("2025-02-28 08:00:00");
     QTest::newRow("at start-up keeps a past start") << reminder(WayAtStartup, QTime(7, 30), Today.addDays(-1))
                                                     << at(2024, 5, 15, 9, 0) << QStringLiteral("2024-05-14 07:30:00");
@@ -246,7 +246,7 @@ void TestTaskSave::firstDueTime_data()
     QTest::newRow("once, next repeat at the stop") << withStop(withRepeat(reminder(WayOnce, QTime(9, 0)), 30),
         QTime(10, 30)) << at(2024, 5, 15, 10, 10) << QStringLiteral("2024-05-15 10:30:00");
     in = withRepeat(reminder(WayOnce, QTime(9, 0)), 30);
-    in.CombMod = TypeRestart.toString();
+    in.type = TypeRestart.toString();
     QTest::newRow("once, power task past its start") << in << at(2024, 5, 15, 10, 10) << QString();
 }
 
@@ -275,8 +275,8 @@ void TestTaskSave::firstDueTime()
 void TestTaskSave::refusalWritesNothing()
 {
     EditorInputs in = reminder();
-    in.CombMod = TypeRunFile.toString();
-    in.TextFile = QStringLiteral("C:\\tools\\run.exe");
+    in.type = TypeRunFile.toString();
+    in.fileToRun = QStringLiteral("C:\\tools\\run.exe");
     const qsizetype before = rowCount();
 
     const SaveOutcome outcome = saveTask(*m_store, in, at(2024, 5, 15, 7, 0));
@@ -308,8 +308,8 @@ void TestTaskSave::modifyRewritesOnlyThatRow()
     EditorInputs in = reminder(WayMonthly, QTime(9, 15));
     in.mode = EditorMode::Modify;
     in.editedId = *id;
-    in.Text1 = QStringLiteral("改后");
-    in.Text2 = QStringLiteral("20");
+    in.name = QStringLiteral("改后");
+    in.wayNumber = QStringLiteral("20");
     const SaveOutcome outcome = saveTask(*m_store, in, at(2024, 5, 15, 10, 0));
     QVERIFY2(outcome.saved, qPrintable(outcome.message));
     QCOMPARE(outcome.message, QStringLiteral("任务修改成功!"));
@@ -340,8 +340,8 @@ void TestTaskSave::modifyRewritesOnlyThatRow()
     }
 
     in.way = WayYearly;
-    in.Text2 = QStringLiteral("12");
-    in.Text4 = QStringLiteral("25");
+    in.wayNumber = QStringLiteral("12");
+    in.yearlyDay = QStringLiteral("25");
     QVERIFY(saveTask(*m_store, in, at(2024, 5, 15, 10, 0)).saved);
     const auto yearly = m_store->task(*id);
     QVERIFY(yearly);

@@ -26,11 +26,11 @@ const QString RunFile = TypeRunFile.toString();
 EditorInputs valid()
 {
     EditorInputs in;
-    in.Text1 = QStringLiteral("晨会");
-    in.ComboIcon = 1;
-    in.DTPicker2 = Today;
-    in.DTPicker3 = Today.addMonths(1);
-    in.DTPicker4 = QTime(18, 0);
+    in.name = QStringLiteral("晨会");
+    in.category = 1;
+    in.startDate = Today;
+    in.endDate = Today.addMonths(1);
+    in.stopAt = QTime(18, 0);
     return in;
 }
 
@@ -38,41 +38,41 @@ EditorInputs withWay(int way, const QString &text2 = QStringLiteral("1"))
 {
     EditorInputs in = valid();
     in.way = way;
-    in.Text2 = text2;
+    in.wayNumber = text2;
     return in;
 }
 
 EditorInputs power(const QString &type, int way, const QString &seconds)
 {
     EditorInputs in = withWay(way);
-    in.CombMod = type;
-    in.Text5 = seconds;
+    in.type = type;
+    in.countdown = seconds;
     return in;
 }
 
 EditorInputs withEnd(int way, QDate start, QDate end)
 {
     EditorInputs in = withWay(way);
-    in.Check1 = 1;
-    in.DTPicker2 = start;
-    in.DTPicker3 = end;
+    in.hasEndDate = true;
+    in.startDate = start;
+    in.endDate = end;
     return in;
 }
 
 EditorInputs repeating(int way, const QString &every, const QString &unit)
 {
     EditorInputs in = withWay(way);
-    in.Check2 = 1;
-    in.Text3 = every;
-    in.Combo1 = unit;
+    in.repeats = true;
+    in.repeatEvery = every;
+    in.repeatUnit = unit;
     return in;
 }
 
 EditorInputs runFile(const QString &path)
 {
     EditorInputs in = valid();
-    in.CombMod = RunFile;
-    in.TextFile = path;
+    in.type = RunFile;
+    in.fileToRun = path;
     return in;
 }
 
@@ -120,19 +120,19 @@ void TestTaskValidation::refusal_data()
 
     const QString noName = QStringLiteral("输入您的任务名称。");
     EditorInputs in = valid();
-    in.Text1.clear();
-    add("name empty", in, EditorCheck::Name, noName, EditorControl::Text1);
-    in.Text1 = QStringLiteral("   ");
-    add("name of spaces", in, EditorCheck::Name, noName, EditorControl::Text1);
-    in.ComboIcon = 0;
-    in.Text2 = QStringLiteral("0");
-    add("name checked before everything else", in, EditorCheck::Name, noName, EditorControl::Text1);
+    in.name.clear();
+    add("name empty", in, EditorCheck::Name, noName, EditorControl::Name);
+    in.name = QStringLiteral("   ");
+    add("name of spaces", in, EditorCheck::Name, noName, EditorControl::Name);
+    in.category = 0;
+    in.wayNumber = QStringLiteral("0");
+    add("name checked before everything else", in, EditorCheck::Name, noName, EditorControl::Name);
 
     in = valid();
-    in.ComboIcon = 0;
-    in.Text2 = QStringLiteral("0");
+    in.category = 0;
+    in.wayNumber = QStringLiteral("0");
     add("no category, before the way number", in, EditorCheck::Category, QStringLiteral("请选择图标分类。"),
-        EditorControl::ComboIcon);
+        EditorControl::Category);
 
     const QString chooseWay = QStringLiteral("请选择一个任务执行方式。");
     add("restart at start-up", power(Restart, WayAtStartup, QStringLiteral("45")), EditorCheck::PowerAtStartup,
@@ -145,45 +145,46 @@ void TestTaskValidation::refusal_data()
         = { { "countdown 29", QStringLiteral("29") }, { "countdown 61", QStringLiteral("61") },
               { "countdown empty", QString() }, { "countdown not a number", QStringLiteral("3a") } };
     for (const auto &[name, seconds] : badSeconds)
-        add(name, power(Restart, WayDaily, seconds), EditorCheck::Countdown, countdown, EditorControl::Text5, true);
+        add(name, power(Restart, WayDaily, seconds), EditorCheck::Countdown, countdown, EditorControl::Countdown, true);
     in = power(Shutdown, WayDaily, QStringLiteral("61"));
-    in.Text2 = QStringLiteral("0");
-    add("countdown before the way number", in, EditorCheck::Countdown, countdown, EditorControl::Text5, true);
+    in.wayNumber = QStringLiteral("0");
+    add("countdown before the way number", in, EditorCheck::Countdown, countdown, EditorControl::Countdown, true);
 
     const QString daily = QStringLiteral("在\"每隔__天\"中的数字必须为1-365。");
-    add("daily 0", withWay(WayDaily, QStringLiteral("0")), EditorCheck::DailyEvery, daily, EditorControl::Text2, true);
-    add("daily 000", withWay(WayDaily, QStringLiteral("000")), EditorCheck::DailyEvery, daily, EditorControl::Text2,
+    add("daily 0", withWay(WayDaily, QStringLiteral("0")), EditorCheck::DailyEvery, daily, EditorControl::WayNumber,
         true);
-    add("daily 366", withWay(WayDaily, QStringLiteral("366")), EditorCheck::DailyEvery, daily, EditorControl::Text2,
+    add("daily 000", withWay(WayDaily, QStringLiteral("000")), EditorCheck::DailyEvery, daily, EditorControl::WayNumber,
         true);
-    add("daily empty", withWay(WayDaily, QString()), EditorCheck::DailyEvery, daily, EditorControl::Text2, true);
+    add("daily 366", withWay(WayDaily, QStringLiteral("366")), EditorCheck::DailyEvery, daily, EditorControl::WayNumber,
+        true);
+    add("daily empty", withWay(WayDaily, QString()), EditorCheck::DailyEvery, daily, EditorControl::WayNumber, true);
 
     const QString weekly = QStringLiteral("在\"每隔__周\"中的数字必须为1-52。");
-    add("weekly 53", withWay(WayWeekly, QStringLiteral("53")), EditorCheck::WeeklyEvery, weekly, EditorControl::Text2,
-        true);
+    add("weekly 53", withWay(WayWeekly, QStringLiteral("53")), EditorCheck::WeeklyEvery, weekly,
+        EditorControl::WayNumber, true);
     in = withWay(WayWeekly, QStringLiteral("00"));
-    in.Check4 = {};
-    add("weekly 00, before the weekdays", in, EditorCheck::WeeklyEvery, weekly, EditorControl::Text2, true);
-    in.Text2 = QStringLiteral("52");
+    in.weekdays = {};
+    add("weekly 00, before the weekdays", in, EditorCheck::WeeklyEvery, weekly, EditorControl::WayNumber, true);
+    in.wayNumber = QStringLiteral("52");
     add("weekly without a weekday", in, EditorCheck::WeeklyDays,
         QStringLiteral("每周执行具体分配无效，请确定您至少选择了一天。"));
 
     const QString monthly = QStringLiteral("在\"每月__日\"中的数字必须为1-31。");
-    add("monthly 32", withWay(WayMonthly, QStringLiteral("32")), EditorCheck::MonthlyDay, monthly, EditorControl::Text2,
-        true);
-    add("monthly 0", withWay(WayMonthly, QStringLiteral("0")), EditorCheck::MonthlyDay, monthly, EditorControl::Text2,
-        true);
+    add("monthly 32", withWay(WayMonthly, QStringLiteral("32")), EditorCheck::MonthlyDay, monthly,
+        EditorControl::WayNumber, true);
+    add("monthly 0", withWay(WayMonthly, QStringLiteral("0")), EditorCheck::MonthlyDay, monthly,
+        EditorControl::WayNumber, true);
 
     add("yearly month 13", withWay(WayYearly, QStringLiteral("13")), EditorCheck::YearlyMonth,
-        QStringLiteral("在\"每年__月\"中的数字必须为1-12。"), EditorControl::Text2, true);
+        QStringLiteral("在\"每年__月\"中的数字必须为1-12。"), EditorControl::WayNumber, true);
     in = withWay(WayYearly, QStringLiteral("2"));
-    in.Text4 = QStringLiteral("32");
+    in.yearlyDay = QStringLiteral("32");
     add("yearly day 32 names the month", in, EditorCheck::YearlyDay,
-        QStringLiteral("在\"每年2月__日\"中的数字必须为1-31。"), EditorControl::Text4, true);
-    in.Text2 = QStringLiteral("02");
-    in.Text4 = QString();
+        QStringLiteral("在\"每年2月__日\"中的数字必须为1-31。"), EditorControl::YearlyDay, true);
+    in.wayNumber = QStringLiteral("02");
+    in.yearlyDay = QString();
     add("yearly day empty names the month as typed", in, EditorCheck::YearlyDay,
-        QStringLiteral("在\"每年02月__日\"中的数字必须为1-31。"), EditorControl::Text4, true);
+        QStringLiteral("在\"每年02月__日\"中的数字必须为1-31。"), EditorControl::YearlyDay, true);
 
     const QString endAfterStart = QStringLiteral("结束日期至少要比开始日期晚 1 天。");
     add("end equal to start", withEnd(WayDaily, Today, Today), EditorCheck::EndAfterStart, endAfterStart);
@@ -192,22 +193,22 @@ void TestTaskValidation::refusal_data()
     add("end before today, start earlier", withEnd(WayDaily, Today.addDays(-10), Today.addDays(-1)),
         EditorCheck::EndNotPast, QStringLiteral("结束日期必须要大于或等于今天日期。"));
     in = withEnd(WayDaily, Today, Today);
-    in.Check2 = 1;
-    in.Text3 = QStringLiteral("0");
+    in.repeats = true;
+    in.repeatEvery = QStringLiteral("0");
     add("end date before the repeat interval", in, EditorCheck::EndAfterStart, endAfterStart);
 
     add("repeat 0 minutes", repeating(WayDaily, QStringLiteral("0"), UnitMinutes.toString()),
         EditorCheck::RepeatInterval, QStringLiteral("在重复任务 \"每隔__分钟\"中的数字必须大于0。"),
-        EditorControl::Text3, true);
+        EditorControl::RepeatEvery, true);
     add("repeat 00 hours, once-only", repeating(WayOnce, QStringLiteral("00"), UnitHours.toString()),
         EditorCheck::RepeatInterval, QStringLiteral("在重复任务 \"每隔__小时\"中的数字必须大于0。"),
-        EditorControl::Text3, true);
+        EditorControl::RepeatEvery, true);
     add("repeat empty", repeating(WayWeekly, QString(), UnitMinutes.toString()), EditorCheck::RepeatInterval,
-        QStringLiteral("在重复任务 \"每隔__分钟\"中的数字必须大于0。"), EditorControl::Text3, true);
+        QStringLiteral("在重复任务 \"每隔__分钟\"中的数字必须大于0。"), EditorControl::RepeatEvery, true);
 
     const QString noFile = QStringLiteral("运行文件不存在,请选择正确的文件路径!");
     const auto badFile = [&](const char *name, const QString &path) {
-        add(name, runFile(path), EditorCheck::RunFile, noFile, EditorControl::TextFile, true, true);
+        add(name, runFile(path), EditorCheck::RunFile, noFile, EditorControl::FileToRun, true, true);
     };
     badFile("run file empty", QString());
     badFile("run file spaces", QStringLiteral("   "));
@@ -250,7 +251,7 @@ void TestTaskValidation::accepted_data()
 
     QTest::newRow("daily reminder") << valid();
     EditorInputs in = valid();
-    in.Text1 = QStringLiteral("  带空格  ");
+    in.name = QStringLiteral("  带空格  ");
     QTest::newRow("name with surrounding spaces") << in;
     QTest::newRow("countdown 30") << power(Restart, WayDaily, QStringLiteral("30"));
     QTest::newRow("countdown 60") << power(Shutdown, WayWeekly, QStringLiteral("60"));
@@ -259,17 +260,17 @@ void TestTaskValidation::accepted_data()
     QTest::newRow("weekly 52") << withWay(WayWeekly, QStringLiteral("52"));
     QTest::newRow("monthly 31") << withWay(WayMonthly, QStringLiteral("31"));
     in = withWay(WayYearly, QStringLiteral("2"));
-    in.Text4 = QStringLiteral("31");
+    in.yearlyDay = QStringLiteral("31");
     QTest::newRow("yearly 2 月 31 日") << in;
 
     // The way number is looked at only for the ways that use it.
     in = withWay(WayOnce, QStringLiteral("0"));
-    in.Check4 = {};
+    in.weekdays = {};
     QTest::newRow("once-only ignores the way number") << in;
     QTest::newRow("at start-up ignores the way number") << withWay(WayAtStartup, QString());
     in = withWay(WayMonthly, QStringLiteral("5"));
-    in.Check4 = {};
-    in.Text4 = QStringLiteral("0");
+    in.weekdays = {};
+    in.yearlyDay = QStringLiteral("0");
     QTest::newRow("monthly ignores weekdays and the yearly day") << in;
 
     QTest::newRow("end one day after start") << withEnd(WayDaily, Today, Today.addDays(1));
@@ -277,7 +278,7 @@ void TestTaskValidation::accepted_data()
     QTest::newRow("once-only ignores the end date") << withEnd(WayOnce, Today, Today.addDays(-5));
 
     in = valid();
-    in.Text3 = QStringLiteral("0");
+    in.repeatEvery = QStringLiteral("0");
     QTest::newRow("interval unchecked without repetition") << in;
     QTest::newRow("interval unchecked at start-up")
         << repeating(WayAtStartup, QStringLiteral("0"), UnitMinutes.toString());
@@ -285,7 +286,7 @@ void TestTaskValidation::accepted_data()
 
     QTest::newRow("run file exists") << runFile(m_file);
     in = valid();
-    in.TextFile = QStringLiteral("not looked at");
+    in.fileToRun = QStringLiteral("not looked at");
     QTest::newRow("run file unchecked for a reminder") << in;
 }
 

@@ -96,6 +96,9 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         // Running on would lose every change the user makes; the file itself is left alone.
         m_services.prompter.inform(PromptIcon::Error, StoreUnreadableMessage.toString());
         return Start::StoreUnreadable;
+    case StoreOpening::TooNew:
+        m_services.prompter.inform(PromptIcon::Error, StoreTooNewMessage.toString());
+        return Start::StoreTooNew;
     }
 
     m_main->ShowPanel(Panel::List);

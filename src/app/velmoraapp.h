@@ -55,6 +55,8 @@ inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！
 inline constexpr QStringView StoreDamagedMessage = u"软件数据库已受到破坏，请重新安装本软件！";
 inline constexpr QStringView StoreUnreadableMessage
     = u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
+inline constexpr QStringView StoreTooNewMessage
+    = u"任务数据库文件由更新版本的Velmora写入，本版本无法使用。为保护您的任务，程序没有改动该文件，现在退出。";
 inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
 
 // Start-up and exit of a run, and the objects that live for the whole run.
@@ -62,7 +64,7 @@ class VelmoraApp : public QObject, private DueScanView, private ReminderHost {
     Q_OBJECT
 
 public:
-    enum class Start { Running, AlreadyRunning, StoreDamaged, StoreUnreadable };
+    enum class Start { Running, AlreadyRunning, StoreDamaged, StoreUnreadable, StoreTooNew };
 
     explicit VelmoraApp(AppServices services, QObject *parent = nullptr);
     ~VelmoraApp() override;

@@ -1,6 +1,7 @@
 #include "store/taskstore.h"
 
 #include "platform/clock.h"
+#include "store/migrations.h"
 #include "store/statements.h"
 
 #include <QDir>
@@ -10,40 +11,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int SchemaVersion = 1;
-
-constexpr QStringView CreateSchema = u"CREATE TABLE timedata ("
-                                     u"ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                     u"Tname TEXT NOT NULL DEFAULT '', "
-                                     u"Ticon INTEGER NOT NULL DEFAULT 6, "
-                                     u"Ttype TEXT NOT NULL DEFAULT '', "
-                                     u"Tway INTEGER NOT NULL DEFAULT 0, "
-                                     u"Ttime TEXT NOT NULL DEFAULT '', "
-                                     u"Tstartdate TEXT NOT NULL DEFAULT '', "
-                                     u"TendYN INTEGER NOT NULL DEFAULT 0, "
-                                     u"Tenddate TEXT NOT NULL DEFAULT '', "
-                                     u"Tspace INTEGER NOT NULL DEFAULT 1, "
-                                     u"Tspace2 TEXT NOT NULL DEFAULT '', "
-                                     u"TreDoYN INTEGER NOT NULL DEFAULT 0, "
-                                     u"TreDotime INTEGER NOT NULL DEFAULT 1, "
-                                     u"TreDotimetag TEXT NOT NULL DEFAULT '', "
-                                     u"TreDoStopYN INTEGER NOT NULL DEFAULT 0, "
-                                     u"TreDoStoptime TEXT NOT NULL DEFAULT '', "
-                                     u"Tsound TEXT NOT NULL DEFAULT '', "
-                                     u"Tfile TEXT NOT NULL DEFAULT '', "
-                                     u"Tbody TEXT NOT NULL DEFAULT '', "
-                                     u"TuseYN INTEGER NOT NULL DEFAULT 1, "
-                                     u"TloseDo INTEGER NOT NULL DEFAULT 0, "
-                                     u"Taddtime TEXT NOT NULL DEFAULT '', "
-                                     u"TNextDotime TEXT NOT NULL DEFAULT '', "
-                                     u"TShowstate INTEGER NOT NULL DEFAULT 0)";
-
-// The rows the later scans can take, by due time: the scan finds the earliest one without
-// reading the table, and finished or disabled tasks never get in the way.
-constexpr QStringView CreateDueIndex
-    = u"CREATE INDEX timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 and Tspace<>0 "
-      u"and Tway<>5";
 
 bool isStoredForm(QStringView text)
 {
@@ -132,19 +99,18 @@ StoreOpening TaskStore::openAtStartup(const QString &appDir, const QByteArray &p
         // The copy keeps the backup's read-only bit when it has one; the store must be writable.
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
-    return open(path, password) ? StoreOpening::Opened : StoreOpening::Unreadable;
+    if (open(path, password))
+        return StoreOpening::Opened;
+    return m_tooNew ? StoreOpening::TooNew : StoreOpening::Unreadable;
 }
 
 bool TaskStore::open(const QString &path, const QByteArray &password)
 {
     forgetEarliestDue();
+    m_tooNew = false;
+    m_fileVersion = 0;
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
-    // Once per opening: are there due times the program did not write itself?
-    auto odd = m_db.prepare(u"SELECT 1 FROM timedata WHERE TNextDotime NOT GLOB "
-                            u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' LIMIT 1");
-    m_oddDueTimes = odd.step() != store::Statement::Step::Done;
-    odd = {};
     // A file that opens but holds no task table is not ours; leave it alone.
     auto check = m_db.prepare(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name='timedata'");
     if (check.step() != store::Statement::Step::Row || check.integer(0) != 1) {
@@ -152,6 +118,22 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
         m_db.close();
         return false;
     }
+    check = {};
+    switch (store::migrate(m_db, &m_fileVersion)) {
+    case store::Migration::Ready:
+        break;
+    case store::Migration::TooNew:
+        m_tooNew = true;
+        m_db.close();
+        return false;
+    case store::Migration::Failed:
+        m_db.close();
+        return false;
+    }
+    // Once per opening: are there due times the program did not write itself?
+    auto odd = m_db.prepare(u"SELECT 1 FROM timedata WHERE TNextDotime NOT GLOB "
+                            u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' LIMIT 1");
+    m_oddDueTimes = odd.step() != store::Statement::Step::Done;
     return true;
 }
 
@@ -167,8 +149,7 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
     store::Database db;
     if (!db.open(path, password, clock, store::Database::Mode::Create))
         return false;
-    const bool ok = db.execute(u"BEGIN") && db.execute(CreateSchema) && db.execute(CreateDueIndex)
-        && db.execute(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)) && db.execute(u"COMMIT");
+    const bool ok = store::createSchema(db);
     db.close();
     if (!ok)
         QFile::remove(path);

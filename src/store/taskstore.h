@@ -30,6 +30,9 @@ enum class StoreOpening {
     // The database file exists but cannot be opened (wrong password, not a database,
     // unreadable). It is left exactly as it is.
     Unreadable,
+    // A later version of the program wrote the file in a form this one does not know. It is
+    // left exactly as it is.
+    TooNew,
 };
 
 // The task table: the one connection (TaskDatabase) and every statement the program issues
@@ -38,12 +41,15 @@ class TaskStore {
 public:
     explicit TaskStore(const Clock &clock);
 
-    // Restores a missing database from the backup, then opens it with the password.
+    // Restores a missing database from the backup, then opens it with the password and brings
+    // its schema up to date.
     [[nodiscard]] StoreOpening openAtStartup(const QString &appDir, const QByteArray &password);
     [[nodiscard]] bool open(const QString &path, const QByteArray &password);
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     [[nodiscard]] QString errorString() const { return m_db.errorString(); }
+    // The schema version the file had when it was last opened (before any migration).
+    [[nodiscard]] int fileVersion() const { return m_fileVersion; }
 
     // Creates an empty store file with the current schema. Refuses to touch an existing file.
     [[nodiscard]] static bool createEmpty(const QString &path, const QByteArray &password, const Clock &clock);
@@ -80,6 +86,8 @@ private:
 
     const Clock &m_clock;
     store::Database m_db;
+    int m_fileVersion = 0;
+    bool m_tooNew = false;
 
     // The due query cannot use an index (it filters on DateDiff), so every later scan would
     // read the whole table each second. The store remembers instead when the earliest task

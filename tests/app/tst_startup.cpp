@@ -9,12 +9,12 @@
 #include "support/apprun.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora;
 using velmora::test::at;
+using velmora::test::fileHash;
 
 namespace {
 
@@ -24,13 +24,6 @@ struct Run : test::AppRun {
     {
     }
 };
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
 
 } // namespace
 
@@ -104,23 +97,31 @@ void TestStartup::storeFailuresEndTheRun_data()
 {
     QTest::addColumn<bool>("removeBoth");
     QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("fileVersion"); // 0: as made
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("database and backup missing") << true << test::testPassword() << int(VelmoraApp::Start::StoreDamaged)
-                                                 << "软件数据库已受到破坏，请重新安装本软件！";
-    QTest::newRow("wrong password") << false << QByteArray("changed") << int(VelmoraApp::Start::StoreUnreadable)
+    QTest::newRow("database and backup missing")
+        << true << test::testPassword() << 0 << int(VelmoraApp::Start::StoreDamaged)
+        << "软件数据库已受到破坏，请重新安装本软件！";
+    QTest::newRow("wrong password") << false << QByteArray("changed") << 0 << int(VelmoraApp::Start::StoreUnreadable)
                                     << StoreUnreadableMessage.toString();
+    QTest::newRow("written by a later version")
+        << false << test::testPassword() << 2 << int(VelmoraApp::Start::StoreTooNew) << StoreTooNewMessage.toString();
 }
 
 void TestStartup::storeFailuresEndTheRun()
 {
     QFETCH(bool, removeBoth);
     QFETCH(QByteArray, password);
+    QFETCH(int, fileVersion);
     QFETCH(int, start);
     QFETCH(QString, message);
     Run run;
     run.password = password;
+    if (fileVersion != 0)
+        QVERIFY(
+            test::alterStore(run.dir.databasePath(), { QStringLiteral("PRAGMA user_version=%1").arg(fileVersion) }));
     if (removeBoth) {
         QVERIFY(QFile::remove(run.dir.databasePath()));
         QVERIFY(QFile::remove(run.dir.backupPath()));

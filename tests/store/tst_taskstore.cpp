@@ -4,7 +4,6 @@
 #include "store/taskstore.h"
 #include "support/testsupport.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTest>
 
@@ -13,16 +12,10 @@
 using namespace velmora;
 using velmora::test::at;
 using velmora::test::dailyTask;
+using velmora::test::fileHash;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 QList<QString> names(const std::optional<std::vector<TaskRecord>> &rows)
 {
@@ -51,6 +44,8 @@ private Q_SLOTS:
     void bothFilesMissingIsDamage();
     void unopenableFileIsLeftAlone_data();
     void unopenableFileIsLeftAlone();
+    void schemaVersion_data();
+    void schemaVersion();
     void marksLeftByEarlierRunAreReleased();
     void rescheduleFinishAndSnoozeStatements();
     void userTextTravelsAsParameters();
@@ -197,6 +192,55 @@ void TestTaskStore::unopenableFileIsLeftAlone()
     QVERIFY(!store.isOpen());
     QCOMPARE(fileHash(dir.databasePath()), before);
     QVERIFY(!store.insertTask(dailyTask(QStringLiteral("t"), QString())));
+}
+
+void TestTaskStore::schemaVersion_data()
+{
+    QTest::addColumn<QStringList>("alteration");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<StoreOpening>("opening");
+
+    QTest::newRow("current") << QStringList() << 1 << StoreOpening::Opened;
+    // Made before versions were written, and before the due index.
+    QTest::newRow("no version") << QStringList { u"DROP INDEX timedata_waiting"_s, u"PRAGMA user_version=0"_s } << 0
+                                << StoreOpening::Opened;
+    QTest::newRow("written by a later version")
+        << QStringList { u"PRAGMA user_version=2"_s } << 2 << StoreOpening::TooNew;
+}
+
+void TestTaskStore::schemaVersion()
+{
+    QFETCH(QStringList, alteration);
+    QFETCH(int, found);
+    QFETCH(StoreOpening, opening);
+    test::AppDirFixture dir;
+    const ManualClock clock(at(2024, 3, 5, 8, 0));
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.insertTask(dailyTask(u"kept"_s, u"2024-03-05 08:00:00"_s)));
+    }
+    QVERIFY(test::alterStore(dir.databasePath(), alteration));
+    const QByteArray before = fileHash(dir.databasePath());
+
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), opening);
+    QCOMPARE(store.fileVersion(), found);
+    if (opening != StoreOpening::Opened) {
+        // Refused and left exactly as it was, for the program that wrote it.
+        QVERIFY(!store.isOpen());
+        QCOMPARE(fileHash(dir.databasePath()), before);
+        return;
+    }
+    // Brought up to date, tasks and all, and the due index is there again.
+    QCOMPARE(names(store.dueTasks(false)), QList<QString> { u"kept"_s });
+    store.close();
+    QVERIFY(test::alterStore(dir.databasePath(),
+        { u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting WHERE TuseYN=1 and TShowstate=0 "
+          u"and Tspace<>0 and Tway<>5"_s }));
+    TaskStore again(clock);
+    QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    QCOMPARE(again.fileVersion(), 1);
 }
 
 void TestTaskStore::marksLeftByEarlierRunAreReleased()

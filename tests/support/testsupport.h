@@ -7,9 +7,11 @@
 #include "platform/fileopener.h"
 #include "platform/poweraction.h"
 #include "platform/prompter.h"
+#include "store/database.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QList>
 #include <QPair>
@@ -26,6 +28,29 @@ inline QByteArray testPassword()
 inline WallTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return makeWallTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// The file's content as a digest: proof that a file was left exactly as it was.
+inline QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs statements on a store file directly, as another program or an older version would.
+inline bool alterStore(const QString &path, const QStringList &statements)
+{
+    const ManualClock clock;
+    store::Database db;
+    if (!db.open(path, testPassword(), clock, store::Database::Mode::OpenExisting))
+        return false;
+    for (const QString &sql : statements) {
+        if (!db.execute(sql))
+            return false;
+    }
+    return true;
 }
 
 // A fresh application directory with an empty store and its backup.

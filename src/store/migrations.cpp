@@ -1,0 +1,106 @@
+#include "store/migrations.h"
+
+#include "store/database.h"
+
+#include <QString>
+
+#include <array>
+
+namespace velmora::store {
+
+namespace {
+
+// The table as the program has always made it.
+constexpr QStringView CreateTaskTable = u"CREATE TABLE timedata ("
+                                        u"ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        u"Tname TEXT NOT NULL DEFAULT '', "
+                                        u"Ticon INTEGER NOT NULL DEFAULT 6, "
+                                        u"Ttype TEXT NOT NULL DEFAULT '', "
+                                        u"Tway INTEGER NOT NULL DEFAULT 0, "
+                                        u"Ttime TEXT NOT NULL DEFAULT '', "
+                                        u"Tstartdate TEXT NOT NULL DEFAULT '', "
+                                        u"TendYN INTEGER NOT NULL DEFAULT 0, "
+                                        u"Tenddate TEXT NOT NULL DEFAULT '', "
+                                        u"Tspace INTEGER NOT NULL DEFAULT 1, "
+                                        u"Tspace2 TEXT NOT NULL DEFAULT '', "
+                                        u"TreDoYN INTEGER NOT NULL DEFAULT 0, "
+                                        u"TreDotime INTEGER NOT NULL DEFAULT 1, "
+                                        u"TreDotimetag TEXT NOT NULL DEFAULT '', "
+                                        u"TreDoStopYN INTEGER NOT NULL DEFAULT 0, "
+                                        u"TreDoStoptime TEXT NOT NULL DEFAULT '', "
+                                        u"Tsound TEXT NOT NULL DEFAULT '', "
+                                        u"Tfile TEXT NOT NULL DEFAULT '', "
+                                        u"Tbody TEXT NOT NULL DEFAULT '', "
+                                        u"TuseYN INTEGER NOT NULL DEFAULT 1, "
+                                        u"TloseDo INTEGER NOT NULL DEFAULT 0, "
+                                        u"Taddtime TEXT NOT NULL DEFAULT '', "
+                                        u"TNextDotime TEXT NOT NULL DEFAULT '', "
+                                        u"TShowstate INTEGER NOT NULL DEFAULT 0)";
+
+// The rows the later scans can take, by due time: the scan finds the earliest one without
+// reading the table, and finished or disabled tasks never get in the way.
+constexpr QStringView CreateDueIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
+      u"and Tspace<>0 and Tway<>5";
+
+// Step N brings a file from version N-1 to N. A file without a version holds the table as it
+// has always been made, perhaps without the due index.
+struct Step {
+    int toVersion;
+    QStringView sql;
+};
+constexpr std::array<Step, 1> Steps { {
+    { 1, CreateDueIndex },
+} };
+
+bool stampVersion(Database &db, int version)
+{
+    return db.execute(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+
+int readVersion(Database &db)
+{
+    Statement stmt = db.prepare(u"PRAGMA user_version");
+    return stmt.step() == Statement::Step::Row ? int(stmt.integer(0)) : -1;
+}
+
+} // namespace
+
+bool createSchema(Database &db)
+{
+    if (!db.execute(u"BEGIN"))
+        return false;
+    const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && stampVersion(db, SchemaVersion);
+    if (!ok) {
+        (void)db.execute(u"ROLLBACK");
+        return false;
+    }
+    return db.execute(u"COMMIT");
+}
+
+Migration migrate(Database &db, int *foundVersion)
+{
+    const int version = readVersion(db);
+    if (foundVersion)
+        *foundVersion = version;
+    if (version < 0)
+        return Migration::Failed;
+    if (version > SchemaVersion)
+        return Migration::TooNew;
+    for (const Step &step : Steps) {
+        if (step.toVersion <= version)
+            continue;
+        // IMMEDIATE: another writer cannot slip in between reading the version and stamping it.
+        if (!db.execute(u"BEGIN IMMEDIATE"))
+            return Migration::Failed;
+        if (!db.execute(step.sql) || !stampVersion(db, step.toVersion)) {
+            (void)db.execute(u"ROLLBACK");
+            return Migration::Failed;
+        }
+        if (!db.execute(u"COMMIT"))
+            return Migration::Failed;
+    }
+    return Migration::Ready;
+}
+
+} // namespace velmora::store

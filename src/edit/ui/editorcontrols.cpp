@@ -1,6 +1,7 @@
 #include "edit/ui/editorcontrols.h"
 
 #include "edit/taskvalidation.h"
+#include "shell/ui/skin/skinbehaviours.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -158,6 +159,20 @@ void GridLabel::paintEvent(QPaintEvent *)
             painter.drawText(x, baseline, QString(c));
         x += advance(c);
     }
+}
+
+EditorButtons makeEditorButtons(
+    QWidget *parent, const std::function<QRect(int)> &place, const std::function<void(int)> &clicked)
+{
+    static constexpr std::array<QStringView, 3> Captions { u"确 定", u"重 置", u"取 消" };
+    EditorButtons buttons;
+    for (int i = ConfirmButton; i <= CancelButton; ++i) {
+        const SkinButton button = makeSkinButton(parent, i, place(i), Captions[size_t(i)].toString());
+        QObject::connect(button.press, &SkinButtonPress::clicked, parent, [clicked, i] { clicked(i); });
+        buttons.captions[size_t(i)] = button.caption;
+        buttons.clickAreas[size_t(i)] = button.clickArea;
+    }
+    return buttons;
 }
 
 void limitLength(QPlainTextEdit *edit, int maxLength)

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <array>
+#include <functional>
+
 class QPlainTextEdit;
 class QToolButton;
 
@@ -79,6 +82,18 @@ private:
 
     int m_cell;
 };
+
+// The confirm, reset and cancel buttons both editors end with, as they are numbered.
+enum EditorButton : int { ConfirmButton = 0, ResetButton = 1, CancelButton = 2 };
+
+struct EditorButtons {
+    std::array<QLabel *, 3> captions {}; // CTxtLab(i)
+    std::array<QWidget *, 3> clickAreas {}; // CmdLab(i)
+};
+
+// Builds the three skinned buttons at `place(i)`; a click on one calls `clicked(i)`.
+[[nodiscard]] EditorButtons makeEditorButtons(
+    QWidget *parent, const std::function<QRect(int)> &place, const std::function<void(int)> &clicked);
 
 // A multi-line box takes at most `maxLength` characters, however they arrive.
 void limitLength(QPlainTextEdit *edit, int maxLength);

@@ -188,7 +188,7 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     m_label1->adjustSize();
     m_labelAdd->show();
     m_label4->hide();
-    m_buttonCaptions[0]->setText(QStringLiteral("确定修改"));
+    m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定修改"));
     // A task deleted meanwhile leaves the controls as they are.
     const auto task
         = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
@@ -368,16 +368,12 @@ void FormAdd::buildSoundAndNote()
 
 void FormAdd::buildButtons()
 {
-    const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
-    for (int i = 0; i < 3; ++i) {
-        const SkinButton button
-            = makeSkinButton(this, i, twipsRect(1440 + 1440 * i, 5180, 1170, 345), captions[size_t(i)].toString());
-        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
-        m_buttonCaptions[size_t(i)] = button.caption;
-        m_clickAreas[size_t(i)] = button.clickArea;
-    }
+    const EditorButtons buttons = makeEditorButtons(
+        this, [](int i) { return twipsRect(1440 + 1440 * i, 5180, 1170, 345); }, [this](int i) { buttonClicked(i); });
+    m_buttonCaptions = buttons.captions;
+    m_clickAreas = buttons.clickAreas;
     // Seen before the press behaviour takes the event.
-    m_clickAreas[0]->installEventFilter(this);
+    m_clickAreas[ConfirmButton]->installEventFilter(this);
 }
 
 void FormAdd::loadAdd()
@@ -386,7 +382,7 @@ void FormAdd::loadAdd()
     m_label1->adjustSize();
     m_labelAdd->hide();
     m_label4->show();
-    m_buttonCaptions[0]->setText(QStringLiteral("确定添加"));
+    m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定添加"));
     m_dtPicker1->setTime(QTime(8, 0));
     m_dtPicker2->setDate(m_context.clock.now().date());
     m_soundBox->setCurrentIndex(0);
@@ -694,14 +690,14 @@ void FormAdd::testRun()
 void FormAdd::buttonClicked(int index)
 {
     switch (index) {
-    case 0:
+    case ConfirmButton:
         SaveEdit();
         break;
-    case 1:
+    case ResetButton:
         // Made afresh in the same mode: a new task again, or the stored one reloaded.
         m_context.main.ShowPanel(Panel::Editor);
         break;
-    case 2:
+    case CancelButton:
         m_context.main.ShowPanel(Panel::List);
         break;
     default:
@@ -712,7 +708,7 @@ void FormAdd::buttonClicked(int index)
 bool FormAdd::eventFilter(QObject *watched, QEvent *event)
 {
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (watched == m_clickAreas[0]) {
+    if (watched == m_clickAreas[ConfirmButton]) {
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
             m_textBody->setFocus(Qt::MouseFocusReason);
         return false;

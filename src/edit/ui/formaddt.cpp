@@ -161,16 +161,13 @@ void FormAddt::buildLayout()
 
 void FormAddt::buildButtons()
 {
-    const std::array<QStringView, 3> captions { u"确 定", u"重 置", u"取 消" };
-    for (int i = 0; i < 3; ++i) {
-        const SkinButton button = makeSkinButton(
-            this, i, QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)), captions[size_t(i)].toString());
-        connect(button.press, &SkinButtonPress::clicked, this, [this, i] { buttonClicked(i); });
-        m_buttonCaptions[size_t(i)] = button.caption;
-        m_clickAreas[size_t(i)] = button.clickArea;
-    }
+    const EditorButtons buttons = makeEditorButtons(
+        this, [](int i) { return QRect(96 + 96 * i, 247, twipsToPixels(1170), twipsToPixels(345)); },
+        [this](int i) { buttonClicked(i); });
+    m_buttonCaptions = buttons.captions;
+    m_clickAreas = buttons.clickAreas;
     // Seen before the press behaviour takes the event.
-    m_clickAreas[0]->installEventFilter(this);
+    m_clickAreas[ConfirmButton]->installEventFilter(this);
 }
 
 void FormAddt::load()
@@ -179,7 +176,7 @@ void FormAddt::load()
     m_soundRow->fillBuiltIn();
     if (m_mode == EditorMode::Add) {
         m_label1->setText(TemporaryAddInfo.toString());
-        m_buttonCaptions[0]->setText(QStringLiteral("确定添加"));
+        m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定添加"));
         const WallTime proposed = m_context.clock.now().addSecs(10 * 60);
         m_dtPicker1->setTime(proposed.time());
         m_dtPicker2->setDate(proposed.date());
@@ -187,7 +184,7 @@ void FormAddt::load()
         m_text1->setText(TemporaryNamePrefix + QString::number(m_context.store.counter() + 1));
     } else {
         m_label1->setText(TemporaryModifyInfo.toString());
-        m_buttonCaptions[0]->setText(QStringLiteral("确定修改"));
+        m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定修改"));
         // A reminder deleted meanwhile leaves the fields as they are, and nothing to rewrite.
         m_row.reset();
         if (const TempReminder *reminder = m_modify ? m_context.store.find(*m_modify) : nullptr) {
@@ -232,16 +229,16 @@ void FormAddt::SaveEdit()
 void FormAddt::buttonClicked(int index)
 {
     switch (index) {
-    case 0:
+    case ConfirmButton:
         SaveEdit();
         break;
-    case 1:
+    case ResetButton:
         if (m_mode == EditorMode::Modify)
             load();
         else
             (void)open(m_context, std::nullopt, parentWidget());
         break;
-    case 2:
+    case CancelButton:
         close();
         break;
     default:
@@ -267,7 +264,7 @@ void FormAddt::keyPressEvent(QKeyEvent *event)
 
 bool FormAddt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_clickAreas[0] && event->type() == QEvent::MouseButtonPress
+    if (watched == m_clickAreas[ConfirmButton] && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         m_textBody->setFocus(Qt::MouseFocusReason);
     return QWidget::eventFilter(watched, event);

@@ -125,12 +125,9 @@ void FormRing::buildLayout(const ReminderDisplay &display)
     illustration->setPixmap(
         skinPixmap(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
 
-    addButton(2, 1800, SnoozeCaption.toString());
-    addButton(3, 3480, display.acknowledgeCaption);
     // A task that rings at start-up only cannot be put off.
-    findChild<QWidget *>(QStringLiteral("CmdPic_2"))->setVisible(display.snoozeOffered);
-    findChild<QWidget *>(QStringLiteral("CTxtLab_2"))->setVisible(display.snoozeOffered);
-    findChild<QWidget *>(QStringLiteral("CmdLab_2"))->setVisible(display.snoozeOffered);
+    addButton(SnoozeButton, 1800, SnoozeCaption.toString()).face->setVisible(display.snoozeOffered);
+    (void)addButton(AcknowledgeButton, 3480, display.acknowledgeCaption);
 
     // The title strip lies above the title so that the whole strip drags.
     auto *strip = new QWidget(this);
@@ -143,10 +140,11 @@ void FormRing::buildLayout(const ReminderDisplay &display)
     connect(m_snoozeMenu, &QMenu::triggered, this, [this](QAction *action) { snooze(action->data().toInt()); });
 }
 
-void FormRing::addButton(int index, int leftTwips, const QString &caption)
+SkinButton FormRing::addButton(Button index, int leftTwips, const QString &caption)
 {
     const SkinButton button = makeSkinButton(this, index, twipsRect(leftTwips, 2520, 1170, 345), caption);
     connect(button.press, &SkinButtonPress::clicked, this, [this, index] { buttonClicked(index); });
+    return button;
 }
 
 void FormRing::start(const QString &soundPath)
@@ -184,9 +182,9 @@ void FormRing::buttonClicked(int index)
     if (m_closed)
         return;
     makeTopmost();
-    if (index == 2) {
+    if (index == SnoozeButton) {
         m_snoozeMenu->popup(QCursor::pos());
-    } else if (index == 3) {
+    } else if (index == AcknowledgeButton) {
         acknowledge();
         if (!m_countdown || !m_countdown->fired())
             close();

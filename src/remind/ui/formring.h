@@ -3,6 +3,7 @@
 #include "platform/poweraction.h"
 #include "platform/soundoutput.h"
 #include "remind/reminderresponse.h"
+#include "shell/ui/skin/skinbehaviours.h"
 #include "store/taskcodes.h"
 
 #include <QSvgRenderer>
@@ -40,6 +41,9 @@ class FormRing final : public QWidget {
     Q_OBJECT
 
 public:
+    // The skinned buttons, as they are numbered.
+    enum Button : int { SnoozeButton = 2, AcknowledgeButton = 3 };
+
     // Loads the item and shows the window at the centre of the screen. None when a stored task
     // cannot be read. The window deletes itself when closed.
     static FormRing *open(const ReminderContext &context, TaskId id);
@@ -52,8 +56,8 @@ public:
 public Q_SLOTS:
     // Timer1: lock the list; run a restart or shutdown countdown.
     void tick();
-    // The skinned buttons: 2 "稍后提醒" opens the snooze menu, 3 "签收关闭" / "放弃执行"
-    // acknowledges. Other indices do nothing.
+    // "稍后提醒" opens the snooze menu, "签收关闭" / "放弃执行" acknowledges. Other indices do
+    // nothing.
     void buttonClicked(int index);
     // A command of the snooze menu (step 0..7).
     void snooze(int step);
@@ -66,7 +70,7 @@ protected:
 private:
     FormRing(const ReminderContext &context, TaskId id, const ReminderDisplay &display);
     void buildLayout(const ReminderDisplay &display);
-    void addButton(int index, int leftTwips, const QString &caption);
+    SkinButton addButton(Button index, int leftTwips, const QString &caption);
     void start(const QString &soundPath);
     void makeTopmost();
     void acknowledge();

@@ -5,10 +5,8 @@
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskstore.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -51,41 +49,20 @@ void seeThrough(QWidget *field)
 } // namespace
 
 FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId id, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : SkinToolWindow(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormShow"));
     setWindowTitle(QStringLiteral("任务信息"));
-    setFixedSize(twipsToPixels(5265), twipsToPixels(3735));
-    setMouseTracking(true);
-    m_background = skinPixmap(QStringLiteral(":/skin/details_background.svg"), size(), devicePixelRatioF());
+    setSkin(QSize(twipsToPixels(5265), twipsToPixels(3735)), QStringLiteral(":/skin/details_background.svg"));
 
-    buildTitleStrip();
+    addTitleStrip(
+        twipsRect(0, 0, 5295, 375), QStringLiteral("Label2"), windowTitle(), twipsToPixels(150), twipsPoint(4920, 90));
     buildFields();
     buildButtons();
     fill(loadTaskDetails(store, temporary, id));
 
     if (const QScreen *s = screen())
         move(s->geometry().center() - rect().center());
-}
-
-void FormShow::buildTitleStrip()
-{
-    m_strip = new QWidget(this);
-    m_strip->setObjectName(QStringLiteral("Image1"));
-    m_strip->setGeometry(twipsRect(0, 0, 5295, 375));
-    m_strip->setMouseTracking(true);
-    new TitleDrag(m_strip, this);
-
-    // Part of the strip: pressing on the title drags the window too.
-    auto *title = new QLabel(QStringLiteral("任务信息"), m_strip);
-    title->setObjectName(QStringLiteral("Label2"));
-    title->setFont(boldFont(font()));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setCaptionColour(title, SkinBlue);
-    title->adjustSize();
-    title->move(twipsToPixels(150), (m_strip->height() - title->height()) / 2);
-
-    m_close = new SkinCloseButton(this, m_strip, QPoint(twipsToPixels(4920), twipsToPixels(90)));
 }
 
 void FormShow::buildFields()
@@ -189,21 +166,6 @@ void FormShow::runButton(int index)
     }
     if (self)
         close();
-}
-
-void FormShow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
-}
-
-void FormShow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/ui/skin/skintoolwindow.h"
 #include "store/taskcodes.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -13,7 +13,6 @@ class QPlainTextEdit;
 
 namespace velmora {
 
-class SkinCloseButton;
 class SkinButtonPress;
 class TaskStore;
 class TempReminderStore;
@@ -22,7 +21,7 @@ struct TaskDetails;
 // The task details window (FormShow): every field of one task, read-only, as it was when the
 // window opened, with buttons for the commands that apply to it. Each button asks for its
 // command and then the window closes.
-class FormShow : public QWidget {
+class FormShow : public SkinToolWindow {
     Q_OBJECT
 
 public:
@@ -37,22 +36,14 @@ Q_SIGNALS:
     void editRequested();
     void deleteRequested();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    void buildTitleStrip();
     void buildFields();
     void buildButtons();
     void fill(const TaskDetails &details);
     void runButton(int index);
 
-    QPixmap m_background;
     // A window runs at most one command, however quickly its buttons are clicked.
     bool m_buttonRun = false;
-    QWidget *m_strip = nullptr;
-    SkinCloseButton *m_close = nullptr;
     std::array<QLabel *, 7> m_captions {}; // Label1(i)
     std::array<QLineEdit *, 6> m_lines {}; // Text1(0..5)
     QPlainTextEdit *m_note = nullptr; // Text1(6)

@@ -8,11 +8,9 @@
 #include "store/tempreminderstore.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,7 +62,7 @@ FormAddt *FormAddt::current()
 }
 
 FormAddt::FormAddt(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : SkinToolWindow(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_context(context)
     , m_mode(modify ? EditorMode::Modify : EditorMode::Add)
     , m_modify(modify)
@@ -72,13 +70,11 @@ FormAddt::FormAddt(const TempReminderContext &context, std::optional<TaskId> mod
     setObjectName(QStringLiteral("FormAddt"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("添加临时提醒任务"));
-    setFixedSize(twipsToPixels(6975), twipsToPixels(4215));
-    setMouseTracking(true);
     // The layout is in pixels, so the text must be too: 9 points on a 96 dpi screen.
     QFont base = font();
     base.setPixelSize(12);
     setFont(base);
-    m_background = skinPixmap(QStringLiteral(":/skin/temp_background.svg"), size(), devicePixelRatioF());
+    setSkin(QSize(twipsToPixels(6975), twipsToPixels(4215)), QStringLiteral(":/skin/temp_background.svg"));
 
     buildLayout();
     buildButtons();
@@ -89,23 +85,8 @@ FormAddt::FormAddt(const TempReminderContext &context, std::optional<TaskId> mod
 
 void FormAddt::buildLayout()
 {
-    m_strip = new QWidget(this);
-    m_strip->setObjectName(QStringLiteral("Image1"));
-    m_strip->setGeometry(0, 0, width(), 25);
-    m_strip->setMouseTracking(true);
-    new TitleDrag(m_strip, this);
-
-    // Part of the strip: pressing on the title drags the window too.
-    QLabel *title = caption(m_strip, QStringLiteral("Label2_0"), windowTitle(), { 10, 0 });
-    QFont bold = font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->adjustSize();
-    title->move(10, (m_strip->height() - title->height()) / 2);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setCaptionColour(title, SkinBlue);
-
-    m_close = new SkinCloseButton(this, m_strip, QPoint(width() - 9 - twipsToPixels(210), 6));
+    addTitleStrip(QRect(0, 0, width(), 25), QStringLiteral("Label2_0"), windowTitle(), 10,
+        QPoint(width() - 9 - twipsToPixels(210), 6));
 
     m_label1 = caption(this, QStringLiteral("Label1"), TemporaryAddInfo.toString(), { CaptionLeft, 37 });
     setCaptionColour(m_label1, SkinGreen);
@@ -244,22 +225,6 @@ void FormAddt::buttonClicked(int index)
     default:
         break;
     }
-}
-
-void FormAddt::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
-}
-
-void FormAddt::keyPressEvent(QKeyEvent *event)
-{
-    // Esc cancels wherever the focus is; the boxes leave it to the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool FormAddt::eventFilter(QObject *watched, QEvent *event)

@@ -3,9 +3,9 @@
 #include "edit/taskvalidation.h"
 #include "edit/ui/soundrow.h"
 #include "shell/ui/panelhost.h"
+#include "shell/ui/skin/skintoolwindow.h"
 #include "store/taskcodes.h"
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -22,7 +22,6 @@ namespace velmora {
 
 class Clock;
 class DateTimePicker;
-class SkinCloseButton;
 class Prompter;
 class TempReminderStore;
 
@@ -44,7 +43,7 @@ inline constexpr QStringView TemporaryModifyInfo = u"请在此修改您已安排
 // The temporary-reminder window (FormAddt): a small skinned window, always on top, where a
 // temporary reminder is added or modified. Only one is open at a time; it belongs to the panel
 // that was shown when it opened and goes when that panel does.
-class FormAddt : public QWidget {
+class FormAddt : public SkinToolWindow {
     Q_OBJECT
 
 public:
@@ -61,8 +60,6 @@ public:
     void SaveEdit();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -77,9 +74,6 @@ private:
     // The reminder being modified, found when the window loaded.
     std::optional<TaskId> m_modify;
     std::optional<TaskId> m_row;
-    QPixmap m_background;
-    QWidget *m_strip = nullptr;
-    SkinCloseButton *m_close = nullptr;
     QLabel *m_label1 = nullptr;
     QLineEdit *m_text1 = nullptr;
     DateTimePicker *m_dtPicker1 = nullptr;

@@ -14,6 +14,7 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
     fonts-wqy-microhei
     libbenchmark-dev
+    clang-format
 )
 
 install_missing() {

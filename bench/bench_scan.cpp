@@ -146,8 +146,13 @@ BENCHMARK(BM_TickTenDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(ben
 void BM_SlowestNextOccurrence(benchmark::State &state)
 {
     const WallTime lateNow = makeWallTime(QDate(2024, 3, 5), QTime(23, 58, 30));
+    ScheduleRule rule;
+    rule.start = QStringLiteral("2024-01-01 00:00:00");
+    rule.repeat.on = true;
+    rule.repeat.every = 1;
+    rule.repeat.unit = UnitMinutes.toString();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(NextDailyTime(1, u"2024-01-01 00:00:00", 1, 1, 1, u"分钟", 0, 0, u"00:00", lateNow));
+        benchmark::DoNotOptimize(NextDailyTime(rule, 1, lateNow));
     }
 }
 BENCHMARK(BM_SlowestNextOccurrence)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,8 @@
 // Gui, Multimedia and D-Bus; Widgets and Svg belong to the ui folders and app. The folders an
 // include connects may not form a cycle.
 
+#include "support/testsupport.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -233,11 +235,7 @@ QStringList layeringViolations(const QString &srcRoot, const QtHeaders &qt)
 
 void writeFile(const QTemporaryDir &dir, const QString &path, const QString &content)
 {
-    const QString full = dir.filePath(path);
-    QDir().mkpath(folderOf(full));
-    QFile file(full);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content.toUtf8());
+    velmora::test::writeFile(dir.filePath(path), content.toUtf8());
 }
 
 } // namespace

@@ -14,26 +14,14 @@
 #include <optional>
 
 using namespace velmora;
+using velmora::test::readFile;
+using velmora::test::writeFile;
 using namespace Qt::StringLiterals;
 using velmora::test::RecordingPrompter;
 
 namespace {
 
 const QString ProgramWithSpaces = QStringLiteral("/opt/Velmora Apps/velmora");
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A store that can refuse changes, as a system without the rights would.
 class RefusingAutostart final : public AutostartSettings {

@@ -2,29 +2,15 @@
 // first-run marker without disturbing the rest of the file.
 
 #include "store/inifile.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using velmora::test::readFile;
+using velmora::test::writeFile;
 
 class TestIniFile : public QObject {
     Q_OBJECT

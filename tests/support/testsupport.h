@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QTemporaryDir>
@@ -28,6 +29,22 @@ inline QByteArray testPassword()
 inline WallTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return makeWallTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// Writes a whole file, making its folder when missing.
+inline void writeFile(const QString &path, const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+// A whole file; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The file's content as a digest: proof that a file was left exactly as it was.

@@ -41,18 +41,25 @@ TaskId TempReminderStore::append(const TempReminderInput &input, const WallTime 
     return r.id();
 }
 
-TempReminder *TempReminderStore::at(TaskId id)
+qsizetype TempReminderStore::indexOf(TaskId id) const
 {
     if (id >= 0)
-        return nullptr;
+        return -1;
     const auto it
-        = std::find_if(m_reminders.begin(), m_reminders.end(), [id](const TempReminder &r) { return r.id() == id; });
-    return it == m_reminders.end() ? nullptr : &*it;
+        = std::find_if(m_reminders.cbegin(), m_reminders.cend(), [id](const TempReminder &r) { return r.id() == id; });
+    return it == m_reminders.cend() ? -1 : it - m_reminders.cbegin();
+}
+
+TempReminder *TempReminderStore::at(TaskId id)
+{
+    const qsizetype i = indexOf(id);
+    return i < 0 ? nullptr : &m_reminders[i];
 }
 
 const TempReminder *TempReminderStore::find(TaskId id) const
 {
-    return const_cast<TempReminderStore *>(this)->at(id);
+    const qsizetype i = indexOf(id);
+    return i < 0 ? nullptr : &m_reminders[i];
 }
 
 bool TempReminderStore::modify(TaskId id, const TempReminderInput &input)
@@ -93,10 +100,10 @@ bool TempReminderStore::setRinging(TaskId id, bool ringing)
 
 bool TempReminderStore::remove(TaskId id)
 {
-    const TempReminder *r = at(id);
-    if (!r)
+    const qsizetype i = indexOf(id);
+    if (i < 0)
         return false;
-    m_reminders.removeAt(r - m_reminders.constData());
+    m_reminders.removeAt(i);
     return true;
 }
 

@@ -74,6 +74,7 @@ public:
     [[nodiscard]] int counter() const { return m_counter; }
 
 private:
+    [[nodiscard]] qsizetype indexOf(TaskId id) const;
     [[nodiscard]] TempReminder *at(TaskId id);
 
     QList<TempReminder> m_reminders;

@@ -11,7 +11,8 @@ PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
     libsqlcipher-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
+    python3-dbusmock
     fonts-wqy-microhei
     libbenchmark-dev
     clang-format

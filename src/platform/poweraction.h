@@ -1,17 +1,25 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
 #include <QStringView>
 
 namespace velmora {
 
 enum class PowerKind { Restart, Shutdown };
 
-// Asks the system to restart or shut down (platform seam). The request returns at once; whether
-// the system agrees is not reported, because nothing could be done about a refusal anyway.
-class PowerAction {
+// Asks the system to restart or shut down (platform seam). The request returns at once; a
+// refusal, or a system that cannot be asked, comes later as refused(), so the user can be told.
+class PowerAction : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~PowerAction() = default;
+    using QObject::QObject;
     virtual void request(PowerKind kind) = 0;
+
+Q_SIGNALS:
+    // `reason` is the system's own words, for the message the user gets.
+    void refused(velmora::PowerKind kind, const QString &reason);
 };
 
 // Writes "power action: shutdown" or "power action: restart" to standard error and does nothing

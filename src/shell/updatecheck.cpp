@@ -9,15 +9,13 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace velmora {
 
 namespace {
-
-// The version file is a number, a bar and an address; anything large is not one.
-constexpr qint64 VersionFileMaxBytes = 64 * 1024;
 
 bool isBlank(QChar c)
 {
@@ -164,11 +162,10 @@ void SiteFetch::start(const QUrl &url, std::chrono::milliseconds limit, qint64 m
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     m_reply = m_manager->get(request);
-    connect(m_reply, &QIODevice::readyRead, this, [this] {
-        m_body += m_reply->readAll();
-        if (m_body.size() > m_maxBytes)
-            fail();
-    });
+    // Unset, the network thread reads everything the server sends into memory before the body
+    // below is ever looked at: gigabytes from a server that never stops.
+    m_reply->setReadBufferSize(std::min(ReadAheadBytes, maxBytes + 1));
+    connect(m_reply, &QIODevice::readyRead, this, [this] { (void)takeArrived(); });
     connect(m_reply, &QNetworkReply::finished, this, &SiteFetch::replyFinished);
     // The whole transfer, not only the silence between packets: a trickling server is cut off too.
     m_limit.start(limit);
@@ -185,6 +182,16 @@ void SiteFetch::cancel()
     }
 }
 
+bool SiteFetch::takeArrived()
+{
+    // One byte past the cap is proof enough; more is never taken.
+    m_body += m_reply->read(m_maxBytes + 1 - m_body.size());
+    if (m_body.size() <= m_maxBytes)
+        return true;
+    fail();
+    return false;
+}
+
 void SiteFetch::replyFinished()
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -192,11 +199,8 @@ void SiteFetch::replyFinished()
         fail();
         return;
     }
-    m_body += m_reply->readAll();
-    if (m_body.size() > m_maxBytes) {
-        fail();
+    if (!takeArrived())
         return;
-    }
     const QString contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
     const QByteArray body = std::exchange(m_body, QByteArray());
     cancel();

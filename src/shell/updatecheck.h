@@ -31,6 +31,8 @@ inline constexpr QStringView NoUpdateMessage = u"没有检查到可更新的版�
 
 // A slow or dead site holds nothing up for longer than this.
 inline constexpr std::chrono::milliseconds FetchTimeLimit { 3000 };
+// The version file is a number, a bar and an address; anything larger is not one.
+inline constexpr qint64 VersionFileMaxBytes = 64 * 1024;
 
 // The web address a text names, or an empty QUrl when it names none.
 [[nodiscard]] QUrl webAddress(QStringView text);
@@ -60,18 +62,22 @@ void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener);
 [[nodiscard]] QString decodeFetchedText(const QByteArray &body, const QString &contentType, bool html);
 
 // One GET of an http or https address with a limit on the whole transfer and on its size.
+// The size is counted in the bytes that arrive, whatever the headers announce, and the
+// network layer reads ahead of them by one small buffer only, so a site that never stops
+// sending is cut off at the cap instead of filling memory.
 class SiteFetch : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qint64 DefaultMaxBytes = 512 * 1024;
+    // How far the network layer may read ahead of the body taken so far.
+    static constexpr qint64 ReadAheadBytes = 16 * 1024;
 
     explicit SiteFetch(QObject *parent = nullptr);
     ~SiteFetch() override;
 
     // Starts a fetch, dropping one that runs. finished() always comes from the event loop,
     // also when the address is refused at once.
-    void start(const QUrl &url, std::chrono::milliseconds limit = FetchTimeLimit, qint64 maxBytes = DefaultMaxBytes);
+    void start(const QUrl &url, std::chrono::milliseconds limit, qint64 maxBytes);
     // Drops a running fetch without finished().
     void cancel();
     [[nodiscard]] bool isRunning() const { return m_running; }
@@ -82,6 +88,8 @@ Q_SIGNALS:
     void finished(const QByteArray &body, const QString &contentType);
 
 private:
+    // Moves what has arrived into the body; false (and the fetch failed) once it passes the cap.
+    bool takeArrived();
     void replyFinished();
     void fail();
 
@@ -89,7 +97,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_limit;
     QByteArray m_body;
-    qint64 m_maxBytes = DefaultMaxBytes;
+    qint64 m_maxBytes = 0;
     bool m_running = false;
 };
 

@@ -8,10 +8,15 @@ namespace velmora {
 // time.ini in the application directory: UTF-8, section and key names written as they are
 // ([安全设置], NuMmu=1). Section and key names match without regard to ASCII letter case.
 inline constexpr QStringView SettingsFileName = u"time.ini";
+// A settings file is a few lines. Only a regular file (links followed) up to this size is read;
+// anything else in its place (a FIFO, a device, a directory, a huge file) counts as missing and
+// is named on standard error.
+inline constexpr qint64 SettingsFileMaxBytes = 1024 * 1024;
 
-// Reads one key; a missing file, section or key reads as empty.
+// Reads one key; a missing or unusable file, a missing section or key read as empty.
 [[nodiscard]] QString readIniValue(const QString &file, QStringView section, QStringView key);
 // Sets one key, keeping every other line of the file; creates file and section when missing.
+// An unusable file is left exactly as it is, and the write fails.
 [[nodiscard]] bool writeIniValue(const QString &file, QStringView section, QStringView key, const QString &value);
 
 // The settings file's reader as the program calls it: only the mode "GET" (any letter case)

@@ -1,6 +1,7 @@
 // The update check against a small site served on 127.0.0.1: the start-up fetch of the version
-// file with its time limit, the number it yields, the tray's check for updates, and the web
-// strip that shows the site's page without loading anything else.
+// file with its time and size limits, the number it yields, the tray's check for updates, and
+// the web strip that shows the site's page without loading anything else. Hostile sites (an
+// endless reply, a lying length, a trickle) end as failed fetches without filling memory.
 
 #include "shell/ui/webstrip.h"
 #include "shell/updatecheck.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QSignalSpy>
@@ -35,10 +37,18 @@ public:
     QList<QUrl> opened;
 };
 
-// A site on 127.0.0.1 that serves fixed files and records what was asked of it.
+// A site on 127.0.0.1 that serves fixed files and records what was asked of it. The hostile
+// modes never finish: they send as fast as the client takes it, or a byte at a time.
 class LocalSite : public QObject {
 public:
-    enum class Mode { Answer, Silent, Trickle };
+    enum class Mode {
+        Answer, // the file with its length
+        AnswerUntilClose, // the file without a length, ended by closing the connection
+        LyingLength, // the file's length, then the file followed by endless bytes
+        Endless, // chunks without end, as fast as the client reads
+        Silent,
+        Trickle, // a one-byte chunk every 50 ms, without end
+    };
 
     struct File {
         QByteArray body;
@@ -66,6 +76,24 @@ public:
     QList<QByteArray> requested;
 
 private:
+    static QByteArray head(const File &file, const QByteArray &framing)
+    {
+        return "HTTP/1.1 " + QByteArray::number(file.status) + " X\r\nContent-Type: " + file.contentType + "\r\n"
+            + framing + "\r\n";
+    }
+
+    // Keeps the socket's outgoing buffer topped up, so the site itself holds little memory
+    // however long it sends.
+    static void sendForever(QTcpSocket *socket, const QByteArray &piece)
+    {
+        const auto pump = [socket, piece] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+                socket->write(piece);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
+    }
+
     void serve(QTcpSocket *socket)
     {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -77,26 +105,78 @@ private:
             const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
             m_pending.remove(socket);
             requested.append(path);
-            if (mode == Mode::Silent)
+            const File file = files.value(path, File { "not here", "text/plain", 404 });
+            const QByteArray chunk(16 * 1024, '7');
+            switch (mode) {
+            case Mode::Silent:
                 return;
-            if (mode == Mode::Trickle) {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\n");
+            case Mode::Trickle: {
+                socket->write(head(file, "Transfer-Encoding: chunked\r\n"));
                 auto *drip = new QTimer(socket);
-                connect(drip, &QTimer::timeout, socket, [socket] { socket->write("1"); });
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write("1\r\n7\r\n"); });
                 drip->start(50);
                 return;
             }
-            const File file = files.value(path, File { "not here", "text/plain", 404 });
-            socket->write("HTTP/1.1 " + QByteArray::number(file.status) + " X\r\nContent-Type: " + file.contentType
-                + "\r\nContent-Length: " + QByteArray::number(file.body.size()) + "\r\nConnection: close\r\n\r\n"
-                + file.body);
-            socket->disconnectFromHost();
+            case Mode::Endless:
+                socket->write(head(file, "Transfer-Encoding: chunked\r\n"));
+                sendForever(socket, QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+                return;
+            case Mode::LyingLength:
+                socket->write(
+                    head(file, "Content-Length: " + QByteArray::number(file.body.size()) + "\r\n") + file.body);
+                sendForever(socket, chunk);
+                return;
+            case Mode::AnswerUntilClose:
+                socket->write(head(file, "Connection: close\r\n") + file.body);
+                socket->disconnectFromHost();
+                return;
+            case Mode::Answer:
+                socket->write(
+                    head(file, "Content-Length: " + QByteArray::number(file.body.size()) + "\r\nConnection: close\r\n")
+                    + file.body);
+                socket->disconnectFromHost();
+                return;
+            }
         });
     }
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
+
+// How far this process's peak resident memory rose, in KiB, since the object was made. The
+// kernel's peak is reset first; where it refuses, earlier peaks hide growth below them,
+// which can only weaken the check, never fail it wrongly.
+class PeakMemoryGrowth {
+public:
+    PeakMemoryGrowth()
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        m_start = peakKib();
+    }
+
+    [[nodiscard]] qint64 kib() const { return peakKib() - m_start; }
+
+private:
+    static qint64 peakKib()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+
+    qint64 m_start = 0;
+};
+
+// Generous beside the caps (64 KiB, 512 KiB), tiny beside what an unread endless reply piles up.
+constexpr qint64 MemoryGrowthLimitKib = 16 * 1024;
 
 // A port that nothing listens on.
 quint16 closedPort()
@@ -155,6 +235,8 @@ private Q_SLOTS:
     void webStripPageEncoding_data();
     void webStripPageEncoding();
     void webStripFailedLoadStaysBlank();
+    void webStripPageSizeCap_data();
+    void webStripPageSizeCap();
     void webStripReveal_data();
     void webStripReveal();
 };
@@ -272,7 +354,43 @@ void TestUpdateCheck::checkForUpdates()
     QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(opened) });
 }
 
-enum class Site { Serve, ErrorStatus, Oversized, NoServer, Silent, Trickle, NoSetting, FileSetting };
+enum class Site {
+    Serve,
+    ErrorStatus,
+    ServeUntilClose,
+    LyingLength,
+    Endless,
+    NoServer,
+    Silent,
+    Trickle,
+    NoSetting,
+    FileSetting
+};
+
+LocalSite::Mode siteMode(Site site)
+{
+    switch (site) {
+    case Site::ServeUntilClose:
+        return LocalSite::Mode::AnswerUntilClose;
+    case Site::LyingLength:
+        return LocalSite::Mode::LyingLength;
+    case Site::Endless:
+        return LocalSite::Mode::Endless;
+    case Site::Silent:
+        return LocalSite::Mode::Silent;
+    case Site::Trickle:
+        return LocalSite::Mode::Trickle;
+    default:
+        return LocalSite::Mode::Answer;
+    }
+}
+
+// A version file of exactly `size` bytes: the number and address, then line ends.
+QByteArray paddedVersionFile(qint64 size)
+{
+    QByteArray body("1003|x");
+    return body + QByteArray(size - body.size(), '\n');
+}
 
 void TestUpdateCheck::startupFetch_data()
 {
@@ -295,7 +413,19 @@ void TestUpdateCheck::startupFetch_data()
                                      << "1003|x" << 1003 << true;
     // An error page is not a version file, whatever it says.
     QTest::newRow("error status") << Site::ErrorStatus << QByteArray("1003|http://127.0.0.1/v.zip") << "" << 0 << false;
-    QTest::newRow("oversized") << Site::Oversized << QByteArray(100 * 1024, '7') << "" << 0 << false;
+    // The size cap counts the bytes that arrive, however the reply is framed, and an
+    // endless one is cut off there rather than read until the time limit.
+    const QByteArray atCap = paddedVersionFile(VersionFileMaxBytes);
+    QTest::newRow("exactly at the size cap") << Site::Serve << atCap << QString::fromLatin1(atCap) << 1003 << true;
+    QTest::newRow("at the cap, no length")
+        << Site::ServeUntilClose << atCap << QString::fromLatin1(atCap) << 1003 << true;
+    QTest::newRow("one byte over the cap")
+        << Site::Serve << paddedVersionFile(VersionFileMaxBytes + 1) << "" << 0 << false;
+    QTest::newRow("oversized") << Site::Serve << QByteArray(100 * 1024, '7') << "" << 0 << false;
+    QTest::newRow("oversized, no length") << Site::ServeUntilClose << QByteArray(100 * 1024, '7') << "" << 0 << false;
+    QTest::newRow("endless") << Site::Endless << QByteArray() << "" << 0 << false;
+    // The reply ends where its length says; what follows is never taken as the file.
+    QTest::newRow("length that lies") << Site::LyingLength << QByteArray("1003|x") << "1003|x" << 1003 << true;
     QTest::newRow("no server") << Site::NoServer << QByteArray() << "" << 0 << false;
     QTest::newRow("never answers") << Site::Silent << QByteArray() << "" << 0 << false;
     QTest::newRow("answers too slowly") << Site::Trickle << QByteArray() << "" << 0 << false;
@@ -314,9 +444,7 @@ void TestUpdateCheck::startupFetch()
     constexpr auto Limit = 700ms;
     LocalSite server;
     server.files.insert("/site/time_ver.txt", { body, "text/plain", site == Site::ErrorStatus ? 404 : 200 });
-    server.mode = site == Site::Silent ? LocalSite::Mode::Silent
-        : site == Site::Trickle        ? LocalSite::Mode::Trickle
-                                       : LocalSite::Mode::Answer;
+    server.mode = siteMode(site);
     QTemporaryDir appDir;
     if (site == Site::NoServer)
         writeSettings(appDir.path(), QStringLiteral("http://127.0.0.1:%1/site").arg(closedPort()));
@@ -327,12 +455,16 @@ void TestUpdateCheck::startupFetch()
 
     VersionCheck check;
     QSignalSpy finished(&check, &VersionCheck::finished);
+    const PeakMemoryGrowth memory;
     QElapsedTimer clock;
     clock.start();
     check.start(siteSetting(appDir.path(), UpdateUrlKey), Limit);
     QVERIFY(!check.isFinished());
     QVERIFY(finished.wait(5000));
     const auto elapsed = std::chrono::milliseconds(clock.elapsed());
+    // A site that keeps sending after the end must not keep filling memory either.
+    QTest::qWait(200);
+    QVERIFY2(memory.kib() < MemoryGrowthLimitKib, qPrintable(QString::number(memory.kib())));
 
     QCOMPARE(finished.size(), 1);
     QVERIFY(check.isFinished());
@@ -343,6 +475,10 @@ void TestUpdateCheck::startupFetch()
     if (site == Site::Silent || site == Site::Trickle)
         QVERIFY(elapsed >= Limit - 50ms);
     const bool fetched = site != Site::NoServer && site != Site::NoSetting && site != Site::FileSetting;
+    // After a reply that the server ends by closing, Qt's HTTP layer sometimes asks once more
+    // on its own; the program itself asks once, and only for the version file.
+    if (site == Site::ServeUntilClose && server.requested.size() == 2 && server.requested[0] == server.requested[1])
+        server.requested.removeLast();
     QCOMPARE(server.requested, fetched ? QList<QByteArray> { "/site/time_ver.txt" } : QList<QByteArray>());
     if (fetched)
         QCOMPARE(check.webStripPage(), QUrl(server.base().toString() + u"/time.asp"));
@@ -475,6 +611,50 @@ void TestUpdateCheck::webStripFailedLoadStaysBlank()
     QVERIFY(loaded.wait(5000));
     QCOMPARE(loaded.takeFirst().value(0).toBool(), false);
     QVERIFY(strip.toPlainText().isEmpty());
+}
+
+void TestUpdateCheck::webStripPageSizeCap_data()
+{
+    QTest::addColumn<LocalSite::Mode>("mode");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("exactly at the cap") << LocalSite::Mode::Answer << WebStrip::PageMaxBytes << true;
+    QTest::newRow("at the cap, no length") << LocalSite::Mode::AnswerUntilClose << WebStrip::PageMaxBytes << true;
+    QTest::newRow("one byte over") << LocalSite::Mode::Answer << WebStrip::PageMaxBytes + 1 << false;
+    QTest::newRow("one byte over, no length")
+        << LocalSite::Mode::AnswerUntilClose << WebStrip::PageMaxBytes + 1 << false;
+    QTest::newRow("endless") << LocalSite::Mode::Endless << qint64(0) << false;
+}
+
+void TestUpdateCheck::webStripPageSizeCap()
+{
+    QFETCH(LocalSite::Mode, mode);
+    QFETCH(qint64, size);
+    QFETCH(bool, shown);
+
+    const QByteArray text = "<p>Velmora 1.03</p>";
+    LocalSite server;
+    server.mode = mode;
+    server.files.insert("/site/time.asp", { text.leftJustified(size, ' '), "text/html", 200 });
+
+    constexpr auto Limit = 700ms;
+    RecordingUrlOpener opener;
+    WebStrip strip(opener);
+    strip.showPage(QStringLiteral("<p>旧的内容</p>"), QUrl(QStringLiteral("http://127.0.0.1/site/time.asp")));
+    QSignalSpy loaded(&strip, &WebStrip::pageLoaded);
+    const PeakMemoryGrowth memory;
+    QElapsedTimer clock;
+    clock.start();
+    strip.load(siteFileUrl(server.base(), WebStripPageName), Limit);
+    QVERIFY(loaded.wait(5000));
+    QVERIFY2(clock.elapsed() < (Limit + 1000ms).count(), qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(200);
+    QVERIFY2(memory.kib() < MemoryGrowthLimitKib, qPrintable(QString::number(memory.kib())));
+
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded[0].value(0).toBool(), shown);
+    QCOMPARE(strip.toPlainText().trimmed(), shown ? QStringLiteral("Velmora 1.03") : QString());
 }
 
 void TestUpdateCheck::webStripReveal_data()

@@ -1,16 +1,106 @@
-// The settings file time.ini: reading keys as the program asks for them, and writing the
-// first-run marker without disturbing the rest of the file.
+// The settings file time.ini: reading keys as the program asks for them, writing the
+// first-run marker without disturbing the rest of the file, and passing over whatever else
+// stands in its place without hanging, filling memory or destroying it.
 
 #include "store/inifile.h"
 #include "support/testsupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <type_traits>
+
 using namespace velmora;
+using namespace std::chrono_literals;
+using velmora::test::fileHash;
 using velmora::test::readFile;
 using velmora::test::writeFile;
+
+namespace {
+
+enum class Fixture { RegularFile, Fifo, LinkToDevZero, Directory };
+
+// A file of `size` bytes that sets the marker, then one long comment line; rewritten with
+// another one-digit marker it keeps its size.
+QByteArray markerFileOfSize(qint64 size)
+{
+    const QByteArray head("[安全设置]\r\nNuMmu=1\r\n;");
+    return head + QByteArray(size - head.size() - 2, 'x') + "\r\n";
+}
+
+// What stands at a path, without opening it: kind, link target and, for a regular file, its
+// content.
+QByteArray pathState(const QString &path)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "missing";
+    QByteArray state = QByteArray::number(st.st_mode & S_IFMT, 8) + ' ' + QFile::encodeName(QFile::symLinkTarget(path));
+    if (S_ISREG(st.st_mode))
+        state += ' ' + fileHash(path).toHex();
+    return state;
+}
+
+// This process's standard error, sent to a file for as long as the object lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        QVERIFY(m_file.open());
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        QVERIFY(m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) >= 0);
+    }
+    ~StderrCapture() { restore(); }
+
+    [[nodiscard]] QByteArray text()
+    {
+        restore();
+        return readFile(m_file.fileName());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// The call's result, from a thread of its own. A call still running after `limit` would block
+// on a FIFO or read /dev/zero for ever, so the test process stops there with the reason
+// rather than hanging the run.
+template<typename Call> std::invoke_result_t<Call> returnsWithin(std::chrono::milliseconds limit, Call call)
+{
+    using Result = std::invoke_result_t<Call>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
+    std::future<Result> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (result.wait_for(limit) != std::future_status::ready)
+        qFatal("a settings file call did not return within %lld ms", static_cast<long long>(limit.count()));
+    return result.get();
+}
+
+} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -21,6 +111,9 @@ private Q_SLOTS:
     void missingFileReadsEmpty();
     void writeKeepsOtherLines();
     void writeCreatesFileAndSection();
+    void onlyRegularFilesUpToTheCap_data();
+    void onlyRegularFilesUpToTheCap();
+    void writeNeverGrowsPastTheCap();
 };
 
 void TestIniFile::readSetting_data()
@@ -89,6 +182,82 @@ void TestIniFile::writeCreatesFileAndSection()
     QVERIFY(writeIniValue(path, u"网络设置", u"UpdateUrl", QStringLiteral("u")));
     QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()), QStringLiteral("1"));
     QCOMPARE(readIniValue(path, u"网络设置", u"UpdateUrl"), QStringLiteral("u"));
+}
+
+void TestIniFile::onlyRegularFilesUpToTheCap_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("FIFO") << Fixture::Fifo << qint64(0) << false;
+    QTest::newRow("link to /dev/zero") << Fixture::LinkToDevZero << qint64(0) << false;
+    QTest::newRow("directory") << Fixture::Directory << qint64(0) << false;
+    QTest::newRow("2 MB file") << Fixture::RegularFile << 2 * SettingsFileMaxBytes << false;
+    QTest::newRow("one byte over 1 MB") << Fixture::RegularFile << SettingsFileMaxBytes + 1 << false;
+    QTest::newRow("exactly 1 MB") << Fixture::RegularFile << SettingsFileMaxBytes << true;
+}
+
+void TestIniFile::onlyRegularFilesUpToTheCap()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(qint64, size);
+    QFETCH(bool, usable);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("time.ini"));
+    switch (fixture) {
+    case Fixture::RegularFile:
+        writeFile(path, markerFileOfSize(size));
+        break;
+    case Fixture::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Fixture::LinkToDevZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case Fixture::Directory:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    }
+    const QByteArray before = pathState(path);
+
+    StderrCapture stderrCapture;
+    QElapsedTimer clock;
+    clock.start();
+    const QString value
+        = returnsWithin(2s, [&] { return ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()); });
+    const bool written = returnsWithin(
+        2s, [&] { return WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("2"), dir.path()); });
+    const qint64 elapsed = clock.elapsed();
+    const QByteArray messages = stderrCapture.text();
+
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(value, usable ? QStringLiteral("1") : QString());
+    QCOMPARE(written, usable);
+    // One line for the ignored read and one for the refused write, each naming the file.
+    qsizetype namingLines = 0;
+    for (const QByteArray &line : messages.split('\n'))
+        namingLines += line.contains(QFile::encodeName(path)) ? 1 : 0;
+    QCOMPARE(namingLines, usable ? 0 : 2);
+    if (usable)
+        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()), QStringLiteral("2"));
+    else
+        QCOMPARE(pathState(path), before);
+}
+
+void TestIniFile::writeNeverGrowsPastTheCap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("time.ini"));
+    writeFile(path, markerFileOfSize(SettingsFileMaxBytes));
+    const QByteArray before = fileHash(path);
+
+    StderrCapture stderrCapture;
+    QVERIFY(!WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("12"), dir.path()));
+    QVERIFY(stderrCapture.text().contains(QFile::encodeName(path)));
+    QCOMPARE(fileHash(path), before);
+    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -43,7 +43,7 @@ void WebStrip::load(const QUrl &page, std::chrono::milliseconds limit)
 {
     showBlank();
     m_page = page;
-    m_fetch.start(page, limit);
+    m_fetch.start(page, limit, PageMaxBytes);
 }
 
 void WebStrip::showPage(const QString &html, const QUrl &page)

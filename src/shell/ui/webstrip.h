@@ -23,6 +23,8 @@ public:
     static constexpr int RevealedTopTwips = 600;
     static constexpr int WidthTwips = 5100;
     static constexpr int HeightTwips = 735;
+    // A strip's worth of page is a few kilobytes; a larger one is refused as a failed fetch.
+    static constexpr qint64 PageMaxBytes = 512 * 1024;
 
     explicit WebStrip(UrlOpener &opener, QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/wallclock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -343,6 +344,67 @@ qint64 Database::lastInsertId() const
 int Database::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::quickCheck()
+{
+    Statement stmt = prepare(u"PRAGMA quick_check");
+    return stmt.step() == Statement::Step::Row && stmt.text(0) == u"ok" && stmt.step() == Statement::Step::Done;
+}
+
+bool Database::copyTo(const QString &path, const QByteArray &key, const Clock &clock)
+{
+    if (!m_db)
+        return false;
+    const QString temporary = path + u".part";
+    QFile::remove(temporary);
+    bool copied = false;
+    {
+        Database target;
+        if (!target.open(temporary, key, clock, Mode::Create)) {
+            m_error = target.errorString();
+            QFile::remove(temporary);
+            return false;
+        }
+        sqlite3_backup *backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+        if (backup) {
+            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        }
+        if (!copied)
+            m_error = QString::fromUtf8(sqlite3_errmsg(target.m_db));
+    }
+    if (!copied) {
+        QFile::remove(temporary);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(temporary, path);
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+int Database::lastErrorCode() const
+{
+    return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+}
+
+bool Database::lastErrorIsCorruption() const
+{
+    const int primary = lastErrorCode() & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::optional<qint64> Database::dataVersion()
+{
+    Statement stmt = prepare(u"PRAGMA data_version");
+    if (stmt.step() != Statement::Step::Row)
+        return std::nullopt;
+    return stmt.integer(0);
 }
 
 void Database::recordError()

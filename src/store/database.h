@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -73,6 +75,20 @@ public:
     [[nodiscard]] qint64 lastInsertId() const;
     [[nodiscard]] int changes() const;
     [[nodiscard]] QString errorString() const { return m_error; }
+    // SQLite's (extended) result code of the last call that failed on this connection.
+    [[nodiscard]] int lastErrorCode() const;
+    // The last failure says the file is damaged (a bad page, or not a database at all).
+    [[nodiscard]] bool lastErrorIsCorruption() const;
+    // SQLite's quick check of every page: true when the file is sound.
+    [[nodiscard]] bool quickCheck();
+    // Copies the whole database, page by page through SQLite's backup API, into a new file keyed
+    // with `key`; written under a temporary name and renamed, so a file at `path` is always whole.
+    [[nodiscard]] bool copyTo(const QString &path, const QByteArray &key, const Clock &clock);
+
+    // How long a statement waits for another connection's lock before it fails.
+    void setBusyTimeout(int milliseconds);
+    // Changes whenever another connection commits to the file; cheap enough for every tick.
+    [[nodiscard]] std::optional<qint64> dataVersion();
 
 private:
     void recordError();

@@ -34,6 +34,9 @@ struct TaskRecord {
     QString Taddtime;
     QString TNextDotime;
     int TShowstate = 0;
+
+    // False when a column held a number its field cannot hold: the row is never acted on.
+    bool readable = true;
 };
 
 } // namespace velmora

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -53,30 +56,39 @@ bool runToEnd(store::Statement &stmt)
 TaskRecord readTaskRecord(const store::Statement &row)
 {
     TaskRecord t;
+    // Read at full width: a number its field cannot hold must not wrap into a valid-looking one.
+    const auto number = [&row, &t](QStringView column) {
+        const qint64 value = row.integer(column);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            t.readable = false;
+            return 0;
+        }
+        return int(value);
+    };
     t.ID = row.integer(u"ID");
     t.Tname = row.text(u"Tname");
-    t.Ticon = int(row.integer(u"Ticon"));
+    t.Ticon = number(u"Ticon");
     t.Ttype = row.text(u"Ttype");
-    t.Tway = int(row.integer(u"Tway"));
+    t.Tway = number(u"Tway");
     t.Ttime = row.text(u"Ttime");
     t.Tstartdate = row.text(u"Tstartdate");
-    t.TendYN = int(row.integer(u"TendYN"));
+    t.TendYN = number(u"TendYN");
     t.Tenddate = row.text(u"Tenddate");
     t.Tspace = row.integer(u"Tspace");
     t.Tspace2 = row.text(u"Tspace2");
-    t.TreDoYN = int(row.integer(u"TreDoYN"));
-    t.TreDotime = int(row.integer(u"TreDotime"));
+    t.TreDoYN = number(u"TreDoYN");
+    t.TreDotime = number(u"TreDotime");
     t.TreDotimetag = row.text(u"TreDotimetag");
-    t.TreDoStopYN = int(row.integer(u"TreDoStopYN"));
+    t.TreDoStopYN = number(u"TreDoStopYN");
     t.TreDoStoptime = row.text(u"TreDoStoptime");
     t.Tsound = row.text(u"Tsound");
     t.Tfile = row.text(u"Tfile");
     t.Tbody = row.text(u"Tbody");
-    t.TuseYN = int(row.integer(u"TuseYN"));
-    t.TloseDo = int(row.integer(u"TloseDo"));
+    t.TuseYN = number(u"TuseYN");
+    t.TloseDo = number(u"TloseDo");
     t.Taddtime = row.text(u"Taddtime");
     t.TNextDotime = row.text(u"TNextDotime");
-    t.TShowstate = int(row.integer(u"TShowstate"));
+    t.TShowstate = number(u"TShowstate");
     return t;
 }
 
@@ -99,9 +111,28 @@ StoreOpening TaskStore::openAtStartup(const QString &appDir, const QByteArray &p
         // The copy keeps the backup's read-only bit when it has one; the store must be writable.
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
-    if (open(path, password))
-        return StoreOpening::Opened;
-    return m_tooNew ? StoreOpening::TooNew : StoreOpening::Unreadable;
+    if (!open(path, password)) {
+        if (m_tooNew)
+            return StoreOpening::TooNew;
+        return m_corruptionSeen ? StoreOpening::Corrupt : StoreOpening::Unreadable;
+    }
+    // Running on a store that takes no writes would ring the same tasks at every start and
+    // lose every change; better to say so now.
+    if (!probeWritable()) {
+        close();
+        return StoreOpening::ReadOnly;
+    }
+    return StoreOpening::Opened;
+}
+
+bool TaskStore::probeWritable()
+{
+    if (!m_db.execute(u"BEGIN IMMEDIATE"))
+        return false;
+    // A real change to the file, so that the journal and the file itself must be writable.
+    const bool wrote = m_db.execute(QStringLiteral("PRAGMA user_version=%1").arg(store::SchemaVersion));
+    (void)m_db.execute(u"ROLLBACK");
+    return wrote;
 }
 
 bool TaskStore::open(const QString &path, const QByteArray &password)
@@ -109,8 +140,19 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
     forgetEarliestDue();
     m_tooNew = false;
     m_fileVersion = 0;
+    m_taken.clear();
+    m_releasedInBatch.clear();
+    m_unsavedSnoozes.clear();
+    m_inBatch = false;
+    m_corruptionSeen = false;
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
+    // A damaged page shows here, before any task on it is silently skipped.
+    if (!m_db.quickCheck()) {
+        m_corruptionSeen = true;
+        m_db.close();
+        return false;
+    }
     // A file that opens but holds no task table is not ours; leave it alone.
     auto check = m_db.prepare(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name='timedata'");
     if (check.step() != store::Statement::Step::Row || check.integer(0) != 1) {
@@ -130,11 +172,79 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
         m_db.close();
         return false;
     }
-    // Once per opening: are there due times the program did not write itself?
+    checkDueTimeForms();
+    m_dataVersion = m_db.dataVersion();
+    return true;
+}
+
+void TaskStore::checkDueTimeForms()
+{
+    // Are there due times the program did not write itself?
     auto odd = m_db.prepare(u"SELECT 1 FROM timedata WHERE TNextDotime NOT GLOB "
                             u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' LIMIT 1");
     m_oddDueTimes = odd.step() != store::Statement::Step::Done;
+}
+
+void TaskStore::noticeForeignCommits()
+{
+    // Another program (or another connection) committed: what the store remembers is stale.
+    const auto version = m_db.dataVersion();
+    if (version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    forgetEarliestDue();
+    checkDueTimeForms();
+}
+
+bool TaskStore::beginBatch()
+{
+    if (m_inBatch)
+        return true;
+    m_inBatch = ran(m_db.execute(u"BEGIN IMMEDIATE"));
+    return m_inBatch;
+}
+
+bool TaskStore::commitBatch()
+{
+    if (!m_inBatch)
+        return true;
+    m_inBatch = false;
+    forgetEarliestDue();
+    if (!ran(m_db.execute(u"COMMIT"))) {
+        (void)m_db.execute(u"ROLLBACK");
+        m_releasedInBatch.clear();
+        return false;
+    }
+    for (const TaskId id : std::as_const(m_releasedInBatch))
+        m_taken.remove(id);
+    m_releasedInBatch.clear();
     return true;
+}
+
+void TaskStore::rollbackBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_inBatch = false;
+    forgetEarliestDue();
+    (void)m_db.execute(u"ROLLBACK");
+    m_releasedInBatch.clear();
+}
+
+bool TaskStore::ran(bool ok)
+{
+    if (!ok && m_db.lastErrorIsCorruption())
+        m_corruptionSeen = true;
+    return ok;
+}
+
+void TaskStore::release(TaskId id)
+{
+    m_unsavedSnoozes.remove(id);
+    if (m_inBatch)
+        m_releasedInBatch.insert(id);
+    else
+        m_taken.remove(id);
 }
 
 void TaskStore::close()
@@ -158,18 +268,51 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
 
 bool TaskStore::clearAllMarks()
 {
+    m_taken.clear();
+    m_unsavedSnoozes.clear();
     return write(sql::ClearAllMarks.toString());
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
 {
-    if (!firstScan && m_db.isOpen() && !laterScanMayFindDueTasks())
-        return std::vector<TaskRecord>();
-    return readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
+    std::vector<TaskRecord> rows = dueUnsavedSnoozes();
+    const bool merged = !rows.empty();
+    if (firstScan || !m_db.isOpen() || laterScanMayFindDueTasks()) {
+        auto stored = readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
+        if (!stored)
+            return std::nullopt;
+        for (TaskRecord &row : *stored) {
+            if (!m_taken.contains(row.ID) && !m_unsavedSnoozes.contains(row.ID))
+                rows.push_back(std::move(row));
+        }
+    }
+    // Earliest first, as the query gives them.
+    if (merged) {
+        const auto due = [](const TaskRecord &r) { return parseDateTime(r.TNextDotime).value_or(WallTime()); };
+        std::stable_sort(
+            rows.begin(), rows.end(), [&due](const TaskRecord &a, const TaskRecord &b) { return due(a) < due(b); });
+    }
+    return rows;
+}
+
+std::vector<TaskRecord> TaskStore::dueUnsavedSnoozes()
+{
+    std::vector<TaskRecord> rows;
+    const WallTime now = m_clock.now();
+    for (auto it = m_unsavedSnoozes.cbegin(); it != m_unsavedSnoozes.cend(); ++it) {
+        if (MinuteSpan(now, it.value()) >= 1 || m_taken.contains(it.key()))
+            continue;
+        if (auto row = task(it.key())) {
+            row->TNextDotime = dateTimeText(it.value());
+            rows.push_back(std::move(*row));
+        }
+    }
+    return rows;
 }
 
 bool TaskStore::laterScanMayFindDueTasks()
 {
+    noticeForeignCommits();
     const WallTime now = m_clock.now();
     if (!m_earliestDueKnown || m_earliestDueDay != now.date()) {
         // Text order is time order only for the stored form. A row in another form (written by
@@ -196,7 +339,7 @@ bool TaskStore::laterScanMayFindDueTasks()
 bool TaskStore::write(const QString &sql)
 {
     forgetEarliestDue();
-    return m_db.execute(sql);
+    return ran(m_db.execute(sql));
 }
 
 store::Database &TaskStore::database()
@@ -207,12 +350,18 @@ store::Database &TaskStore::database()
 
 bool TaskStore::markTask(TaskId id)
 {
+    m_taken.insert(id);
+    m_releasedInBatch.remove(id);
+    m_unsavedSnoozes.remove(id);
     return write(sql::withId(sql::MarkTask, id));
 }
 
 bool TaskStore::reschedule(TaskId id, const WallTime &next)
 {
-    return write(sql::reschedule(next, id));
+    if (!write(sql::reschedule(next, id)))
+        return false;
+    release(id);
+    return true;
 }
 
 bool TaskStore::finishTask(TaskId id)
@@ -226,7 +375,13 @@ bool TaskStore::snooze(TaskId id, int minutes)
         return false;
     forgetEarliestDue();
     auto stmt = m_db.prepare(sql::Snooze);
-    return stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && runToEnd(stmt);
+    if (!ran(stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && runToEnd(stmt))) {
+        m_taken.remove(id);
+        m_unsavedSnoozes.insert(id, m_clock.now().addSecs(qint64(minutes) * 60));
+        return false;
+    }
+    release(id);
+    return true;
 }
 
 std::optional<TaskRecord> TaskStore::task(TaskId id)
@@ -245,13 +400,13 @@ std::optional<std::vector<TaskRecord>> TaskStore::allTasksNewestFirst()
 std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)
 {
     auto stmt = m_db.prepare(sql);
-    if (!stmt.isValid())
+    if (!ran(stmt.isValid()))
         return std::nullopt;
     std::vector<TaskRecord> rows;
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row)
         rows.push_back(readTaskRecord(stmt));
-    if (step == store::Statement::Step::Error)
+    if (!ran(step != store::Statement::Step::Error))
         return std::nullopt;
     return rows;
 }
@@ -261,7 +416,7 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
     forgetEarliestDue();
     m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
     auto stmt = m_db.prepare(InsertTask);
-    if (!bindTask(stmt, task) || !stmt.bind(21, task.Taddtime) || !runToEnd(stmt))
+    if (!ran(bindTask(stmt, task) && stmt.bind(21, task.Taddtime) && runToEnd(stmt)))
         return std::nullopt;
     return m_db.lastInsertId();
 }
@@ -271,7 +426,7 @@ bool TaskStore::updateTask(const TaskRecord &task)
     forgetEarliestDue();
     m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
     auto stmt = m_db.prepare(UpdateTask);
-    return bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt) && m_db.changes() == 1;
+    return ran(bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt)) && m_db.changes() == 1;
 }
 
 bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
@@ -279,7 +434,7 @@ bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
     forgetEarliestDue();
     m_oddDueTimes = m_oddDueTimes || !isStoredForm(nextDoTime);
     auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
-    return stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt)
+    return ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
         && m_db.changes() == 1;
 }
 
@@ -287,7 +442,10 @@ bool TaskStore::deleteTask(TaskId id)
 {
     forgetEarliestDue();
     auto stmt = m_db.prepare(u"DELETE FROM timedata WHERE ID=?1");
-    return stmt.bind(1, id) && runToEnd(stmt) && m_db.changes() == 1;
+    if (!ran(stmt.bind(1, id) && runToEnd(stmt)) || m_db.changes() != 1)
+        return false;
+    release(id);
+    return true;
 }
 
 } // namespace velmora

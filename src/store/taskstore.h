@@ -5,6 +5,8 @@
 #include "store/taskrecord.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -33,10 +35,26 @@ enum class StoreOpening {
     // A later version of the program wrote the file in a form this one does not know. It is
     // left exactly as it is.
     TooNew,
+    // The file opens but cannot be written (read-only file or folder, immutable file, full
+    // disk). It is left exactly as it is.
+    ReadOnly,
+    // The file opens but some of its pages are damaged. It is left exactly as it is.
+    Corrupt,
+};
+
+// What a write that failed in the background was for; each is told to the user once a run.
+enum class StoreWrite {
+    Scan, // a due task's mark or next due time
+    Answer, // the next due time after a reminder was acknowledged
+    Snooze, // a snoozed reminder's new time
 };
 
 // The task table: the one connection (TaskDatabase) and every statement the program issues
 // on it. All calls run on the UI thread; a failing statement changes nothing and reports false.
+//
+// What the scan takes stays taken for the rest of the run even when the mark cannot be written,
+// and a snooze that cannot be written is kept in memory: a store that refuses writes never makes
+// a task ring twice, nor lets a snoozed one go silent.
 class TaskStore {
 public:
     explicit TaskStore(const Clock &clock);
@@ -54,15 +72,33 @@ public:
     // Creates an empty store file with the current schema. Refuses to touch an existing file.
     [[nodiscard]] static bool createEmpty(const QString &path, const QByteArray &password, const Clock &clock);
 
+    // Writes a no-op change and takes it back: false when the file cannot be written.
+    [[nodiscard]] bool probeWritable();
+
+    // One transaction for many writes (a whole scan tick): one commit instead of one each. A
+    // batch that fails to commit is rolled back whole; what it released stays taken.
+    [[nodiscard]] bool beginBatch();
+    [[nodiscard]] bool commitBatch();
+    void rollbackBatch();
+    [[nodiscard]] bool inBatch() const { return m_inBatch; }
+
+    // The last failure said that the file is damaged.
+    [[nodiscard]] bool corruptionSeen() const { return m_corruptionSeen; }
+
     [[nodiscard]] bool clearAllMarks();
     // Due rows, earliest TNextDotime first; the first scan after start-up also takes the
-    // at-start-up way. nullopt when the query fails.
+    // at-start-up way. Rows taken in this run and not yet released are left out; snoozes that
+    // could not be written come in at their time. nullopt when the query fails.
     [[nodiscard]] std::optional<std::vector<TaskRecord>> dueTasks(bool firstScan);
+    // Takes the row for this run (in memory, whatever the write does) and marks it.
     [[nodiscard]] bool markTask(TaskId id);
+    // Releases the row (written as unmarked) with its next due time.
     [[nodiscard]] bool reschedule(TaskId id, const WallTime &next);
     [[nodiscard]] bool finishTask(TaskId id);
-    // Due again `minutes` from now (at least one), with the mark released.
+    // Due again `minutes` from now (at least one), with the mark released. When the write
+    // fails the snooze still holds for this run.
     [[nodiscard]] bool snooze(TaskId id, int minutes);
+    [[nodiscard]] bool isTaken(TaskId id) const { return m_taken.contains(id); }
 
     [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();
@@ -81,13 +117,26 @@ public:
 private:
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readAll(QStringView sql);
     [[nodiscard]] bool write(const QString &sql);
+    [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
+    void noticeForeignCommits();
+    void checkDueTimeForms();
+    void release(TaskId id);
     void forgetEarliestDue() { m_earliestDueKnown = false; }
+    [[nodiscard]] std::vector<TaskRecord> dueUnsavedSnoozes();
 
     const Clock &m_clock;
     store::Database m_db;
     int m_fileVersion = 0;
     bool m_tooNew = false;
+    bool m_inBatch = false;
+    bool m_corruptionSeen = false;
+    std::optional<qint64> m_dataVersion;
+
+    QSet<TaskId> m_taken;
+    // Released within the open batch: they become free only once it is committed.
+    QSet<TaskId> m_releasedInBatch;
+    QHash<TaskId, WallTime> m_unsavedSnoozes;
 
     // The due query cannot use an index (it filters on DateDiff), so every later scan would
     // read the whole table each second. The store remembers instead when the earliest task

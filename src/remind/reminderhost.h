@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/taskcodes.h"
+#include "store/taskstore.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ public:
     // Every tick of every open reminder window locks the list; every window that closes
     // unlocks it, so with several open it stays unlocked for at most a second.
     virtual void setListLocked(bool locked) = 0;
+    // An answer could not be saved; it still holds for this run.
+    virtual void storeWriteFailed(StoreWrite what) = 0;
 };
 
 } // namespace velmora

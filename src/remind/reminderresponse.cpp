@@ -105,13 +105,16 @@ void applyReminderAnswer(ReminderHost &host, TaskId id, const ReminderAnswer &an
         host.setRowStatus(id, *answer.rowStatus);
     if (answer.clearHighlight)
         host.clearHighlight(id);
+    if (answer.unsaved)
+        host.storeWriteFailed(*answer.unsaved);
 }
 
 ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporary, TaskId id, const WallTime &now)
 {
     ReminderAnswer answer;
     if (isStoredTask(id)) {
-        rescheduleAfterOccurrence(store, id, now);
+        if (!rescheduleAfterOccurrence(store, id, now))
+            answer.unsaved = StoreWrite::Answer;
     } else {
         (void)temporary.setStatus(id, TempStatus::Done);
         (void)temporary.setRinging(id, false);
@@ -123,15 +126,18 @@ ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporar
 ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, TaskId id, int step, const WallTime &now)
 {
     if (step < 0 || step >= int(SnoozeChoices.size()))
-        return ReminderAnswer { std::nullopt, false };
+        return ReminderAnswer { std::nullopt, false, std::nullopt };
+    ReminderAnswer answer;
     if (isStoredTask(id)) {
-        (void)store.snooze(id, SnoozeChoices[step].minutes);
+        // The store keeps a snooze it could not write, so it still rings again in this run.
+        if (!store.snooze(id, SnoozeChoices[step].minutes))
+            answer.unsaved = StoreWrite::Snooze;
     } else {
         // Still pending, so the scan rings it again at the new time.
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
         (void)temporary.setRinging(id, false);
     }
-    return ReminderAnswer {};
+    return answer;
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "platform/poweraction.h"
 #include "platform/wallclock.h"
 #include "store/taskcodes.h"
+#include "store/taskstore.h"
 
 #include <QString>
 #include <QStringView>
@@ -82,6 +83,8 @@ private:
 struct ReminderAnswer {
     std::optional<QString> rowStatus;
     bool clearHighlight = true;
+    // Set when the answer could not be written to the store.
+    std::optional<StoreWrite> unsaved;
 };
 
 void applyReminderAnswer(ReminderHost &host, TaskId id, const ReminderAnswer &answer);

@@ -9,25 +9,30 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
 
-void applyReschedule(TaskStore &store, const TaskRecord &task, const WallTime &now)
+bool applyReschedule(TaskStore &store, const TaskRecord &task, const WallTime &now)
 {
     const Reschedule decision = rescheduleTask(task, 1, now);
+    bool saved = true;
     if (decision.finish)
-        (void)store.finishTask(task.ID);
+        saved = store.finishTask(task.ID) && saved;
     if (decision.next)
-        (void)store.reschedule(task.ID, *decision.next);
+        saved = store.reschedule(task.ID, *decision.next) && saved;
+    return saved;
 }
 
 } // namespace
 
-void rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now)
+bool rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now)
 {
-    if (const auto task = store.task(id))
-        applyReschedule(store, *task, now);
+    // A task deleted meanwhile has nothing left to write.
+    const auto task = store.task(id);
+    return !task || applyReschedule(store, *task, now);
 }
 
 DueScan::DueScan(
@@ -72,24 +77,35 @@ void DueScan::scanStoredTasks()
 {
     const bool firstScan = m_firstScanPending;
     m_firstScanPending = false;
+    const ClockReading reading = m_clock.read();
+    const std::optional<ClockReading> previous = std::exchange(m_previous, reading);
+    // Awake since the last scan: every minute in between was lived through, however the wall
+    // clock moved, so nothing due in it was missed.
+    const bool awake = !firstScan && previous && awakeBetween(*previous, reading);
     const auto rows = m_store.dueTasks(firstScan);
-    if (!rows)
+    if (!rows || rows->empty())
         return;
-    const WallTime now = m_clock.now();
+    const WallTime now = reading.local;
+    // One transaction for the whole tick: a week of overdue tasks costs one commit.
+    bool saved = m_store.beginBatch();
     for (const TaskRecord &task : *rows) {
-        // Marked before anything else, so the next tick cannot take it again.
-        (void)m_store.markTask(task.ID);
+        // Taken before anything else, so the next tick cannot take it again, even when the
+        // mark cannot be written.
+        saved = m_store.markTask(task.ID) && saved;
+        // A row holding numbers it cannot hold is never acted on; it stays taken.
+        if (!task.readable)
+            continue;
         const auto dueAt = parseDateTime(task.TNextDotime);
-        const qint64 late = dueAt ? MinuteSpan(now, *dueAt) : 0;
+        const bool onTime
+            = !dueAt || MinuteSpan(now, *dueAt) == 0 || (awake && MinuteSpan(previous->local, *dueAt) > 0);
 
         bool rings = false;
         if (task.Ttype == TypeRunFile) {
             // A missed run is not made up, except for the tasks that run at every start.
-            if (task.Tway == WayAtStartup || late == 0)
+            if (task.Tway == WayAtStartup || onTime)
                 m_files.open(task.Tfile);
         } else {
-            const bool missed = late < 0;
-            rings = !(missed && (isPowerType(task.Ttype) || task.TloseDo == 0));
+            rings = onTime || !(isPowerType(task.Ttype) || task.TloseDo == 0);
         }
 
         if (rings) {
@@ -97,10 +113,13 @@ void DueScan::scanStoredTasks()
             m_view.highlightRow(task.ID);
             m_view.lockList();
         } else {
-            applyReschedule(m_store, task, now);
+            saved = applyReschedule(m_store, task, now) && saved;
         }
         m_view.setRowStatus(task.ID, scanStatusText(task, now));
     }
+    saved = m_store.commitBatch() && saved;
+    if (!saved)
+        m_view.storeWriteFailed(StoreWrite::Scan);
 }
 
 } // namespace velmora

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/wallclock.h"
 #include "store/taskcodes.h"
+#include "store/taskstore.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
-class Clock;
 class FileOpener;
-class TaskStore;
 class TempReminderStore;
 
 // What the scan asks of the windows. Rows are named by task id; a call for an id that has no
@@ -25,11 +27,15 @@ public:
     virtual void highlightRow(TaskId id) = 0;
     // A reminder window is open: disable the list and close the details window.
     virtual void lockList() = 0;
+    // Something the scan did could not be saved; it still happened once in this run.
+    virtual void storeWriteFailed(StoreWrite what) = 0;
 };
 
 // The one-second look for due items: temporary reminders first, then the stored tasks, each
 // handled on the spot (ring, open a file, let a missed occurrence go) and rescheduled unless a
-// reminder window now owns it.
+// reminder window now owns it. An occurrence is missed only when the program was not running
+// through its minute (not started yet, the machine asleep, the clock set past it), never because
+// the wall clock jumped while it ran.
 class DueScan {
 public:
     DueScan(TaskStore &store, TempReminderStore &temporary, const Clock &clock, FileOpener &files, DueScanView &view);
@@ -52,11 +58,12 @@ private:
     DueScanView &m_view;
     bool m_firstScanPending = false;
     bool m_inTick = false;
+    std::optional<ClockReading> m_previous;
 };
 
 // What follows an occurrence that no window holds, and the acknowledgement of a reminder: the
 // next due time is stored (releasing the mark), or the once-only task is finished, or, when
-// nothing usable comes out, the task stays marked.
-void rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now);
+// nothing usable comes out, the task stays marked. False when a write failed.
+[[nodiscard]] bool rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now);
 
 } // namespace velmora

@@ -25,6 +25,7 @@ public:
     void setRowStatus(TaskId id, const QString &status) override { events.append(u"status %1 "_s.arg(id) + status); }
     void clearHighlight(TaskId id) override { events.append(u"clear %1"_s.arg(id)); }
     void setListLocked(bool locked) override { events.append(locked ? u"lock"_s : u"unlock"_s); }
+    void storeWriteFailed(StoreWrite what) override { events.append(u"unsaved %1"_s.arg(int(what))); }
 
     QStringList events;
 };

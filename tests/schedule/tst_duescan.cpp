@@ -2,6 +2,7 @@
 // rescheduled afterwards.
 
 #include "platform/fileopener.h"
+#include "remind/reminderresponse.h"
 #include "schedule/duescan.h"
 #include "schedule/statustext.h"
 #include "store/statements.h"
@@ -22,12 +23,14 @@ public:
     void setRowStatus(TaskId id, const QString &status) override { statuses[id] = status; }
     void highlightRow(TaskId id) override { events.append(QStringLiteral("band %1").arg(id)); }
     void lockList() override { ++locks; }
+    void storeWriteFailed(StoreWrite what) override { unsaved.append(what); }
 
     QStringList rings() const { return events.filter(QStringLiteral("ring")); }
 
     QStringList events;
     QHash<TaskId, QString> statuses;
     int locks = 0;
+    QList<StoreWrite> unsaved;
 };
 
 TaskRecord task(QStringView type, int way, const QString &time, const QString &next)
@@ -43,6 +46,22 @@ TaskRecord task(QStringView type, int way, const QString &time, const QString &n
         t.TreDoYN = 45;
     return t;
 }
+
+// Another connection that holds the write lock: the program's writes fail as they do when
+// another program keeps the file locked.
+struct WriteBlocker {
+    ManualClock clock;
+    store::Database db;
+
+    explicit WriteBlocker(const QString &path)
+    {
+        [&] {
+            QVERIFY(db.open(path, test::testPassword(), clock, store::Database::Mode::OpenExisting));
+            QVERIFY(db.execute(u"BEGIN IMMEDIATE"));
+        }();
+    }
+    void release() { (void)db.execute(u"ROLLBACK"); }
+};
 
 // One run of the program against a fresh store.
 struct Program {
@@ -62,6 +81,8 @@ struct Program {
     }
 
     TaskId add(const TaskRecord &t) { return *store.insertTask(t); }
+    // Writes that wait for a lock give up quickly here.
+    void failWritesFast() { store.database().setBusyTimeout(20); }
     void tickFor(int seconds)
     {
         for (int i = 0; i < seconds; ++i) {
@@ -88,6 +109,16 @@ private Q_SLOTS:
     void sameMinuteRingsInDueTimeOrder();
     void taskAddedAfterQuietTicksIsFound();
     void shortcutAgreesWithTheQuery();
+    void clockJumps_data();
+    void clockJumps();
+    void repeatsThroughTheRepeatedHourRunOnce();
+    void storeThatRefusesWritesHandlesEachTaskOnce_data();
+    void storeThatRefusesWritesHandlesEachTaskOnce();
+    void snoozeThatCannotBeWrittenStillRingsAgain();
+    void rowsWrittenByAnotherProgramAreSeen();
+    void numbersTooWideForTheirColumnNeverAct_data();
+    void numbersTooWideForTheirColumnNeverAct();
+    void oneTickIsOneCommit();
 };
 
 void TestDueScan::reminderRingsOnceInItsMinute()
@@ -307,6 +338,262 @@ void TestDueScan::shortcutAgreesWithTheQuery()
         }
         QCOMPARE(viaShortcut, viaQuery);
     }
+}
+
+namespace {
+
+// What happens to the clocks between the scan's first ticks and the rest, in the cases desktops
+// meet: the zone's daylight saving change, the clock set by hand, a suspend.
+enum class ClockEvent { SpringForward, LateTickWhileAwake, Suspend8h, SetForward8h };
+
+} // namespace
+
+Q_DECLARE_METATYPE(ClockEvent)
+
+void TestDueScan::clockJumps_data()
+{
+    QTest::addColumn<ClockEvent>("event");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("loseDo");
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QString>("next"); // after the event's ticks
+
+    const QString reminder = TypeReminder.toString();
+    const QString runFile = TypeRunFile.toString();
+    const QString shutdown = TypeShutdown.toString();
+    // 2027-03-28, Europe/Berlin: 02:00 becomes 03:00 while the program runs. Nothing was missed.
+    QTest::newRow("spring forward, reminder without 错过提醒")
+        << ClockEvent::SpringForward << reminder << 0 << 1 << 0 << "2027-03-28 02:30:00";
+    QTest::newRow("spring forward, run file")
+        << ClockEvent::SpringForward << runFile << 0 << 0 << 1 << "2027-03-29 02:30:00";
+    QTest::newRow("spring forward, shutdown")
+        << ClockEvent::SpringForward << shutdown << 0 << 1 << 0 << "2027-03-28 02:30:00";
+    // Awake but the tick came late (a busy machine): still on time.
+    QTest::newRow("late tick, reminder without 错过提醒")
+        << ClockEvent::LateTickWhileAwake << reminder << 0 << 1 << 0 << "2027-03-28 02:30:00";
+    // Asleep through the due time: missed, and the usual rules follow.
+    QTest::newRow("resume after 8 h, reminder with 错过提醒")
+        << ClockEvent::Suspend8h << reminder << 1 << 1 << 0 << "2027-03-28 02:30:00";
+    QTest::newRow("resume after 8 h, reminder without 错过提醒")
+        << ClockEvent::Suspend8h << reminder << 0 << 0 << 0 << "2027-03-29 02:30:00";
+    QTest::newRow("resume after 8 h, shutdown")
+        << ClockEvent::Suspend8h << shutdown << 1 << 0 << 0 << "2027-03-29 02:30:00";
+    QTest::newRow("resume after 8 h, run file")
+        << ClockEvent::Suspend8h << runFile << 0 << 0 << 0 << "2027-03-29 02:30:00";
+    QTest::newRow("clock set 8 h forward, reminder without 错过提醒")
+        << ClockEvent::SetForward8h << reminder << 0 << 0 << 0 << "2027-03-29 02:30:00";
+    QTest::newRow("clock set 8 h forward, shutdown")
+        << ClockEvent::SetForward8h << shutdown << 1 << 0 << 0 << "2027-03-29 02:30:00";
+}
+
+void TestDueScan::clockJumps()
+{
+    QFETCH(ClockEvent, event);
+    QFETCH(QString, type);
+    QFETCH(int, loseDo);
+    QFETCH(int, rings);
+    QFETCH(int, runs);
+    QFETCH(QString, next);
+    Program p(at(2027, 3, 28, 1, 59, 50));
+    TaskRecord t = task(type, WayDaily, QStringLiteral("02:30"), QStringLiteral("2027-03-28 02:30:00"));
+    t.TloseDo = loseDo;
+    t.Tfile = QStringLiteral("/home/u/job");
+    const TaskId id = p.add(t);
+    p.tickFor(10); // up to 01:59:59, each second seen
+
+    switch (event) {
+    case ClockEvent::SpringForward:
+        p.clock.advanceSeconds(1);
+        p.clock.shiftWallClock(3600); // 02:00:00 reads 03:00:00
+        break;
+    case ClockEvent::LateTickWhileAwake:
+        p.clock.advanceMinutes(45); // 02:44:59, no tick in between
+        break;
+    case ClockEvent::Suspend8h:
+        p.clock.sleep(8 * 3600);
+        break;
+    case ClockEvent::SetForward8h:
+        p.clock.setNow(p.clock.now().addSecs(8 * 3600));
+        break;
+    }
+    p.tickFor(120);
+    QCOMPARE(p.view.rings().size(), rings);
+    QCOMPARE(p.files.opened.size(), runs);
+    QCOMPARE(p.store.task(id)->TNextDotime, next);
+}
+
+void TestDueScan::repeatsThroughTheRepeatedHourRunOnce()
+{
+    // 2027-10-31, Europe/Berlin: 03:00 becomes 02:00 again. A job every 10 minutes runs on, and no
+    // local time comes round twice; a daily one at 02:30 runs once. Then the clock is set back by
+    // hand an hour: nothing runs twice either.
+    Program p(at(2027, 10, 31, 1, 59, 58));
+    TaskRecord every10 = task(TypeRunFile, WayDaily, QStringLiteral("00:00"), QStringLiteral("2027-10-31 02:00:00"));
+    every10.Tfile = QStringLiteral("/home/u/every10");
+    every10.TreDoYN = 1;
+    every10.TreDotime = 10;
+    (void)p.add(every10);
+    TaskRecord daily = task(TypeRunFile, WayDaily, QStringLiteral("02:30"), QStringLiteral("2027-10-31 02:30:00"));
+    daily.Tfile = QStringLiteral("/home/u/daily");
+    (void)p.add(daily);
+
+    QStringList runs;
+    const auto tick = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            const qsizetype before = p.files.opened.size();
+            p.scan.tick();
+            for (qsizetype r = before; r < p.files.opened.size(); ++r)
+                runs.append(p.files.opened[r].section(u'/', -1) + u' ' + timeText(p.clock.now().time()));
+            p.clock.advanceSeconds(1);
+        }
+    };
+    tick(2 + 3600); // up to 03:00:00 summer time, its tick not yet run
+    p.clock.shiftWallClock(-3600);
+    tick(3600 + 30 * 60); // the repeated hour, then to 03:30
+    p.clock.setNow(p.clock.now().addSecs(-3600)); // set back by hand
+    tick(3600);
+
+    QStringList times = runs;
+    times.removeDuplicates();
+    QCOMPARE(times.size(), runs.size());
+    QCOMPARE(runs.filter(QStringLiteral("daily")), QStringList { QStringLiteral("daily 02:30") });
+    QCOMPARE(runs.first(), QStringLiteral("every10 02:00"));
+    QVERIFY(runs.contains(QStringLiteral("every10 03:00")));
+}
+
+void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("reminder") << TypeReminder.toString() << 1 << 0;
+    QTest::newRow("shutdown") << TypeShutdown.toString() << 1 << 0;
+    QTest::newRow("run file") << TypeRunFile.toString() << 0 << 1;
+}
+
+void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce()
+{
+    QFETCH(QString, type);
+    QFETCH(int, rings);
+    QFETCH(int, runs);
+    Program p(at(2024, 3, 5, 8, 0, 0));
+    TaskRecord t = task(type, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00"));
+    t.Tfile = QStringLiteral("/home/u/job");
+    const TaskId id = p.add(t);
+    p.failWritesFast();
+    WriteBlocker blocker(p.dir.databasePath());
+    p.tickFor(15);
+    QCOMPARE(p.view.rings().size(), rings);
+    QCOMPARE(p.files.opened.size(), runs);
+    QVERIFY(p.view.unsaved.contains(StoreWrite::Scan));
+
+    // Nothing reached the file; the next start takes the task again.
+    blocker.release();
+    QCOMPARE(p.store.task(id)->TShowstate, 0);
+    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:00:00"));
+    p.tickFor(15);
+    QCOMPARE(p.view.rings().size(), rings);
+    QCOMPARE(p.files.opened.size(), runs);
+}
+
+void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
+{
+    Program p(at(2024, 3, 5, 8, 0, 0));
+    const TaskId id
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
+    p.tickFor(10);
+    QCOMPARE(p.view.rings().size(), 1);
+
+    p.failWritesFast();
+    WriteBlocker blocker(p.dir.databasePath());
+    const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 0, p.clock.now()); // 5 minutes
+    QCOMPARE(answer.unsaved, std::optional<StoreWrite>(StoreWrite::Snooze));
+    p.tickFor(4 * 60 + 50); // up to 08:04:59
+    QCOMPARE(p.view.rings().size(), 1);
+    p.tickFor(1); // due 08:05:10, in its minute
+    QCOMPARE(p.view.rings().size(), 2);
+    p.tickFor(60);
+    QCOMPARE(p.view.rings().size(), 2);
+
+    // Answered once the store takes writes again: rescheduled as usual.
+    blocker.release();
+    QVERIFY(rescheduleAfterOccurrence(p.store, id, p.clock.now()));
+    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-06 08:00:00"));
+    QCOMPARE(p.store.task(id)->TShowstate, 0);
+}
+
+void TestDueScan::rowsWrittenByAnotherProgramAreSeen()
+{
+    Program p(at(2024, 3, 5, 12, 0, 0));
+    (void)p.add(task(TypeReminder, WayDaily, QStringLiteral("18:00"), QStringLiteral("2024-03-05 18:00:00")));
+    p.tickFor(5);
+    // Another connection to the same file, as another process would hold.
+    ManualClock otherClock(p.clock.now());
+    TaskStore other(otherClock);
+    QVERIFY(other.open(p.dir.databasePath(), test::testPassword()));
+    const TaskId id = *other.insertTask(
+        task(TypeReminder, WayDaily, QStringLiteral("12:01"), QStringLiteral("2024-03-05 12:01:00")));
+    p.tickFor(55); // up to 12:00:59
+    QVERIFY(p.view.rings().isEmpty());
+    p.tickFor(1); // 12:01:00
+    QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring %1").arg(id) });
+}
+
+void TestDueScan::numbersTooWideForTheirColumnNeverAct_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("column");
+
+    // 4294967301 would read as 5 (at every start) if cut to 32 bits.
+    QTest::newRow("run file, way") << TypeRunFile.toString() << "Tway";
+    QTest::newRow("shutdown, way") << TypeShutdown.toString() << "Tway";
+    QTest::newRow("reminder, enabled flag") << TypeReminder.toString() << "TloseDo";
+    QTest::newRow("run file, repeat step") << TypeRunFile.toString() << "TreDotime";
+}
+
+void TestDueScan::numbersTooWideForTheirColumnNeverAct()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, column);
+    Program p(at(2024, 3, 5, 8, 0, 0));
+    TaskRecord t = task(type, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00"));
+    t.Tfile = QStringLiteral("/home/u/job");
+    const TaskId id = p.add(t);
+    QVERIFY(test::alterStore(
+        p.dir.databasePath(), { QStringLiteral("UPDATE timedata SET %1=4294967301 WHERE ID=%2").arg(column).arg(id) }));
+    p.tickFor(30);
+    QVERIFY(p.view.rings().isEmpty());
+    QVERIFY(p.files.opened.isEmpty());
+    QVERIFY(p.store.isTaken(id));
+    QCOMPARE(p.store.task(id)->TShowstate, 1);
+}
+
+void TestDueScan::oneTickIsOneCommit()
+{
+    // A week away: every overdue task of the first scan is handled, and the file sees one commit
+    // (data_version counts commits of other connections).
+    Program p(at(2024, 3, 12, 9, 0, 0));
+    QVERIFY(p.store.beginBatch());
+    for (int i = 0; i < 200; ++i) {
+        TaskRecord t = task(TypeRunFile, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00"));
+        t.Tfile = QStringLiteral("/home/u/job");
+        (void)p.add(t);
+    }
+    QVERIFY(p.store.commitBatch());
+    ManualClock otherClock(p.clock.now());
+    store::Database watcher;
+    QVERIFY(watcher.open(p.dir.databasePath(), test::testPassword(), otherClock, store::Database::Mode::OpenExisting));
+    const auto before = watcher.dataVersion();
+    p.tickFor(1);
+    const auto after = watcher.dataVersion();
+    QVERIFY(before && after);
+    QCOMPARE(*after - *before, qint64(1));
+    const auto rows = p.store.allTasksNewestFirst();
+    QVERIFY(std::all_of(rows->begin(), rows->end(), [](const TaskRecord &r) {
+        return r.TNextDotime == QStringLiteral("2024-03-13 08:00:00") && r.TShowstate == 0;
+    }));
 }
 
 QTEST_GUILESS_MAIN(TestDueScan)

@@ -1,9 +1,11 @@
 // A writer killed at any moment leaves a store that opens, passes the integrity check and
-// holds every write whose commit had returned.
+// holds every write whose commit had returned; a scan tick killed half way leaves the store as
+// it was before the tick, or as the whole tick left it.
 
 #include "store/taskstore.h"
 #include "support/testsupport.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -18,6 +20,7 @@ class TestCrashSafety : public QObject {
 
 private Q_SLOTS:
     void killedWriterLosesNoCommittedTask();
+    void killedScanLeavesNoHalfTick();
 };
 
 void TestCrashSafety::killedWriterLosesNoCommittedTask()
@@ -57,6 +60,52 @@ void TestCrashSafety::killedWriterLosesNoCommittedTask()
     // The rounds must have written something, or the test proved nothing.
     QVERIFY(committed.size() > Rounds);
     qInfo("%lld committed tasks survived %d kills", qint64(committed.size()), Rounds);
+}
+
+void TestCrashSafety::killedScanLeavesNoHalfTick()
+{
+    test::AppDirFixture dir;
+    {
+        ManualClock clock;
+        TaskStore store(clock);
+        QVERIFY(store.open(dir.databasePath(), test::testPassword()));
+        QVERIFY(store.beginBatch());
+        for (int i = 0; i < 300; ++i) {
+            TaskRecord t = test::dailyTask(QStringLiteral("job %1").arg(i), QStringLiteral("2024-03-05 08:00:00"));
+            t.Ttype = TypeRunFile.toString();
+            t.Tfile = QStringLiteral("/dev/null");
+            QVERIFY(store.insertTask(t));
+        }
+        QVERIFY(store.commitBatch());
+    }
+    const QSet<QString> whole { u"0 2024-03-05 08:00:00"_qs, u"0 2024-03-13 08:00:00"_qs };
+    QRandomGenerator random(20261216);
+    QHash<QString, int> seen;
+    constexpr int Rounds = 30;
+    for (int round = 0; round < Rounds; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(STORE_WRITER), { dir.databasePath(), u"-"_qs, u"scan"_qs });
+        QVERIFY(writer.waitForStarted());
+        QTest::qWait(int(random.bounded(30, 400)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished());
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        ManualClock clock;
+        TaskStore store(clock);
+        QVERIFY2(store.open(dir.databasePath(), test::testPassword()), qPrintable(store.errorString()));
+        QSet<QString> states;
+        const auto rows = store.allTasksNewestFirst();
+        QVERIFY(rows);
+        for (const TaskRecord &t : *rows)
+            states.insert(QString::number(t.TShowstate) + u' ' + t.TNextDotime);
+        // Every row in one state: before the tick (overdue, unmarked) or after it (tomorrow).
+        QCOMPARE(states.size(), 1);
+        QVERIFY2(whole.contains(*states.begin()), qPrintable(*states.begin()));
+        ++seen[*states.begin()];
+    }
+    qInfo("of %d kills, %d left the store as before a tick and %d as after one", Rounds,
+        seen.value(u"0 2024-03-05 08:00:00"_qs), seen.value(u"0 2024-03-13 08:00:00"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -4,6 +4,7 @@
 #include "platform/linux/desktopurlopener.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "platform/linux/logindpoweraction.h"
+#include "platform/linux/logindsleepmonitor.h"
 #include "platform/linux/mediasoundoutput.h"
 #include "platform/linux/systemclock.h"
 #include "platform/linux/xdgautostart.h"
@@ -31,10 +32,11 @@ int main(int argc, char **argv)
     velmora::XdgAutostart autostart;
     velmora::DesktopUrlOpener urlOpener;
     velmora::DialogFileChooser fileChooser;
+    velmora::LogindSleepMonitor sleepMonitor;
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
-        fileChooser, sounds, appDir, velmora::databasePassword() });
+        fileChooser, &sleepMonitor, sounds, appDir, velmora::databasePassword() });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

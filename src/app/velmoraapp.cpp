@@ -7,7 +7,9 @@
 #include "edit/ui/formaddt.h"
 #include "platform/clock.h"
 #include "platform/instancelock.h"
+#include "platform/poweraction.h"
 #include "platform/prompter.h"
+#include "platform/sleepmonitor.h"
 #include "remind/ui/formring.h"
 #include "remind/ui/reminderwindows.h"
 #include "shell/ui/formabout.h"
@@ -17,36 +19,51 @@
 #include "shell/updatecheck.h"
 #include "shell/version.h"
 #include "store/inifile.h"
+#include "store/storebackups.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
 #include <QMenu>
 #include <QStyle>
+
+#include <cstdio>
 
 namespace velmora {
 
 VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_prompter(m_services.prompter)
     , m_store(m_services.clock)
     , m_scan(m_store, m_temporary, m_services.clock, m_services.fileOpener, *this)
-    , m_autostart(m_services.autostart, AutostartValue(QCoreApplication::applicationFilePath()), m_services.prompter)
+    , m_autostart(m_services.autostart, AutostartValue(QCoreApplication::applicationFilePath()), m_prompter)
 {
 }
 
 VelmoraApp::~VelmoraApp()
 {
+    // Reminder windows work with this run's store and list; none may outlive it.
+    const QList<FormRing *> rings = openReminderWindows();
+    qDeleteAll(rings);
     delete m_main;
 }
 
 VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 {
     // 1. Another instance runs: say so and touch nothing.
-    if (!m_services.instanceLock.acquire()) {
-        m_services.prompter.inform(PromptIcon::Information, AlreadyRunningMessage.toString());
+    switch (m_services.instanceLock.acquire()) {
+    case InstanceLock::Result::Acquired:
+        break;
+    case InstanceLock::Result::HeldByAnother:
+        m_prompter.inform(PromptIcon::Information, AlreadyRunningMessage.toString());
         return Start::AlreadyRunning;
+    case InstanceLock::Result::CannotWrite:
+        m_prompter.inform(PromptIcon::Error, LockUnwritableMessage.toString());
+        return Start::LockUnwritable;
     }
 
     // 2. The tray's first use of the main window loads it; the icon follows.
@@ -76,12 +93,11 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
     m_main = new TimeMain(m_services.clock);
-    m_commands
-        = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_services.prompter, m_listMemory, this);
+    m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
     m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
-        const TempReminderContext context { m_temporary, m_services.clock, m_services.prompter, *m_main,
-            m_services.appDir, m_services.sounds, m_services.fileChooser };
+        const TempReminderContext context { m_temporary, m_services.clock, m_prompter, *m_main, m_services.appDir,
+            m_services.sounds, m_services.fileChooser };
         QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
         (void)FormAddt::open(context, modify, owner);
     });
@@ -90,16 +106,24 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     case StoreOpening::Opened:
         break;
     case StoreOpening::Damaged:
-        m_services.prompter.inform(PromptIcon::Error, StoreDamagedMessage.toString());
+        m_prompter.inform(PromptIcon::Error, StoreDamagedMessage.toString());
         return Start::StoreDamaged;
     case StoreOpening::Unreadable:
         // Running on would lose every change the user makes; the file itself is left alone.
-        m_services.prompter.inform(PromptIcon::Error, StoreUnreadableMessage.toString());
+        m_prompter.inform(PromptIcon::Error, StoreUnreadableMessage.toString());
         return Start::StoreUnreadable;
     case StoreOpening::TooNew:
-        m_services.prompter.inform(PromptIcon::Error, StoreTooNewMessage.toString());
+        m_prompter.inform(PromptIcon::Error, StoreTooNewMessage.toString());
         return Start::StoreTooNew;
+    case StoreOpening::ReadOnly:
+        m_prompter.inform(PromptIcon::Error, StoreReadOnlyMessage.toString());
+        return Start::StoreReadOnly;
+    case StoreOpening::Corrupt:
+        if (!restoreFromBackup())
+            return Start::StoreCorrupt;
+        break;
     }
+    makeDailyBackup();
 
     m_main->ShowPanel(Panel::List);
     // Marks left by a run that ended with reminder windows open are released.
@@ -124,7 +148,12 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     // First run (the marker is written by Exit): autostart is switched on.
     (void)m_autostart.firstRun(m_services.appDir);
 
-    connect(m_main, &TimeMain::scanTick, this, [this] { m_scan.tick(); });
+    connect(m_main, &TimeMain::scanTick, this, &VelmoraApp::scanTick);
+    // After a resume the scan looks at once, not at its next tick.
+    if (m_services.sleepMonitor)
+        connect(m_services.sleepMonitor, &SleepMonitor::resumed, this, &VelmoraApp::scanTick);
+    connect(&m_services.powerAction, &PowerAction::refused, this,
+        [this](PowerKind kind, const QString &reason) { tellLater(powerRefusedMessage(kind, reason)); });
     m_main->startTimers();
     return Start::Running;
 }
@@ -138,7 +167,7 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
         return list;
     }
     if (panel == Panel::Editor) {
-        const EditorContext context { m_store, m_services.clock, m_services.prompter, *m_main, m_services.fileOpener,
+        const EditorContext context { m_store, m_services.clock, m_prompter, *m_main, m_services.fileOpener,
             m_listMemory, m_services.appDir, m_services.sounds, m_services.fileChooser };
         auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
         connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
@@ -188,7 +217,7 @@ void VelmoraApp::buildMainMenu()
     connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", QStringLiteral("检查更新(&U)")), &QAction::triggered, this, [this] {
-        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_services.prompter, m_services.urlOpener);
+        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
     });
     connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }
@@ -204,11 +233,8 @@ QAction *VelmoraApp::mainMenuAction(QStringView name) const
 
 bool VelmoraApp::exitCommand()
 {
-    LowerReminderWindows();
-    if (m_services.prompter.ask(PromptIcon::Exclamation, ExitQuestion.toString()) != PromptAnswer::Yes) {
-        RaiseReminderWindows();
+    if (m_prompter.ask(PromptIcon::Exclamation, ExitQuestion.toString()) != PromptAnswer::Yes)
         return false;
-    }
     m_store.close();
     if (m_main)
         m_main->stopTimers();
@@ -217,7 +243,6 @@ bool VelmoraApp::exitCommand()
     if (m_tray)
         m_tray->remove();
     (void)WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), m_services.appDir);
-    RaiseReminderWindows();
     Q_EMIT ended();
     return true;
 }
@@ -250,6 +275,87 @@ void VelmoraApp::lockList()
         return;
     setListLocked(true);
     m_commands->closeDetails();
+}
+
+bool VelmoraApp::restoreFromBackup()
+{
+    const StoreBackups backups(m_services.appDir);
+    const auto good = backups.newestGood(m_services.databasePassword, m_services.clock);
+    if (!good) {
+        m_prompter.inform(PromptIcon::Error, StoreCorruptNoBackupMessage.toString());
+        return false;
+    }
+    const QString day = backupDate(QFileInfo(*good).fileName())->toString(QStringLiteral("yyyy-MM-dd"));
+    if (m_prompter.ask(PromptIcon::Question, StoreCorruptQuestion.toString().arg(day)) != PromptAnswer::Yes)
+        return false;
+    const QString databasePath = QDir(m_services.appDir).filePath(DatabaseRelativePath.toString());
+    const QString stamp = m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto kept = StoreBackups::restore(*good, databasePath, stamp);
+    if (!kept || m_store.openAtStartup(m_services.appDir, m_services.databasePassword) != StoreOpening::Opened) {
+        m_prompter.inform(PromptIcon::Error, RestoreFailedMessage.toString());
+        return false;
+    }
+    m_prompter.inform(PromptIcon::Information, StoreRestoredMessage.toString().arg(day, QFileInfo(*kept).fileName()));
+    return true;
+}
+
+void VelmoraApp::makeDailyBackup()
+{
+    const QDate today = m_services.clock.now().date();
+    if (m_lastBackupDay == today)
+        return;
+    m_lastBackupDay = today;
+    StoreBackups backups(m_services.appDir);
+    if (!backups.makeDaily(m_store, today, m_services.databasePassword, m_services.clock))
+        std::fprintf(stderr, "velmora: the daily copy of the task store could not be made: %s\n",
+            qPrintable(m_store.errorString()));
+}
+
+void VelmoraApp::scanTick()
+{
+    m_scan.tick();
+    // The first tick of a new day makes that day's copy.
+    makeDailyBackup();
+    if (m_store.corruptionSeen() && !m_toldCorruption) {
+        m_toldCorruption = true;
+        tellLater(StoreCorruptMessage.toString());
+    }
+}
+
+void VelmoraApp::storeWriteFailed(StoreWrite what)
+{
+    // Once a kind a run: a store that refuses writes would otherwise say so every second.
+    if (m_toldWriteFailures.contains(what))
+        return;
+    m_toldWriteFailures.insert(what);
+    tellLater(storeWriteFailedMessage(what));
+}
+
+void VelmoraApp::tellLater(const QString &text)
+{
+    // Not from inside the scan: its transaction is open and its windows are half made.
+    QMetaObject::invokeMethod(
+        this, [this, text] { m_prompter.inform(PromptIcon::Error, text); }, Qt::QueuedConnection);
+}
+
+QString powerRefusedMessage(PowerKind kind, const QString &reason)
+{
+    const QStringView action = kind == PowerKind::Shutdown ? TypeShutdown : TypeRestart;
+    return u"系统没有执行“" + action + u"”：" + (reason.isEmpty() ? QStringLiteral("没有说明原因") : reason)
+        + u"。请保存工作后手动操作。";
+}
+
+QString storeWriteFailedMessage(StoreWrite what)
+{
+    switch (what) {
+    case StoreWrite::Scan:
+        return ScanUnsavedMessage.toString();
+    case StoreWrite::Answer:
+        return AnswerUnsavedMessage.toString();
+    case StoreWrite::Snooze:
+        return SnoozeUnsavedMessage.toString();
+    }
+    return {};
 }
 
 void VelmoraApp::clearHighlight(TaskId id)

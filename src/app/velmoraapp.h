@@ -1,8 +1,10 @@
 #pragma once
 
 #include "browse/listmemory.h"
+#include "platform/poweraction.h"
 #include "platform/soundoutput.h"
 #include "remind/reminderhost.h"
+#include "remind/ui/reminderwindows.h"
 #include "schedule/duescan.h"
 #include "shell/autostartswitch.h"
 #include "shell/ui/timemain.h"
@@ -12,6 +14,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,7 @@ class FileChooser;
 class FileOpener;
 class InstanceLock;
 class PowerAction;
+class SleepMonitor;
 class FormList;
 class Prompter;
 class UrlOpener;
@@ -45,6 +49,8 @@ struct AppServices {
     AutostartSettings &autostart;
     UrlOpener &urlOpener;
     FileChooser &fileChooser;
+    // May be null: no resume signal, the next tick notices.
+    SleepMonitor *sleepMonitor;
     // Empty: reminders ring and previews play silently (tests).
     SoundOutputFactory sounds;
     QString appDir;
@@ -52,19 +58,61 @@ struct AppServices {
 };
 
 inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
+inline constexpr QStringView LockUnwritableMessage
+    = u"程序文件夹中的锁文件无法写入（文件夹只读或磁盘已满），无法确认Velmora是否已在运行。请检查程序文件夹的权限和"
+      u"磁盘剩余空间后再启动。";
 inline constexpr QStringView StoreDamagedMessage = u"软件数据库已受到破坏，请重新安装本软件！";
 inline constexpr QStringView StoreUnreadableMessage
     = u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
 inline constexpr QStringView StoreTooNewMessage
     = u"任务数据库文件由更新版本的Velmora写入，本版本无法使用。为保护您的任务，程序没有改动该文件，现在退出。";
+inline constexpr QStringView StoreReadOnlyMessage
+    = u"任务数据库文件无法写入（文件或Pro_mdbs文件夹只读、磁盘已满或文件被锁定）。请检查该文件夹的权限和磁盘剩余"
+      u"空间后再启动Velmora。为保护您的任务，程序没有改动该文件，现在退出。";
+inline constexpr QStringView ScanUnsavedMessage
+    = u"任务数据库暂时无法写入（磁盘已满、文件只读或被其他程序锁定）。到期的任务本次运行中仍只提醒一次，但新的执行"
+      u"时间没有保存。请检查磁盘剩余空间和Pro_mdbs文件夹的权限。";
+inline constexpr QStringView AnswerUnsavedMessage
+    = u"签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。该任务本次运行中不会再提醒；请检查磁盘"
+      u"剩余空间和Pro_mdbs文件夹的权限。";
+inline constexpr QStringView SnoozeUnsavedMessage
+    = u"稍后提醒没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中仍会按时再次提醒，但退出程序"
+      u"后不会保留。";
+inline constexpr QStringView StoreCorruptMessage
+    = u"任务数据库文件已损坏，部分任务可能无法读取或按时提醒。请退出Velmora后重新启动，程序会提示用最近一次的备份"
+      u"恢复。";
+inline constexpr QStringView StoreCorruptNoBackupMessage
+    = u"任务数据库文件已损坏，而且没有可用的备份。为保护您的任务，程序没有改动该文件，现在退出。请保留Pro_mdbs文件夹"
+      u"中的TavorinMDB.mdb以备修复；把它移走后，Velmora会以空的任务列表启动。";
+// %1: the date of the copy.
+inline constexpr QStringView StoreCorruptQuestion
+    = u"任务数据库文件已损坏。要用 %1 的备份恢复吗？该日之后所做的修改将会丢失；损坏的文件会改名保留在Pro_mdbs"
+      u"文件夹中。选择“否”将退出程序，不改动该文件。";
+// %1: the date of the copy, %2: the name the damaged file now has.
+inline constexpr QStringView StoreRestoredMessage = u"已用 %1 的备份恢复任务数据库。损坏的文件已保留为 %2。";
+inline constexpr QStringView RestoreFailedMessage
+    = u"备份无法恢复（文件夹只读或磁盘已满）。为保护您的任务，程序没有改动损坏的文件，现在退出。";
 inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
+
+// What the user is told when the system will not restart or shut down, or a write failed.
+[[nodiscard]] QString powerRefusedMessage(PowerKind kind, const QString &reason);
+[[nodiscard]] QString storeWriteFailedMessage(StoreWrite what);
 
 // Start-up and exit of a run, and the objects that live for the whole run.
 class VelmoraApp : public QObject, private DueScanView, private ReminderHost {
     Q_OBJECT
 
 public:
-    enum class Start { Running, AlreadyRunning, StoreDamaged, StoreUnreadable, StoreTooNew };
+    enum class Start {
+        Running,
+        AlreadyRunning,
+        LockUnwritable,
+        StoreDamaged,
+        StoreUnreadable,
+        StoreTooNew,
+        StoreReadOnly,
+        StoreCorrupt,
+    };
 
     explicit VelmoraApp(AppServices services, QObject *parent = nullptr);
     ~VelmoraApp() override;
@@ -99,12 +147,24 @@ private:
     void setRowStatus(TaskId id, const QString &status) override;
     void highlightRow(TaskId id) override;
     void lockList() override;
+    void storeWriteFailed(StoreWrite what) override;
 
     // ReminderHost
     void clearHighlight(TaskId id) override;
     void setListLocked(bool locked) override;
 
+    void scanTick();
+    // Offers the newest good copy in place of a damaged store; true when the store is open.
+    [[nodiscard]] bool restoreFromBackup();
+    void makeDailyBackup();
+    // A message box after the current event, never in the middle of the scan.
+    void tellLater(const QString &text);
+
     AppServices m_services;
+    PrompterAboveReminders m_prompter;
+    QSet<StoreWrite> m_toldWriteFailures;
+    bool m_toldCorruption = false;
+    QDate m_lastBackupDay;
     TaskStore m_store;
     TempReminderStore m_temporary;
     ListMemory m_listMemory;

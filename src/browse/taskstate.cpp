@@ -13,9 +13,16 @@ bool setTaskEnabled(TaskStore &store, TaskId id, bool enable, const WallTime &no
     if (!enable)
         return store.setEnabled(id, false, task->TNextDotime);
     const Reschedule decision = rescheduleTask(*task, 0, now);
-    if (decision.finish)
-        (void)store.finishTask(id);
-    return store.setEnabled(id, true, decision.next ? dateTimeText(*decision.next) : task->TNextDotime);
+    // Finished and enabled together, or neither.
+    if (!store.beginBatch())
+        return false;
+    const bool done = (!decision.finish || store.finishTask(id))
+        && store.setEnabled(id, true, decision.next ? dateTimeText(*decision.next) : task->TNextDotime);
+    if (!done) {
+        store.rollbackBatch();
+        return false;
+    }
+    return store.commitBatch();
 }
 
 } // namespace velmora

@@ -5,9 +5,14 @@ namespace velmora {
 // Detects another running instance of the program (platform seam).
 class InstanceLock {
 public:
+    enum class Result {
+        Acquired, // this process is now the only instance
+        HeldByAnother, // another instance runs
+        CannotWrite, // the lock cannot be written (read-only folder, full disk): nobody knows
+    };
+
     virtual ~InstanceLock() = default;
-    // True when this process is now the only instance; false when another one runs.
-    [[nodiscard]] virtual bool acquire() = 0;
+    [[nodiscard]] virtual Result acquire() = 0;
 };
 
 } // namespace velmora

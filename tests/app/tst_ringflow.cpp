@@ -6,6 +6,7 @@
 #include "browse/ui/formlist.h"
 #include "remind/ui/formring.h"
 #include "shell/ui/timemain.h"
+#include "store/database.h"
 #include "support/apprun.h"
 
 #include <QApplication>
@@ -45,6 +46,10 @@ private Q_SLOTS:
     void cleanup();
     void dueReminderRingsAndAcknowledgementReschedules();
     void shutdownCountsDownToThePowerAction();
+    void everyBoxComesAboveTheReminders_data();
+    void everyBoxComesAboveTheReminders();
+    void refusedShutdownIsTold();
+    void writeFailuresAreToldOnce();
 };
 
 void TestRingFlow::cleanup()
@@ -105,6 +110,76 @@ void TestRingFlow::shutdownCountsDownToThePowerAction()
     QCOMPARE(run.power.requests, QList<PowerKind> { PowerKind::Shutdown });
     QTRY_VERIFY(run.rings().isEmpty());
     QCOMPARE(run.app->store().task(id)->TNextDotime, QStringLiteral("2024-03-06 22:00:00"));
+}
+
+void TestRingFlow::everyBoxComesAboveTheReminders_data()
+{
+    QTest::addColumn<QString>("menuItem");
+
+    QTest::newRow("update check") << "Mupdate";
+    QTest::newRow("exit") << "Mexit";
+}
+
+void TestRingFlow::everyBoxComesAboveTheReminders()
+{
+    QFETCH(QString, menuItem);
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttime = QStringLiteral("22:00");
+    (void)run.add(t);
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    FormRing *ring = run.rings()[0];
+    QVERIFY(ring->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    bool ringOnTopWhileAsked = true;
+    run.prompter.whileOpen = [&] { ringOnTopWhileAsked = ring->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    run.app->mainMenuAction(menuItem)->trigger();
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QVERIFY(!ringOnTopWhileAsked);
+    // Answered (No): the reminder is on top again.
+    QVERIFY(ring->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestRingFlow::refusedShutdownIsTold()
+{
+    Run run;
+    run.start();
+    Q_EMIT run.power.refused(PowerKind::Shutdown, QStringLiteral("Access denied"));
+    // Told after the event that brought the refusal, never in the middle of it.
+    QVERIFY(run.prompter.boxes.isEmpty());
+    QTRY_COMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].text, powerRefusedMessage(PowerKind::Shutdown, QStringLiteral("Access denied")));
+    QVERIFY(run.prompter.boxes[0].text.contains(QStringLiteral("关闭计算机")));
+}
+
+void TestRingFlow::writeFailuresAreToldOnce()
+{
+    // Another program holds the store's write lock: ten overdue tasks over many ticks give one
+    // message, and each task rings once.
+    Run run;
+    for (int i = 0; i < 10; ++i) {
+        TaskRecord t = test::dailyTask(QStringLiteral("任务%1").arg(i), QStringLiteral("2024-03-05 22:00:00"));
+        t.Ttime = QStringLiteral("22:00");
+        (void)run.add(t);
+    }
+    run.start();
+    run.app->store().database().setBusyTimeout(10);
+    ManualClock lockClock;
+    store::Database blocker;
+    QVERIFY(blocker.open(run.dir.databasePath(), run.password, lockClock, store::Database::Mode::OpenExisting));
+    QVERIFY(blocker.execute(u"BEGIN IMMEDIATE"));
+    for (int second = 0; second < 20; ++second) {
+        run.clock.advanceSeconds(1);
+        run.app->scan().tick();
+        QTest::qWait(0);
+    }
+    QCOMPARE(run.rings().size(), 10);
+    QTRY_COMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
+    (void)blocker.execute(u"ROLLBACK");
 }
 
 QTEST_MAIN(TestRingFlow)

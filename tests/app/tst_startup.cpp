@@ -6,6 +6,7 @@
 #include "shell/clocktext.h"
 #include "shell/ui/timemain.h"
 #include "store/inifile.h"
+#include "store/storebackups.h"
 #include "support/apprun.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ private Q_SLOTS:
     void hiddenStartOnlyForExactArgument();
     void storeFailuresEndTheRun_data();
     void storeFailuresEndTheRun();
+    void unwritableFolderIsNotAnotherInstance();
+    void damagedStoreOffersTheNewestCopy_data();
+    void damagedStoreOffersTheNewestCopy();
     void loadReleasesMarksAndShowsTheClock();
     void exitAnsweredNoChangesNothing();
     void exitWritesFirstRunMarker();
@@ -55,7 +59,7 @@ void TestStartup::secondInstanceTouchesNothing()
     Run run;
     QVERIFY(QFile::remove(run.dir.databasePath()));
     LockFileInstanceLock firstInstance(run.dir.path());
-    QVERIFY(firstInstance.acquire());
+    QCOMPARE(firstInstance.acquire(), InstanceLock::Result::Acquired);
 
     auto app = run.makeApp();
     QCOMPARE(app->start({}), VelmoraApp::Start::AlreadyRunning);
@@ -98,16 +102,24 @@ void TestStartup::storeFailuresEndTheRun_data()
     QTest::addColumn<bool>("removeBoth");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<int>("fileVersion"); // 0: as made
+    QTest::addColumn<QString>("unwritable"); // a path in the program folder
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("message");
 
+    const QByteArray password = test::testPassword();
     QTest::newRow("database and backup missing")
-        << true << test::testPassword() << 0 << int(VelmoraApp::Start::StoreDamaged)
+        << true << password << 0 << QString() << int(VelmoraApp::Start::StoreDamaged)
         << "软件数据库已受到破坏，请重新安装本软件！";
-    QTest::newRow("wrong password") << false << QByteArray("changed") << 0 << int(VelmoraApp::Start::StoreUnreadable)
-                                    << StoreUnreadableMessage.toString();
+    QTest::newRow("wrong password") << false << QByteArray("changed") << 0 << QString()
+                                    << int(VelmoraApp::Start::StoreUnreadable) << StoreUnreadableMessage.toString();
     QTest::newRow("written by a later version")
-        << false << test::testPassword() << 2 << int(VelmoraApp::Start::StoreTooNew) << StoreTooNewMessage.toString();
+        << false << password << 2 << QString() << int(VelmoraApp::Start::StoreTooNew) << StoreTooNewMessage.toString();
+    QTest::newRow("database file cannot be written")
+        << false << password << 0 << QStringLiteral("Pro_mdbs/TavorinMDB.mdb") << int(VelmoraApp::Start::StoreReadOnly)
+        << StoreReadOnlyMessage.toString();
+    QTest::newRow("database folder cannot be written")
+        << false << password << 0 << QStringLiteral("Pro_mdbs") << int(VelmoraApp::Start::StoreReadOnly)
+        << StoreReadOnlyMessage.toString();
 }
 
 void TestStartup::storeFailuresEndTheRun()
@@ -115,6 +127,7 @@ void TestStartup::storeFailuresEndTheRun()
     QFETCH(bool, removeBoth);
     QFETCH(QByteArray, password);
     QFETCH(int, fileVersion);
+    QFETCH(QString, unwritable);
     QFETCH(int, start);
     QFETCH(QString, message);
     Run run;
@@ -127,6 +140,12 @@ void TestStartup::storeFailuresEndTheRun()
         QVERIFY(QFile::remove(run.dir.backupPath()));
     }
     const QByteArray before = fileHash(run.dir.databasePath());
+    std::optional<test::Unwritable> locked;
+    if (!unwritable.isEmpty()) {
+        locked.emplace(run.dir.filePath(unwritable));
+        if (!locked->ok())
+            QSKIP("cannot make a file unwritable here");
+    }
     auto app = run.makeApp();
     QCOMPARE(int(app->start({})), start);
     QCOMPARE(run.prompter.boxes.size(), 1);
@@ -135,6 +154,72 @@ void TestStartup::storeFailuresEndTheRun()
     QCOMPARE(fileHash(run.dir.databasePath()), before);
     // The password is a secret: no message carries it.
     QVERIFY(!message.contains(QString::fromUtf8(password)));
+}
+
+void TestStartup::unwritableFolderIsNotAnotherInstance()
+{
+    Run run;
+    const QByteArray before = fileHash(run.dir.databasePath());
+    test::Unwritable locked(run.dir.path());
+    if (!locked.ok())
+        QSKIP("cannot make a folder unwritable here");
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::LockUnwritable);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QVERIFY(run.prompter.boxes[0].text.contains(QStringLiteral("无法写入")));
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+}
+
+void TestStartup::damagedStoreOffersTheNewestCopy_data()
+{
+    QTest::addColumn<bool>("copyMade");
+    QTest::addColumn<QList<PromptAnswer>>("answers");
+    QTest::addColumn<int>("start");
+
+    QTest::newRow("restored") << true << QList<PromptAnswer> { PromptAnswer::Yes } << int(VelmoraApp::Start::Running);
+    QTest::newRow("declined") << true << QList<PromptAnswer> { PromptAnswer::No }
+                              << int(VelmoraApp::Start::StoreCorrupt);
+    QTest::newRow("no copy") << false << QList<PromptAnswer>() << int(VelmoraApp::Start::StoreCorrupt);
+}
+
+void TestStartup::damagedStoreOffersTheNewestCopy()
+{
+    QFETCH(bool, copyMade);
+    QFETCH(QList<PromptAnswer>, answers);
+    QFETCH(int, start);
+    Run run;
+    {
+        TaskStore store(run.clock);
+        QCOMPARE(store.openAtStartup(run.dir.path(), run.password), StoreOpening::Opened);
+        QVERIFY(store.beginBatch());
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(store.insertTask(test::dailyTask(QStringLiteral("task"), QStringLiteral("2024-05-07 08:00:00"))));
+        QVERIFY(store.commitBatch());
+        if (copyMade)
+            QVERIFY(StoreBackups(run.dir.path()).makeDaily(store, QDate(2024, 5, 5), run.password, run.clock));
+    }
+    {
+        QFile f(run.dir.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(20 * 1024 + 100);
+        f.write(QByteArray(16, 'Z'));
+    }
+    const QByteArray damaged = fileHash(run.dir.databasePath());
+    run.prompter.answers = answers;
+    auto app = run.makeApp();
+    QCOMPARE(int(app->start({})), start);
+    if (start == int(VelmoraApp::Start::Running)) {
+        QCOMPARE(run.prompter.boxes[0].text, StoreCorruptQuestion.toString().arg(u"2024-05-05"));
+        QCOMPARE(app->store().allTasksNewestFirst()->size(), size_t(300));
+        // The damaged file is kept beside the restored one.
+        const QString kept = run.dir.databasePath() + u".damaged-20240506-090512";
+        QCOMPARE(fileHash(kept), damaged);
+        QVERIFY(run.prompter.boxes[1].text.contains(QFileInfo(kept).fileName()));
+        return;
+    }
+    QCOMPARE(run.prompter.boxes.last().text,
+        copyMade ? StoreCorruptQuestion.toString().arg(u"2024-05-05") : StoreCorruptNoBackupMessage.toString());
+    QCOMPARE(fileHash(run.dir.databasePath()), damaged);
 }
 
 void TestStartup::loadReleasesMarksAndShowsTheClock()

@@ -39,8 +39,8 @@ struct AppRun {
 
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
-        return std::make_unique<VelmoraApp>(
-            AppServices { clock, prompter, lock, files, power, autostart, urls, chooser, {}, dir.path(), password });
+        return std::make_unique<VelmoraApp>(AppServices {
+            clock, prompter, lock, files, power, autostart, urls, chooser, nullptr, {}, dir.path(), password });
     }
 
     // Creates the program (kept in `app`) and runs its start-up.

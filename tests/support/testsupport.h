@@ -16,8 +16,11 @@
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace velmora::test {
 
@@ -46,6 +49,44 @@ inline QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Makes a file or folder refuse writes for as long as it lives, as a read-only mount or an
+// immutable file does: for root (whom permissions do not stop) with the immutable attribute,
+// for anyone else by taking the write bits. ok() is false where neither can be done.
+class Unwritable {
+public:
+    explicit Unwritable(QString path)
+        : m_path(std::move(path))
+    {
+        if (::geteuid() == 0) {
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), m_path }) == 0;
+            m_ok = m_immutable;
+        } else {
+            m_permissions = QFile::permissions(m_path);
+            m_ok = QFile::setPermissions(m_path,
+                m_permissions
+                    & ~(QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther
+                        | QFileDevice::WriteUser));
+        }
+    }
+    ~Unwritable()
+    {
+        if (m_immutable)
+            (void)QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), m_path });
+        else if (m_ok)
+            QFile::setPermissions(m_path, m_permissions);
+    }
+    Unwritable(const Unwritable &) = delete;
+    Unwritable &operator=(const Unwritable &) = delete;
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+    bool m_immutable = false;
+    QFileDevice::Permissions m_permissions;
+};
 
 // The file's content as a digest: proof that a file was left exactly as it was.
 inline QByteArray fileHash(const QString &path)
@@ -126,15 +167,21 @@ public:
     void inform(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
         boxes.append({ icon, text, false, title });
+        if (whileOpen)
+            whileOpen();
     }
     PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override
     {
         boxes.append({ icon, text, true, title });
+        if (whileOpen)
+            whileOpen();
         return answers.isEmpty() ? PromptAnswer::No : answers.takeFirst();
     }
 
     QList<Box> boxes;
     QList<PromptAnswer> answers;
+    // Runs while a box is "open", to look at the screen as the user would see it.
+    std::function<void()> whileOpen;
 };
 
 class RecordingOpener final : public FileOpener {

@@ -7,7 +7,6 @@
 #include "browse/ui/formshow.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "remind/ui/reminderwindows.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 
@@ -146,7 +145,9 @@ void TaskCommands::setSelectedTaskEnabled(std::optional<bool> enable)
         const auto task = m_store.task(id);
         enable = !task || task->TuseYN != 1;
     }
-    (void)setTaskEnabled(m_store, id, *enable, m_clock.now());
+    if (!setTaskEnabled(m_store, id, *enable, m_clock.now()))
+        m_prompter.inform(PromptIcon::Error, StateChangeFailedMessage.toString());
+    // Shown again from the store, so the list says what the task really is.
     m_main.ShowPanel(Panel::List);
 }
 
@@ -156,21 +157,23 @@ void TaskCommands::Ldel()
         return;
     const TaskId id = *m_selectedTaskId;
     const bool stored = isStoredTask(id);
-    LowerReminderWindows();
     const PromptAnswer answer = stored
         ? m_prompter.ask(PromptIcon::Question, DeleteTaskQuestion.toString(), DeleteTaskTitle.toString())
         : m_prompter.ask(PromptIcon::Question, DeleteTemporaryQuestion.toString(), DeleteTemporaryTitle.toString());
-    if (answer == PromptAnswer::Yes) {
-        if (stored) {
-            (void)m_store.deleteTask(id);
-            m_memory.lastSelected.reset();
-        } else {
-            (void)m_temporary.remove(id);
+    if (answer != PromptAnswer::Yes)
+        return;
+    if (stored) {
+        if (!m_store.deleteTask(id)) {
+            // The row stays, as the task does.
+            m_prompter.inform(PromptIcon::Error, DeleteFailedMessage.toString());
+            return;
         }
-        if (FormList *panel = list())
-            (void)panel->removeRow(id);
+        m_memory.lastSelected.reset();
+    } else {
+        (void)m_temporary.remove(id);
     }
-    RaiseReminderWindows();
+    if (FormList *panel = list())
+        (void)panel->removeRow(id);
 }
 
 void TaskCommands::Ladd1()

@@ -27,6 +27,8 @@ inline constexpr QStringView DeleteTaskQuestion = u"确实要删除该任务吗�
 inline constexpr QStringView DeleteTaskTitle = u"重要提示";
 inline constexpr QStringView DeleteTemporaryQuestion = u"确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！";
 inline constexpr QStringView DeleteTemporaryTitle = u"温馨提示";
+inline constexpr QStringView DeleteFailedMessage = u"任务删除失败，任务仍然保留，请稍后再试!";
+inline constexpr QStringView StateChangeFailedMessage = u"任务状态修改失败，任务没有改变，请稍后再试!";
 
 // The task menu LMenu and its commands on the selected list row. Commands that act on a row do
 // nothing without a selection: acting on a task the user no longer sees selected could delete

@@ -5,7 +5,6 @@
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
 #include "platform/fileopener.h"
-#include "remind/ui/reminderwindows.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
@@ -494,7 +493,7 @@ void FormAdd::SaveEdit()
     const SaveOutcome outcome = saveTask(m_context.store, inputs(), m_context.clock.now());
     if (outcome.clearLastSelectedRow)
         m_context.listMemory.lastSelected.reset();
-    ShowMessageBelowReminders(m_context.prompter, outcome.icon, outcome.message);
+    m_context.prompter.inform(outcome.icon, outcome.message);
     if (outcome.refusal) {
         focusControl(outcome.refusal->focus, outcome.refusal->selectAll);
         if (outcome.refusal->browseRunFile)
@@ -681,7 +680,7 @@ void FormAdd::testRun()
     if (path.trimmed().isEmpty())
         return;
     if (!isRunnableFile(path)) {
-        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation, fileMissingMessage(path));
+        m_context.prompter.inform(PromptIcon::Exclamation, fileMissingMessage(path));
         return;
     }
     m_context.fileOpener.open(path);

@@ -2,7 +2,6 @@
 
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
-#include "remind/ui/reminderwindows.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/tempreminderstore.h"
@@ -185,15 +184,15 @@ void FormAddt::SaveEdit()
     const QDate date = m_dtPicker2->date();
     const QTime time(m_dtPicker1->time().hour(), m_dtPicker1->time().minute());
     if (m_text1->text().trimmed().isEmpty()) {
-        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation, QStringLiteral("输入您的任务名称。"));
+        m_context.prompter.inform(PromptIcon::Exclamation, QStringLiteral("输入您的任务名称。"));
         m_text1->setFocus(Qt::OtherFocusReason);
         return;
     }
     const WallTime now = m_context.clock.now();
     // The current minute still counts: the scan rings it at its next tick.
     if (MinuteSpan(now, makeWallTime(date, time)) < 0) {
-        ShowMessageBelowReminders(m_context.prompter, PromptIcon::Exclamation,
-            QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
+        m_context.prompter.inform(
+            PromptIcon::Exclamation, QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
         return;
     }
     const TempReminderInput input { m_text1->text(), date, time, m_textBody->toPlainText(), m_soundBox->currentText() };

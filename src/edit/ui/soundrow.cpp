@@ -2,7 +2,6 @@
 
 #include "edit/taskvalidation.h"
 #include "remind/soundpath.h"
-#include "remind/ui/reminderwindows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +56,7 @@ void SoundRow::togglePreview()
         return;
     const QString path = resolveSoundPath(text, m_appDir);
     if (!isRunnableFile(path)) {
-        ShowMessageBelowReminders(m_prompter, PromptIcon::Exclamation, fileMissingMessage(path));
+        m_prompter.inform(PromptIcon::Exclamation, fileMissingMessage(path));
         return;
     }
     if (!m_player && m_sounds) {

@@ -14,9 +14,11 @@ LockFileInstanceLock::LockFileInstanceLock(const QString &appDir)
 
 LockFileInstanceLock::~LockFileInstanceLock() = default;
 
-bool LockFileInstanceLock::acquire()
+InstanceLock::Result LockFileInstanceLock::acquire()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return Result::Acquired;
+    return m_lock->error() == QLockFile::LockFailedError ? Result::HeldByAnother : Result::CannotWrite;
 }
 
 } // namespace velmora

@@ -17,7 +17,7 @@ public:
     explicit LockFileInstanceLock(const QString &appDir);
     ~LockFileInstanceLock() override;
 
-    [[nodiscard]] bool acquire() override;
+    [[nodiscard]] Result acquire() override;
 
 private:
     std::unique_ptr<QLockFile> m_lock;

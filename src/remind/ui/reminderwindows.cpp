@@ -69,11 +69,19 @@ void RaiseReminderWindows()
     lowered().clear();
 }
 
-void ShowMessageBelowReminders(Prompter &prompter, PromptIcon icon, const QString &text)
+void PrompterAboveReminders::inform(PromptIcon icon, const QString &text, const QString &title)
 {
     LowerReminderWindows();
-    prompter.inform(icon, text);
+    m_boxes.inform(icon, text, title);
     RaiseReminderWindows();
+}
+
+PromptAnswer PrompterAboveReminders::ask(PromptIcon icon, const QString &text, const QString &title)
+{
+    LowerReminderWindows();
+    const PromptAnswer answer = m_boxes.ask(icon, text, title);
+    RaiseReminderWindows();
+    return answer;
 }
 
 } // namespace velmora

@@ -15,12 +15,26 @@ class FormRing;
 void addReminderWindow(FormRing *window);
 void removeReminderWindow(FormRing *window);
 
-// Reminder windows stay on top of everything. Around a message box whose answer matters they
-// are taken out of the top layer and put back afterwards, so the box is not hidden.
+// Reminder windows stay on top of everything. Around a message box they are taken out of the
+// top layer and put back afterwards, so that the box is never hidden under one.
 void LowerReminderWindows();
 // Puts back exactly the windows of the last lowering that are still open, then forgets them.
 void RaiseReminderWindows();
-// An OK box that the reminder windows do not cover.
-void ShowMessageBelowReminders(Prompter &prompter, PromptIcon icon, const QString &text);
+
+// Every message box and question of the program goes through this: the reminder windows step
+// down while it is open and come back on top after.
+class PrompterAboveReminders final : public Prompter {
+public:
+    explicit PrompterAboveReminders(Prompter &boxes)
+        : m_boxes(boxes)
+    {
+    }
+
+    void inform(PromptIcon icon, const QString &text, const QString &title = {}) override;
+    [[nodiscard]] PromptAnswer ask(PromptIcon icon, const QString &text, const QString &title = {}) override;
+
+private:
+    Prompter &m_boxes;
+};
 
 } // namespace velmora

@@ -33,6 +33,7 @@ public:
     void setRowStatus(TaskId, const QString &) override { }
     void highlightRow(TaskId) override { }
     void lockList() override { }
+    void storeWriteFailed(StoreWrite) override { }
 };
 
 TaskRecord runFileTask(int i, const WallTime &next)

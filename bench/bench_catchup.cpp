@@ -2,6 +2,7 @@
 // and 10 000 tasks, how long the scan took and how many times the disk was asked to flush
 // (fsync and fdatasync, counted here around the calls SQLite makes). Run with ./dev.sh bench.
 
+#include "benchsupport.h"
 #include "platform/clock.h"
 #include "platform/fileopener.h"
 #include "schedule/duescan.h"
@@ -43,24 +44,12 @@ extern "C" int fdatasync(int fd)
 }
 
 using namespace velmora;
+using velmora::bench::NullOpener;
+using velmora::bench::NullView;
 
 namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 12), QTime(9, 0, 0));
-
-class NullOpener final : public FileOpener {
-public:
-    void open(const QString &) override { }
-};
-
-class NullView final : public DueScanView {
-public:
-    void openReminder(TaskId) override { }
-    void setRowStatus(TaskId, const QString &) override { }
-    void highlightRow(TaskId) override { }
-    void lockList() override { }
-    void storeWriteFailed(StoreWrite) override { }
-};
 
 TaskRecord overdueTask(int i)
 {

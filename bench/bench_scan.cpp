@@ -1,6 +1,7 @@
 // Cost of one scan tick against stores of growing size, and of the slowest next-occurrence
 // calculation. Run with ./dev.sh bench.
 
+#include "benchsupport.h"
 #include "platform/clock.h"
 #include "platform/fileopener.h"
 #include "schedule/duescan.h"
@@ -17,24 +18,12 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::bench::NullOpener;
+using velmora::bench::NullView;
 
 namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 5), QTime(12, 0, 0));
-
-class NullOpener final : public FileOpener {
-public:
-    void open(const QString &) override { }
-};
-
-class NullView final : public DueScanView {
-public:
-    void openReminder(TaskId) override { }
-    void setRowStatus(TaskId, const QString &) override { }
-    void highlightRow(TaskId) override { }
-    void lockList() override { }
-    void storeWriteFailed(StoreWrite) override { }
-};
 
 TaskRecord runFileTask(int i, const WallTime &next)
 {

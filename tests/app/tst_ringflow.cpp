@@ -50,6 +50,7 @@ private Q_SLOTS:
     void everyBoxComesAboveTheReminders();
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
+    void resumeScansAtOnce();
 };
 
 void TestRingFlow::cleanup()
@@ -180,6 +181,20 @@ void TestRingFlow::writeFailuresAreToldOnce()
     QTRY_COMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
     (void)blocker.execute(u"ROLLBACK");
+}
+
+void TestRingFlow::resumeScansAtOnce()
+{
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 23:00:00"));
+    t.Ttime = QStringLiteral("23:00");
+    (void)run.add(t);
+    run.start();
+    run.app->scan().tick();
+    run.clock.sleep(8 * 3600);
+    // No timer has fired yet: the resume itself brings the late reminder.
+    Q_EMIT run.sleepMonitor.resumed();
+    QCOMPARE(run.rings().size(), 1);
 }
 
 QTEST_MAIN(TestRingFlow)

@@ -1,108 +1,158 @@
-// The Qt Multimedia backend of the sounds: a reminder's loop and the editors' preview. Playing
-// needs an audio output; a machine without one skips those checks.
+// The Qt Multimedia backend of the sounds: when a preview ends, and that a sound that cannot play
+// ends at once. Whether anything is heard is tst_audible's question. Playing needs an audio
+// output; a machine without one skips those checks.
 
 #include "platform/linux/mediasoundoutput.h"
+#include "platform/linux/wavfile.h"
+#include "platform/wavfixture.h"
+#include "support/testsupport.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
+using namespace velmora::test;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString builtIn(const QString &file)
+{
+    return QStringLiteral(VELMORA_SOUND_DIR) + u'/' + file;
+}
+
+bool haveOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+} // namespace
 
 class TestMediaSoundOutput : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void builtInSoundPlaysInALoopUntilStopped_data();
-    void builtInSoundPlaysInALoopUntilStopped();
-    void missingFileStaysSilentAtOnce_data();
-    void missingFileStaysSilentAtOnce();
-    void previewPlaysOnceAndFinishes();
-    void unplayablePreviewFinishesLater();
+    void initTestCase();
+    void unplayableEndsAtOnce_data();
+    void unplayableEndsAtOnce();
+    void previewEndsAfterItsLength_data();
+    void previewEndsAfterItsLength();
+    void stopCancelsTheEndOfAPreview();
+
+private:
+    QTemporaryDir m_dir;
+    qint64 m_bellMs = 0;
 };
 
-void TestMediaSoundOutput::builtInSoundPlaysInALoopUntilStopped_data()
+void TestMediaSoundOutput::initTestCase()
 {
-    QTest::addColumn<QString>("file");
-
-    QTest::newRow("bell") << u"音铃声.WAV"_s;
-    QTest::newRow("birdsong") << u"小鸟声.WAV"_s;
-    QTest::newRow("alarm") << u"报警声.WAV"_s;
-    QTest::newRow("silence") << u"无声音.WAV"_s;
+    QVERIFY(m_dir.isValid());
+    const std::optional<PcmSound> bell = readWav(readFile(builtIn(u"音铃声.WAV"_s)));
+    QVERIFY(bell);
+    m_bellMs = bell->format.durationForBytes(bell->samples.size()) / 1000;
+    QVERIFY(m_bellMs > 1000);
+    // The same bell in a form the WAV reader leaves to the decoder.
+    writeFile(m_dir.filePath(u"bell-f64.wav"_s), wavFile({ 3, 1, 22050, 64 }, float64Samples(bell->samples)));
+    writeFile(m_dir.filePath(u"no-samples.wav"_s), wavFile({}, {}));
+    writeFile(m_dir.filePath(u"not-a-sound.mp3"_s), "This is a text file with a sound's name.\n");
 }
 
-void TestMediaSoundOutput::builtInSoundPlaysInALoopUntilStopped()
+void TestMediaSoundOutput::unplayableEndsAtOnce_data()
 {
-    QFETCH(QString, file);
-    if (QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("no audio output device");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("once");
+
+    const QString missing = u"/nonexistent/velmora/ring.wav"_s;
+    const QString directory = QStringLiteral(VELMORA_SOUND_DIR);
+    QTest::newRow("empty, loop") << QString() << false;
+    QTest::newRow("missing, loop") << missing << false;
+    QTest::newRow("directory, loop") << directory << false;
+    QTest::newRow("empty, once") << QString() << true;
+    QTest::newRow("missing, once") << missing << true;
+    QTest::newRow("directory, once") << directory << true;
+    QTest::newRow("no samples, once") << m_dir.filePath(u"no-samples.wav"_s) << true;
+    QTest::newRow("not a sound, once") << m_dir.filePath(u"not-a-sound.mp3"_s) << true;
+}
+
+void TestMediaSoundOutput::unplayableEndsAtOnce()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, once);
+    const SoundOutput::Repeat repeat = once ? SoundOutput::Repeat::Once : SoundOutput::Repeat::Loop;
 
     MediaSoundOutput sound;
-    sound.play(QStringLiteral(VELMORA_SOUND_DIR) + u'/' + file, SoundOutput::Repeat::Loop);
-    QMediaPlayer *player = sound.mediaPlayer();
-    QVERIFY(player);
-    QCOMPARE(player->loops(), int(QMediaPlayer::Infinite));
-    // Sound is really flowing once the position moves.
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, 10000);
-    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QCOMPARE(player->error(), QMediaPlayer::NoError);
-
-    sound.stop();
-    QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+    QSignalSpy finished(&sound, &SoundOutput::finished);
+    QElapsedTimer timer;
+    timer.start();
+    sound.play(path, repeat);
+    QVERIFY(timer.elapsed() < 1000);
+    // Never from inside play(): the caller has not yet shown that it plays.
+    QCOMPARE(finished.size(), 0);
+    if (once) {
+        // A preview button must not stay on "stop".
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    }
+    QTest::qWait(300);
+    QCOMPARE(finished.size(), once ? 1 : 0);
 }
 
-void TestMediaSoundOutput::missingFileStaysSilentAtOnce_data()
+void TestMediaSoundOutput::previewEndsAfterItsLength_data()
 {
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("empty") << QString();
-    QTest::newRow("missing") << u"/nonexistent/velmora/ring.wav"_s;
-    QTest::newRow("directory") << QStringLiteral(VELMORA_SOUND_DIR);
+    QTest::newRow("WAV, read directly") << builtIn(u"音铃声.WAV"_s);
+    QTest::newRow("WAV of 64-bit floats, decoded") << m_dir.filePath(u"bell-f64.wav"_s);
 }
 
-void TestMediaSoundOutput::missingFileStaysSilentAtOnce()
+void TestMediaSoundOutput::previewEndsAfterItsLength()
 {
     QFETCH(QString, path);
-
-    MediaSoundOutput sound;
-    QElapsedTimer timer;
-    timer.start();
-    sound.play(path, SoundOutput::Repeat::Loop);
-    sound.stop();
-    QVERIFY(timer.elapsed() < 1000);
-    QVERIFY(!sound.mediaPlayer() || sound.mediaPlayer()->playbackState() != QMediaPlayer::PlayingState);
-}
-
-void TestMediaSoundOutput::previewPlaysOnceAndFinishes()
-{
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (!haveOutput())
         QSKIP("no audio output device");
 
     MediaSoundOutput sound;
     QSignalSpy finished(&sound, &SoundOutput::finished);
-    sound.play(QStringLiteral(VELMORA_SOUND_DIR) + u"/音铃声.WAV"_s, SoundOutput::Repeat::Once);
-    QCOMPARE(sound.mediaPlayer()->loops(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QCOMPARE(sound.mediaPlayer()->error(), QMediaPlayer::NoError);
-
-    // The same output plays a reminder's loop afterwards.
-    sound.play(QStringLiteral(VELMORA_SOUND_DIR) + u"/小鸟声.WAV"_s, SoundOutput::Repeat::Loop);
-    QCOMPARE(sound.mediaPlayer()->loops(), int(QMediaPlayer::Infinite));
-    sound.stop();
+    QElapsedTimer timer;
+    timer.start();
+    sound.play(path, SoundOutput::Repeat::Once);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    const qint64 elapsed = timer.elapsed();
+    // Not when the last samples were handed over, before they are heard; nor much later (an idle
+    // null output takes up to two seconds to start).
+    QVERIFY2(elapsed >= m_bellMs && elapsed < m_bellMs + 3000,
+        qPrintable(u"ended after %1 ms, the sound lasts %2 ms"_s.arg(elapsed).arg(m_bellMs)));
+    QTest::qWait(500);
+    QCOMPARE(finished.size(), 1);
 }
 
-void TestMediaSoundOutput::unplayablePreviewFinishesLater()
+void TestMediaSoundOutput::stopCancelsTheEndOfAPreview()
 {
+    if (!haveOutput())
+        QSKIP("no audio output device");
+
+    // The editor stops a preview and starts the next on the same output; the end of the first
+    // must not turn the button back while the second still plays.
     MediaSoundOutput sound;
     QSignalSpy finished(&sound, &SoundOutput::finished);
-    sound.play(u"/nonexistent/velmora/ring.wav"_s, SoundOutput::Repeat::Once);
-    // Never from inside play(): the caller has not yet shown that it plays.
-    QCOMPARE(finished.size(), 0);
-    QTRY_COMPARE(finished.size(), 1);
+    sound.play(builtIn(u"音铃声.WAV"_s), SoundOutput::Repeat::Once);
+    QTest::qWait(500);
+    sound.stop();
+    QElapsedTimer timer;
+    timer.start();
+    sound.play(builtIn(u"音铃声.WAV"_s), SoundOutput::Repeat::Once);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY2(timer.elapsed() >= m_bellMs, qPrintable(QString::number(timer.elapsed())));
+
+    sound.play(builtIn(u"音铃声.WAV"_s), SoundOutput::Repeat::Once);
+    QTest::qWait(300);
+    sound.stop();
+    QTest::qWait(m_bellMs + 500);
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_MAIN(TestMediaSoundOutput)

@@ -6,6 +6,7 @@
 #include "app/velmoraapp.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "platform/linux/xdgautostart.h"
+#include "platform/sleepmonitor.h"
 #include "remind/ui/formring.h"
 #include "shell/updatecheck.h"
 #include "support/testsupport.h"
@@ -40,7 +41,7 @@ struct AppRun {
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
         return std::make_unique<VelmoraApp>(AppServices {
-            clock, prompter, lock, files, power, autostart, urls, chooser, nullptr, {}, dir.path(), password });
+            clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, {}, dir.path(), password });
     }
 
     // Creates the program (kept in `app`) and runs its start-up.
@@ -71,6 +72,8 @@ struct AppRun {
     XdgAutostart autostart { dir.filePath(QStringLiteral("autostart/velmora.desktop")) };
     RecordingUrlOpener urls;
     AnsweringFileChooser chooser;
+    // Emits what logind would, when a test says so.
+    SleepMonitor sleepMonitor;
     QByteArray password = testPassword();
     std::unique_ptr<VelmoraApp> app;
 };

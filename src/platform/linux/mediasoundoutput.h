@@ -2,12 +2,24 @@
 
 #include "platform/soundoutput.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <memory>
+
+class QAudioDecoder;
+class QAudioFormat;
+class QAudioSink;
 
 namespace velmora {
 
-// Plays through Qt Multimedia on the default audio output.
+class PcmStream;
+
+// Plays through Qt Multimedia on the default audio output. Every sound is held as samples in
+// memory and fed to an audio sink that wraps around at the end: the media player's own loop, and
+// a restart at its end of media, fall silent after a few rounds on GStreamer with PulseAudio while
+// the player still reports that it plays. WAV files are read directly; other formats are decoded
+// first (by GStreamer).
 class MediaSoundOutput final : public SoundOutput {
     Q_OBJECT
 
@@ -18,12 +30,21 @@ public:
     void play(const QString &path, Repeat repeat) override;
     void stop() override;
 
-    // For checks of the backend itself; null until something is played.
-    [[nodiscard]] QMediaPlayer *mediaPlayer() const { return m_player; }
-
 private:
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    void decode(const QString &path);
+    void startSink(const QAudioFormat &format);
+    void sinkStateChanged();
+    // Emits finished() from the event loop, unless stop() or play() comes first.
+    void finishLater();
+    void finishNow();
+
+    Repeat m_repeat = Repeat::Once;
+    std::unique_ptr<PcmStream> m_stream;
+    QAudioSink *m_sink = nullptr;
+    QAudioDecoder *m_decoder = nullptr;
+    QElapsedTimer m_sinceStart;
+    QTimer m_endTimer;
+    quint64 m_generation = 0;
 };
 
 } // namespace velmora

@@ -50,24 +50,8 @@ using velmora::bench::NullView;
 namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 12), QTime(9, 0, 0));
-
-TaskRecord overdueTask(int i)
-{
-    TaskRecord t;
-    t.Tname = QStringLiteral("task %1").arg(i);
-    t.Ttype = QStringLiteral("运行文件");
-    t.Tway = WayDaily;
-    t.Ttime = QStringLiteral("08:00");
-    t.Tstartdate = QStringLiteral("2024-01-01");
-    t.Tenddate = t.Tstartdate;
-    t.Tspace = 1;
-    t.TreDotimetag = QStringLiteral("分钟");
-    t.TreDoStoptime = QStringLiteral("00:00");
-    t.Tfile = QStringLiteral("/dev/null");
-    t.Taddtime = QStringLiteral("2024-01-01 00:00:00");
-    t.TNextDotime = QStringLiteral("2024-03-05 08:00:00");
-    return t;
-}
+// A week before Now: the daily task last came due while the computer was off.
+const WallTime Overdue = makeWallTime(QDate(2024, 3, 5), QTime(8, 0, 0));
 
 void measure(int count)
 {
@@ -79,7 +63,7 @@ void measure(int count)
     (void)store.open(path, "bench");
     (void)store.database().execute(u"BEGIN");
     for (int i = 0; i < count; ++i)
-        (void)store.insertTask(overdueTask(i));
+        (void)store.insertTask(bench::dailyRunFileTask(i, Overdue));
     (void)store.database().execute(u"COMMIT");
 
     TempReminderStore temporary;

@@ -25,24 +25,6 @@ namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 5), QTime(12, 0, 0));
 
-TaskRecord runFileTask(int i, const WallTime &next)
-{
-    TaskRecord t;
-    t.Tname = QStringLiteral("task %1").arg(i);
-    t.Ttype = QStringLiteral("运行文件");
-    t.Tway = WayDaily;
-    t.Ttime = timeText(next.time());
-    t.Tstartdate = QStringLiteral("2024-01-01");
-    t.Tenddate = t.Tstartdate;
-    t.Tspace = 1;
-    t.TreDotimetag = QStringLiteral("分钟");
-    t.TreDoStoptime = QStringLiteral("00:00");
-    t.Tfile = QStringLiteral("/dev/null");
-    t.Taddtime = QStringLiteral("2024-01-01 00:00:00");
-    t.TNextDotime = dateTimeText(next);
-    return t;
-}
-
 // A store of `count` tasks spread over the coming days, the first `due` of them due now.
 struct Fixture {
     QTemporaryDir dir;
@@ -63,7 +45,7 @@ struct Fixture {
         for (int i = 0; i < count; ++i) {
             const bool isDue = i < due;
             const WallTime next = isDue ? Now : Now.addSecs(60 + qint64(i) * 37 % (30 * 86400));
-            const TaskId id = *store.insertTask(runFileTask(i, next));
+            const TaskId id = *store.insertTask(bench::dailyRunFileTask(i, next));
             if (isDue)
                 dueIds.push_back(id);
         }

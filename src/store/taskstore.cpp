@@ -310,7 +310,36 @@ std::vector<TaskRecord> TaskStore::dueUnsavedSnoozes()
     return rows;
 }
 
+void TaskStore::forgetEarliestDue()
+{
+    m_earliestDueKnown = false;
+    if (m_changed)
+        m_changed();
+}
+
+std::optional<WallTime> TaskStore::nextDueTime()
+{
+    const WallTime now = m_clock.now();
+    std::optional<WallTime> next;
+    if (m_db.isOpen() && !refreshEarliestDue())
+        next = now; // cannot tell: look every time
+    else
+        next = m_earliestDue;
+    for (auto it = m_unsavedSnoozes.cbegin(); it != m_unsavedSnoozes.cend(); ++it) {
+        if (!m_taken.contains(it.key()) && (!next || it.value() < *next))
+            next = it.value();
+    }
+    return next;
+}
+
 bool TaskStore::laterScanMayFindDueTasks()
+{
+    if (!refreshEarliestDue())
+        return true;
+    return m_earliestDue && MinuteSpan(m_clock.now(), *m_earliestDue) < 1;
+}
+
+bool TaskStore::refreshEarliestDue()
 {
     noticeForeignCommits();
     const WallTime now = m_clock.now();
@@ -318,7 +347,7 @@ bool TaskStore::laterScanMayFindDueTasks()
         // Text order is time order only for the stored form. A row in another form (written by
         // hand, say) switches the shortcut off until the store is opened again.
         if (m_oddDueTimes)
-            return true;
+            return false;
         // The rows the later due query could ever return, whatever the time: same filters,
         // with the end date judged today. In the order of the index the first is the earliest.
         constexpr QStringView earliest
@@ -328,12 +357,12 @@ bool TaskStore::laterScanMayFindDueTasks()
         auto first = m_db.prepare(earliest);
         const auto step = first.step();
         if (step == store::Statement::Step::Error)
-            return true;
+            return false;
         m_earliestDue = step == store::Statement::Step::Row ? parseDateTime(first.text(0)) : std::nullopt;
         m_earliestDueKnown = true;
         m_earliestDueDay = now.date();
     }
-    return m_earliestDue && MinuteSpan(now, *m_earliestDue) < 1;
+    return true;
 }
 
 bool TaskStore::write(const QString &sql)
@@ -395,6 +424,17 @@ std::optional<TaskRecord> TaskStore::task(TaskId id)
 std::optional<std::vector<TaskRecord>> TaskStore::allTasksNewestFirst()
 {
     return readAll(sql::AllTasksNewestFirst);
+}
+
+bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord &)> &visit)
+{
+    auto stmt = m_db.prepare(sql::AllTasksNewestFirst);
+    if (!ran(stmt.isValid()))
+        return false;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row)
+        visit(readTaskRecord(stmt));
+    return ran(step != store::Statement::Step::Error);
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,17 @@ public:
 
     [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();
+    // Every task, newest added first, handed over one at a time so that no copy of the whole
+    // table is ever held. False when the query fails.
+    [[nodiscard]] bool forEachTaskNewestFirst(const std::function<void(const TaskRecord &)> &visit);
+
+    // When the earliest task that a later scan could take falls due (snoozes kept in memory
+    // included); nullopt when none is waiting. Notices commits made by other programs.
+    [[nodiscard]] std::optional<WallTime> nextDueTime();
+    // Told after every change made through the store, so that whoever waits for the next due
+    // time can look again. Called in the middle of the change: it must not call back into the
+    // store, only arrange to look later.
+    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
     // Every user value travels as a bound parameter. Returns the new ID.
     [[nodiscard]] std::optional<TaskId> insertTask(const TaskRecord &task);
@@ -119,10 +131,12 @@ private:
     [[nodiscard]] bool write(const QString &sql);
     [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
+    // Brings the earliest due time up to date; false when it cannot be known.
+    [[nodiscard]] bool refreshEarliestDue();
     void noticeForeignCommits();
     void checkDueTimeForms();
     void release(TaskId id);
-    void forgetEarliestDue() { m_earliestDueKnown = false; }
+    void forgetEarliestDue();
     [[nodiscard]] std::vector<TaskRecord> dueUnsavedSnoozes();
 
     const Clock &m_clock;
@@ -132,6 +146,7 @@ private:
     bool m_inBatch = false;
     bool m_corruptionSeen = false;
     std::optional<qint64> m_dataVersion;
+    std::function<void()> m_changed;
 
     QSet<TaskId> m_taken;
     // Released within the open batch: they become free only once it is committed.

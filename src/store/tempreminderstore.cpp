@@ -36,6 +36,7 @@ TaskId TempReminderStore::append(const TempReminderInput &input, const WallTime 
     r.number = m_counter + 1;
     r.added = now;
     writeUserFields(r, input);
+    changing();
     m_reminders.append(r);
     m_counter = r.number;
     return r.id();
@@ -52,8 +53,26 @@ qsizetype TempReminderStore::indexOf(TaskId id) const
 
 TempReminder *TempReminderStore::at(TaskId id)
 {
+    // Every change but adding and removing goes through here.
+    changing();
     const qsizetype i = indexOf(id);
     return i < 0 ? nullptr : &m_reminders[i];
+}
+
+void TempReminderStore::changing() const
+{
+    if (m_changed)
+        m_changed();
+}
+
+std::optional<WallTime> TempReminderStore::nextDueTime() const
+{
+    std::optional<WallTime> next;
+    for (const TempReminder &r : m_reminders) {
+        if (r.status == TempStatus::Pending && !r.ringing && (!next || r.due < *next))
+            next = r.due;
+    }
+    return next;
 }
 
 const TempReminder *TempReminderStore::find(TaskId id) const
@@ -103,6 +122,7 @@ bool TempReminderStore::remove(TaskId id)
     const qsizetype i = indexOf(id);
     if (i < 0)
         return false;
+    changing();
     m_reminders.removeAt(i);
     return true;
 }

@@ -9,6 +9,9 @@
 #include <QStringView>
 #include <QTime>
 
+#include <functional>
+#include <optional>
+
 namespace velmora {
 
 // Type text of every temporary reminder.
@@ -69,6 +72,10 @@ public:
     bool remove(TaskId id);
 
     [[nodiscard]] const QList<TempReminder> &reminders() const { return m_reminders; }
+    // When the earliest reminder still waiting to ring falls due; nullopt when none waits.
+    [[nodiscard]] std::optional<WallTime> nextDueTime() const;
+    // Told at every change, before it is made: the listener may only arrange to look later.
+    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
     [[nodiscard]] qsizetype count() const { return m_reminders.size(); }
     // How many reminders were ever added in this run (TempReminderCounter).
     [[nodiscard]] int counter() const { return m_counter; }
@@ -77,8 +84,11 @@ private:
     [[nodiscard]] qsizetype indexOf(TaskId id) const;
     [[nodiscard]] TempReminder *at(TaskId id);
 
+    void changing() const;
+
     QList<TempReminder> m_reminders;
     int m_counter = 0;
+    std::function<void()> m_changed;
 };
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "platform/linux/logindsleepmonitor.h"
 #include "platform/linux/mediasoundoutput.h"
 #include "platform/linux/systemclock.h"
+#include "platform/linux/timerfdclocksetmonitor.h"
 #include "platform/linux/xdgautostart.h"
 #include "platform/ui/dialogfilechooser.h"
 #include "platform/ui/messageboxprompter.h"
@@ -33,10 +34,11 @@ int main(int argc, char **argv)
     velmora::DesktopUrlOpener urlOpener;
     velmora::DialogFileChooser fileChooser;
     velmora::LogindSleepMonitor sleepMonitor;
+    velmora::TimerFdClockSetMonitor clockSetMonitor;
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
-        fileChooser, &sleepMonitor, sounds, appDir, velmora::databasePassword() });
+        fileChooser, &sleepMonitor, sounds, appDir, velmora::databasePassword(), &clockSetMonitor });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -6,6 +6,7 @@
 #include "edit/ui/formadd.h"
 #include "edit/ui/formaddt.h"
 #include "platform/clock.h"
+#include "platform/clocksetmonitor.h"
 #include "platform/instancelock.h"
 #include "platform/poweraction.h"
 #include "platform/prompter.h"
@@ -40,6 +41,7 @@ VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
     , m_prompter(m_services.prompter)
     , m_store(m_services.clock)
     , m_scan(m_store, m_temporary, m_services.clock, m_services.fileOpener, *this)
+    , m_waker(m_store, m_temporary, m_services.clock, this)
     , m_autostart(m_services.autostart, AutostartValue(QCoreApplication::applicationFilePath()), m_prompter)
 {
 }
@@ -148,13 +150,19 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     // First run (the marker is written by Exit): autostart is switched on.
     (void)m_autostart.firstRun(m_services.appDir);
 
-    connect(m_main, &TimeMain::scanTick, this, &VelmoraApp::scanTick);
-    // After a resume the scan looks at once, not at its next tick.
+    // The scan sleeps until something can be due; every change that may bring that closer wakes it.
+    connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
+    m_store.setChangeListener([this] { m_waker.changed(); });
+    m_temporary.setChangeListener([this] { m_waker.changed(); });
+    m_waker.watchFile(QDir(m_services.appDir).filePath(DatabaseRelativePath.toString()));
     if (m_services.sleepMonitor)
-        connect(m_services.sleepMonitor, &SleepMonitor::resumed, this, &VelmoraApp::scanTick);
+        connect(m_services.sleepMonitor, &SleepMonitor::resumed, &m_waker, &ScanWaker::lookSoon);
+    if (m_services.clockSetMonitor)
+        connect(m_services.clockSetMonitor, &ClockSetMonitor::clockSet, &m_waker, &ScanWaker::lookSoon);
     connect(&m_services.powerAction, &PowerAction::refused, this,
         [this](PowerKind kind, const QString &reason) { tellLater(powerRefusedMessage(kind, reason)); });
     m_main->startTimers();
+    m_waker.start();
     return Start::Running;
 }
 
@@ -235,6 +243,7 @@ bool VelmoraApp::exitCommand()
 {
     if (m_prompter.ask(PromptIcon::Exclamation, ExitQuestion.toString()) != PromptAnswer::Yes)
         return false;
+    m_waker.stop();
     m_store.close();
     if (m_main)
         m_main->stopTimers();
@@ -314,8 +323,11 @@ void VelmoraApp::makeDailyBackup()
 void VelmoraApp::scanTick()
 {
     m_scan.tick();
-    // The first tick of a new day makes that day's copy.
+    // The first look of a new day (there is one at midnight) makes that day's copy and the
+    // tray's new tip.
     makeDailyBackup();
+    if (m_main)
+        m_main->clockTick();
     if (m_store.corruptionSeen() && !m_toldCorruption) {
         m_toldCorruption = true;
         tellLater(StoreCorruptMessage.toString());

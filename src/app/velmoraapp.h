@@ -6,6 +6,7 @@
 #include "remind/reminderhost.h"
 #include "remind/ui/reminderwindows.h"
 #include "schedule/duescan.h"
+#include "schedule/scanwaker.h"
 #include "shell/autostartswitch.h"
 #include "shell/ui/timemain.h"
 #include "store/taskstore.h"
@@ -26,6 +27,7 @@ class QMenu;
 namespace velmora {
 
 class Clock;
+class ClockSetMonitor;
 class FileChooser;
 class FileOpener;
 class InstanceLock;
@@ -55,6 +57,8 @@ struct AppServices {
     SoundOutputFactory sounds;
     QString appDir;
     QByteArray databasePassword;
+    // May be null: a clock set by hand is then noticed at the next quarter of an hour.
+    ClockSetMonitor *clockSetMonitor = nullptr;
 };
 
 inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
@@ -128,6 +132,7 @@ public:
     [[nodiscard]] QMenu *mainMenu() const { return m_mainMenu.get(); }
     [[nodiscard]] TempReminderStore &temporaryReminders() { return m_temporary; }
     [[nodiscard]] DueScan &scan() { return m_scan; }
+    [[nodiscard]] ScanWaker &waker() { return m_waker; }
     [[nodiscard]] TaskCommands *commands() const { return m_commands; }
     [[nodiscard]] FormList *listPanel() const;
     [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
@@ -169,6 +174,7 @@ private:
     TempReminderStore m_temporary;
     ListMemory m_listMemory;
     DueScan m_scan;
+    ScanWaker m_waker;
     TaskCommands *m_commands = nullptr;
     AutostartSwitch m_autostart;
     VersionCheck *m_versionCheck = nullptr;

@@ -99,33 +99,72 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
 
     makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), twipsPoint(240, 7185), false, this, "Label2");
 
+    m_clockTimer.setParent(this);
+    m_webStripTimer.setParent(this);
     m_clockTimer.setObjectName(QStringLiteral("Timer0"));
-    m_scanTimer.setObjectName(QStringLiteral("Timer1"));
     m_webStripTimer.setObjectName(QStringLiteral("Timer2"));
-    // The scan must see a due minute within its first second; coarse timers may slip.
+    // Each tick is aimed at the turn of a second; a coarse timer would slip across it.
     m_clockTimer.setTimerType(Qt::PreciseTimer);
-    m_scanTimer.setTimerType(Qt::PreciseTimer);
-    m_clockTimer.setInterval(1000);
-    m_scanTimer.setInterval(1000);
+    m_clockTimer.setSingleShot(true);
     m_webStripTimer.setInterval(5000);
     m_webStripTimer.setSingleShot(true);
-    connect(&m_clockTimer, &QTimer::timeout, this, &TimeMain::clockTick);
-    connect(&m_scanTimer, &QTimer::timeout, this, &TimeMain::scanTick);
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
+        clockTick();
+        scheduleClockTick();
+    });
     connect(&m_webStripTimer, &QTimer::timeout, this, &TimeMain::webStripTimeout);
 }
 
 void TimeMain::startTimers()
 {
-    m_clockTimer.start();
-    m_scanTimer.start();
+    m_clockRunning = true;
+    followVisibility();
     m_webStripTimer.start();
 }
 
 void TimeMain::stopTimers()
 {
+    m_clockRunning = false;
     m_clockTimer.stop();
-    m_scanTimer.stop();
     m_webStripTimer.stop();
+}
+
+void TimeMain::followVisibility()
+{
+    if (m_clockRunning && isVisible() && !isMinimized()) {
+        if (!m_clockTimer.isActive()) {
+            // Shown again: the caption may be minutes old.
+            clockTick();
+            scheduleClockTick();
+        }
+    } else {
+        m_clockTimer.stop();
+    }
+}
+
+void TimeMain::scheduleClockTick()
+{
+    const qint64 intoSecond = ((m_clock.read().utcMs % 1000) + 1000) % 1000;
+    m_clockTimer.start(int(1000 - intoSecond) + 2);
+}
+
+void TimeMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followVisibility();
+}
+
+void TimeMain::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    followVisibility();
+}
+
+void TimeMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followVisibility();
 }
 
 void TimeMain::markHidden()
@@ -157,7 +196,11 @@ void TimeMain::clockTick()
     const WallTime now = m_clock.now();
     m_clockLabel->setText(clockCaption(m_versionText, now));
     m_clockLabel->adjustSize();
-    Q_EMIT trayTipChanged(trayTip(now));
+    // The tip changes once a day; the tray hears only of the change.
+    if (const QString tip = trayTip(now); tip != m_trayTip) {
+        m_trayTip = tip;
+        Q_EMIT trayTipChanged(tip);
+    }
 }
 
 void TimeMain::ShowPanel(Panel panel)
@@ -234,10 +277,19 @@ void TimeMain::resetSmallButtons()
 void TimeMain::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isValid())
-        m_background.render(&painter, rect());
-    else
+    if (!m_background.isValid()) {
         painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (m_backgroundPicture.isNull() || m_backgroundPicture.size() != size() * ratio) {
+        m_backgroundPicture = QPixmap(size() * ratio);
+        m_backgroundPicture.setDevicePixelRatio(ratio);
+        m_backgroundPicture.fill(Qt::transparent);
+        QPainter picture(&m_backgroundPicture);
+        m_background.render(&picture, rect());
+    }
+    painter.drawPixmap(0, 0, m_backgroundPicture);
 }
 
 void TimeMain::mouseMoveEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "shell/ui/panelhost.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QSvgRenderer>
@@ -26,7 +27,7 @@ inline constexpr QStringView EditorModeAddCaption = u"添加任务";
 inline constexpr QStringView EditorModeModifyCaption = u"修改任务";
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
-// buttons, the slogan, the panel area and the program's three timers.
+// buttons, the slogan, the panel area, the seconds clock and the web strip's timer.
 class TimeMain : public QWidget, public PanelHost {
     Q_OBJECT
 
@@ -35,7 +36,8 @@ public:
 
     // Version text shown in the clock caption, set at start-up.
     void setVersionText(const QString &version) { m_versionText = version; }
-    // Starts the clock, the due-task scan and the one-shot web strip timer.
+    // Starts the seconds clock (it ticks only while the window is visible) and the one-shot web
+    // strip timer.
     void startTimers();
     void stopTimers();
 
@@ -68,28 +70,33 @@ public:
     static constexpr QPoint PanelOffset { 15, 94 };
 
 public Q_SLOTS:
-    // One clock tick: caption and tray tip.
+    // One clock tick: caption and tray tip. The program calls it at midnight too, for the tip.
     void clockTick();
 
 Q_SIGNALS:
     void trayTipChanged(const QString &tip);
-    // Every second; the due-task scan runs on it.
-    void scanTick();
     // Five seconds after the load, once.
     void webStripTimeout();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void resetSmallButtons();
     void markHidden();
+    // The seconds clock runs while the window can be seen, its ticks just after each second turns.
+    void followVisibility();
+    void scheduleClockTick();
 
     const Clock &m_clock;
-    // Parsed once; drawn at the screen's scale on every paint.
+    // Parsed once, drawn once at the screen's scale; paints (the seconds clock) copy the picture.
     QSvgRenderer m_background { QStringLiteral(":/skin/main_background.svg") };
+    QPixmap m_backgroundPicture;
     QLabel *m_clockLabel = nullptr;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;
@@ -100,8 +107,9 @@ private:
     EditorMode m_editorMode = EditorMode::Add;
     bool m_modifying = false;
     QTimer m_clockTimer;
-    QTimer m_scanTimer;
     QTimer m_webStripTimer;
+    bool m_clockRunning = false;
+    QString m_trayTip;
     QString m_versionText;
     bool m_markedShown = true;
 };

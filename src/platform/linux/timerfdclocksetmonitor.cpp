@@ -1,0 +1,54 @@
+#include "platform/linux/timerfdclocksetmonitor.h"
+
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <sys/timerfd.h>
+
+namespace velmora {
+
+TimerFdClockSetMonitor::TimerFdClockSetMonitor(QObject *parent)
+    : ClockSetMonitor(parent)
+{
+    m_fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    if (!arm()) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TimerFdClockSetMonitor::onReadable);
+}
+
+TimerFdClockSetMonitor::~TimerFdClockSetMonitor()
+{
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TimerFdClockSetMonitor::arm()
+{
+    // An expiry that never comes (the year 2200): only the cancellation is of interest.
+    itimerspec spec {};
+    spec.it_value.tv_sec = 7'258'118'400;
+    return timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+}
+
+void TimerFdClockSetMonitor::onReadable()
+{
+    std::uint64_t expirations = 0;
+    const ssize_t n = ::read(m_fd, &expirations, sizeof expirations);
+    // ECANCELED is the clock being set; the timer must be armed again to hear of the next time.
+    if (n < 0 && errno == ECANCELED) {
+        (void)arm();
+        Q_EMIT clockSet();
+    }
+}
+
+} // namespace velmora

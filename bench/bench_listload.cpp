@@ -1,5 +1,7 @@
-// Cost of building the task list panel, which happens every time the list is shown, and of
-// sorting it by a header click.
+// Cost of the task list panel: opening it (built from the store, shown and painted) and
+// sorting it by a header click, at 100 to 100 000 tasks. Run offscreen. After the timings the
+// list's memory per task is printed, each size measured in a process of its own so that what
+// earlier rounds freed does not hide what the list keeps.
 
 #include "browse/listmemory.h"
 #include "browse/ui/formlist.h"
@@ -8,24 +10,37 @@
 #include "store/tempreminderstore.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
 
 using namespace velmora;
 
 namespace {
 
-// A store of `count` tasks in a temporary folder.
+constexpr int TemporaryCount = 3;
+
+// A store of `count` tasks in a temporary folder, a few temporary reminders, and a shown
+// parent of the main window's panel size.
 struct ListFixture {
     QTemporaryDir dir;
     ManualClock clock { makeWallTime(QDate(2024, 3, 5), QTime(12, 0)) };
     TaskStore store { clock };
     TempReminderStore temporary;
     ListMemory memory;
-    QWidget parent;
+    QWidget host;
 
     explicit ListFixture(qint64 count)
     {
@@ -36,6 +51,11 @@ struct ListFixture {
         for (qint64 i = 0; i < count; ++i)
             (void)store.insertTask(task(i));
         (void)store.database().execute(u"COMMIT");
+        for (int i = 0; i < TemporaryCount; ++i)
+            temporary.append({ QStringLiteral("临时 %1").arg(i), QDate(2024, 3, 6), QTime(9, i), {}, {} }, clock.now());
+        host.resize(570, 377);
+        host.show();
+        (void)QTest::qWaitForWindowExposed(&host);
     }
 
     static TaskRecord task(qint64 i)
@@ -46,37 +66,127 @@ struct ListFixture {
         t.Ticon = int(1 + i % 6);
         t.Ttype = QStringLiteral("定时提醒");
         t.Tway = int(i % 6);
-        t.Ttime = QStringLiteral("08:00");
+        t.Ttime = QStringLiteral("08:%1").arg(i % 60, 2, 10, QLatin1Char('0'));
         t.Tstartdate = QStringLiteral("2024-01-01");
+        t.TendYN = int(i % 2);
         t.Tenddate = QStringLiteral("2024-12-31");
+        t.Tspace = 1 + i % 12;
         t.Tspace2 = QStringLiteral("1010100");
+        t.TuseYN = i % 10 == 0 ? 0 : 1;
         t.Taddtime = QStringLiteral("2024-01-01 00:00:00");
         t.TNextDotime = QStringLiteral("2024-03-06 08:00:00");
         return t;
     }
+
+    // As the main window shows a panel: built, shown, laid out and painted.
+    std::unique_ptr<FormList> open()
+    {
+        auto list = std::make_unique<FormList>(store, temporary, clock, memory, &host);
+        list->show();
+        settle();
+        return list;
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
-void BM_ListLoad(benchmark::State &state)
+// One store per size, shared by the benchmarks: filling 100 000 rows takes a while. Emptied
+// before the application object goes.
+std::map<qint64, std::unique_ptr<ListFixture>> s_fixtures;
+
+ListFixture &fixture(qint64 count)
 {
-    ListFixture f(state.range(0));
+    auto &f = s_fixtures[count];
+    if (!f)
+        f = std::make_unique<ListFixture>(count);
+    return *f;
+}
+
+void BM_ListOpen(benchmark::State &state)
+{
+    ListFixture &f = fixture(state.range(0));
+    f.open().reset(); // warm-up round
     for (auto _ : state) {
-        FormList list(f.store, f.temporary, f.clock, f.memory, &f.parent);
-        benchmark::DoNotOptimize(list.rowCount());
+        auto list = f.open();
+        benchmark::DoNotOptimize(list->rowCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ListLoad)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A click on the 任务名称 header; each click flips the order, so every round moves every row.
+// A click on a header; each click flips the order, so every round moves every row.
+void sortByHeader(benchmark::State &state, int section)
+{
+    ListFixture &f = fixture(state.range(0));
+    const auto list = f.open();
+    QHeaderView *header = list->list()->header();
+    Q_EMIT header->sectionClicked(section); // warm-up round
+    ListFixture::settle();
+    for (auto _ : state) {
+        Q_EMIT header->sectionClicked(section);
+        ListFixture::settle();
+        benchmark::DoNotOptimize(list->rowCount());
+    }
+}
+
 void BM_SortByName(benchmark::State &state)
 {
-    ListFixture f(state.range(0));
-    FormList list(f.store, f.temporary, f.clock, f.memory, &f.parent);
-    for (auto _ : state) {
-        Q_EMIT list.list()->header()->sectionClicked(1);
-        benchmark::DoNotOptimize(list.rowCount());
-    }
+    sortByHeader(state, 1); // 任务名称
 }
-BENCHMARK(BM_SortByName)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SortBySchedule(benchmark::State &state)
+{
+    sortByHeader(state, 3); // 执行方式
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ListOpen)->Apply(sizes);
+BENCHMARK(BM_SortByName)->Apply(sizes);
+BENCHMARK(BM_SortBySchedule)->Apply(sizes);
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// What an open list of `count` tasks keeps, per task. A small list is opened first so that
+// the fonts, the style and the store's cache are not counted.
+int measureMemory(qint64 count)
+{
+    ListFixture f(count);
+    {
+        ListFixture small(10);
+        (void)small.open();
+    }
+    (void)f.store.forEachTaskNewestFirst([](const TaskRecord &) {});
+    malloc_trim(0);
+    const qint64 rss = residentBytes();
+    const qint64 heap = heapBytes();
+    const auto list = f.open();
+    const qint64 rows = list->rowCount();
+    std::printf("list memory at %7lld tasks: RSS %6.0f B/task, heap %6.0f B/task\n", static_cast<long long>(count),
+        double(residentBytes() - rss) / double(rows), double(heapBytes() - heap) / double(rows));
+    return 0;
+}
 
 } // namespace
 
@@ -84,8 +194,21 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    constexpr const char *MemoryOption = "--list-memory=";
+    if (argc == 2 && std::strncmp(argv[1], MemoryOption, std::strlen(MemoryOption)) == 0)
+        return measureMemory(std::atoll(argv[1] + std::strlen(MemoryOption)));
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    s_fixtures.clear();
+
+    std::fflush(stdout);
+    for (const qint64 count : { 100, 1000, 10000, 100000 }) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), { u"--list-memory=" + QString::number(count) });
+        (void)child.waitForFinished(-1);
+    }
     return 0;
 }

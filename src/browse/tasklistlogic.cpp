@@ -209,13 +209,30 @@ HeaderSort headerClickSort(int column, Qt::SortOrder current)
     return sort;
 }
 
+std::vector<qsizetype> headerSortOrder(const QList<QString> &keys, Qt::SortOrder order)
+{
+    std::vector<qsizetype> positions(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        positions[size_t(i)] = i;
+    const auto less = [&keys, order](qsizetype a, qsizetype b) {
+        const int c = QString::compare(keys[a], keys[b], Qt::CaseInsensitive);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    };
+    std::stable_sort(positions.begin(), positions.end(), less);
+    return positions;
+}
+
 void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort)
 {
-    const auto less = [&sort](const ListRowTexts &a, const ListRowTexts &b) {
-        const int c = QString::compare(a.subItem(sort.subItem), b.subItem(sort.subItem), Qt::CaseInsensitive);
-        return sort.order == Qt::AscendingOrder ? c < 0 : c > 0;
-    };
-    std::stable_sort(rows.begin(), rows.end(), less);
+    QList<QString> keys;
+    keys.reserve(rows.size());
+    for (const ListRowTexts &row : std::as_const(rows))
+        keys.append(row.subItem(sort.subItem));
+    QList<ListRowTexts> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype from : headerSortOrder(keys, sort.order))
+        sorted.append(std::move(rows[from]));
+    rows = std::move(sorted);
     RenumberRows(rows);
 }
 

@@ -49,6 +49,7 @@ struct ListRowTexts {
 // Width of the row numbers at load: the number of digits of the row count.
 [[nodiscard]] int rowNumberWidth(qsizetype total);
 // Row number n with leading zeros to `width`: with 12 rows "01" … "12", with 9 rows "1" … "9".
+// Width 0 is the plain number that rows get once renumbered.
 [[nodiscard]] QString loadRowNumberText(qsizetype n, int width);
 
 [[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now);
@@ -69,6 +70,10 @@ struct HeaderSort {
     Qt::SortOrder order = Qt::AscendingOrder;
 };
 [[nodiscard]] HeaderSort headerClickSort(int column, Qt::SortOrder current);
+
+// The order a header click gives rows whose sort texts are `keys`: for each new position, the
+// old one. Texts compare without regard to case; equal texts keep their order.
+[[nodiscard]] std::vector<qsizetype> headerSortOrder(const QList<QString> &keys, Qt::SortOrder order);
 
 // Sorts the rows by the texts of one sub-item (equal texts keep their order), then renumbers.
 void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort);

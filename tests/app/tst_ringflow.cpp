@@ -10,9 +10,9 @@
 #include "support/apprun.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QFrame>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace velmora;
 using velmora::test::at;
@@ -33,7 +33,7 @@ struct Run : test::AppRun {
     QBrush band(TaskId id) const
     {
         FormList *list = app->listPanel();
-        return list->list()->topLevelItem(list->rowOf(id) - 1)->background(1);
+        return list->rowBackground(list->rowOf(id));
     }
 };
 

@@ -13,7 +13,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -53,27 +53,30 @@ public:
         return temporary.append({ name, QDate(2024, 3, 6), QTime(9, 0), {}, {} }, m_clock.now());
     }
 
-    FormList &build()
+    FormList &build(FormList::Fill fill = FormList::Fill::Now)
     {
-        panel = std::make_unique<FormList>(store, temporary, m_clock, memory, &host);
+        panel = std::make_unique<FormList>(store, temporary, m_clock, memory, &host, fill);
+        panel->show();
         host.show();
         if (!QTest::qWaitForWindowExposed(&host))
             qWarning("panel not exposed");
         return *panel;
     }
 
-    [[nodiscard]] QTreeWidget *list() const { return panel->list(); }
+    [[nodiscard]] QTreeView *list() const { return panel->list(); }
     [[nodiscard]] QStringList column(int c) const
     {
         QStringList texts;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            texts.append(list()->topLevelItem(i)->text(c));
+        for (int r = 1; r <= panel->rowCount(); ++r)
+            texts.append(panel->rowText(r, c));
         return texts;
     }
-    [[nodiscard]] QPoint rowPoint(int row) const
+    // What the view is given to draw a cell with.
+    [[nodiscard]] QVariant cell(int row, int c, int role) const
     {
-        return list()->visualItemRect(list()->topLevelItem(row - 1)).center();
+        return list()->model()->index(row - 1, c).data(role);
     }
+    [[nodiscard]] QPoint rowPoint(int row) const { return panel->rowRect(row).center(); }
     void clickRow(int row, Qt::MouseButton button = Qt::LeftButton) const
     {
         QTest::mouseClick(list()->viewport(), button, {}, rowPoint(row));
@@ -93,6 +96,7 @@ public:
             QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     }
     [[nodiscard]] QPoint belowRows() const { return { 60, list()->viewport()->height() - 4 }; }
+    [[nodiscard]] const Clock &clock() const { return m_clock; }
 
 private:
     test::AppDirFixture m_dir;
@@ -115,30 +119,53 @@ QStringList numbers(int count, int width = 0)
     return n;
 }
 
-QColor textColour(const QTreeWidgetItem *item, int column = Name)
+QColor textColour(const ListFixture &f, int row, int column = Name)
 {
-    return item->foreground(column).color();
+    return f.cell(row, column, Qt::ForegroundRole).value<QBrush>().color();
 }
 
-bool hasBand(const QTreeWidgetItem *item, const QColor &colour)
+bool hasBand(const ListFixture &f, int row, const QColor &colour)
 {
     for (int c = 0; c < 8; ++c) {
-        if (item->background(c).style() == Qt::NoBrush || item->background(c).color() != colour)
+        const auto band = f.cell(row, c, Qt::BackgroundRole).value<QBrush>();
+        if (band.style() == Qt::NoBrush || band.color() != colour)
             return false;
     }
     return true;
 }
 
-bool hasNoBand(const QTreeWidgetItem *item)
+bool hasNoBand(const ListFixture &f, int row)
 {
     for (int c = 0; c < 8; ++c) {
-        if (item->background(c).style() != Qt::NoBrush)
+        if (f.cell(row, c, Qt::BackgroundRole).value<QBrush>().style() != Qt::NoBrush)
             return false;
     }
     return true;
 }
 
 const QColor Azure(0, 173, 255);
+
+// Notes whether the list's viewport was painted while the list was still empty.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(FormList &panel)
+        : m_panel(panel)
+    {
+        panel.list()->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_panel.isFilled())
+            paintedEmpty = true;
+        return false;
+    }
+
+    bool paintedEmpty = false;
+
+private:
+    FormList &m_panel;
+};
 
 } // namespace
 
@@ -151,7 +178,11 @@ private Q_SLOTS:
     void loadNumbers();
     void headerClickRenumbers();
     void rowNumberHeaderSortsByCategory();
+    void sortKeepsRowStateWithTasks();
+    void sortShowsTopOrSelectedRow_data();
+    void sortShowsTopOrSelectedRow();
     void coloursByStatus();
+    void colourIsTheOneOfItsMoment();
     void bandsStayUntilPaintedOver();
     void setRowStatusRecolours();
     void removeRowRenumbers();
@@ -161,6 +192,8 @@ private Q_SLOTS:
     void doubleClick();
     void tooltipDescribesRowOrSelection();
     void selectionSurvivesRebuild();
+    void laterFillWaitsForFirstPaint();
+    void laterFillHappensWhenAsked();
 };
 
 void TestFormList::loadOrderAndTemporaryRow()
@@ -177,7 +210,7 @@ void TestFormList::loadOrderAndTemporaryRow()
     QCOMPARE(f.column(Id), (QStringList { u"-2"_s, u"-1"_s, QString::number(newer), QString::number(older) }));
     QCOMPARE(f.column(Category), (QStringList { u"7"_s, u"7"_s, u"1"_s, u"1"_s }));
     QCOMPARE(f.column(Status).first(), QStringLiteral("待执行"));
-    QVERIFY(!f.list()->topLevelItem(0)->icon(Number).isNull());
+    QVERIFY(!f.cell(1, Number, Qt::DecorationRole).value<QIcon>().isNull());
     QCOMPARE(f.panel->rowOf(temp2), 1);
     QCOMPARE(f.panel->rowOf(older), 4);
     QCOMPARE(f.panel->rowOf(older + 100), 0);
@@ -256,6 +289,60 @@ void TestFormList::rowNumberHeaderSortsByCategory()
     QCOMPARE(f.column(Number), numbers(4));
 }
 
+void TestFormList::sortKeepsRowStateWithTasks()
+{
+    ListFixture f;
+    const TaskId off = f.add(QStringLiteral("b-off"), 1, [](TaskRecord &t) { t.TuseYN = 0; });
+    const TaskId ringing = f.add(QStringLiteral("c-ringing"));
+    const TaskId selected = f.add(QStringLiteral("a-selected"));
+    const TaskId temp = f.addTemporary(QStringLiteral("d-temp"));
+    FormList &panel = f.build();
+    panel.highlightRow(ringing);
+    panel.setRowStatus(temp, QStringLiteral("正在提醒"));
+    f.clickRow(panel.rowOf(selected));
+
+    f.clickHeader(Name);
+    QCOMPARE(f.column(Name), (QStringList { u"a-selected"_s, u"b-off"_s, u"c-ringing"_s, u"d-temp"_s }));
+    QCOMPARE(panel.selectedTaskId(), selected);
+    QVERIFY(hasBand(f, panel.rowOf(ringing), Azure));
+    for (const TaskId plain : { off, selected, temp })
+        QVERIFY(hasNoBand(f, panel.rowOf(plain)));
+    QCOMPARE(textColour(f, panel.rowOf(off)), QColor(125, 125, 125));
+    QCOMPARE(textColour(f, panel.rowOf(temp)), QColor(0, 0, 255));
+    QCOMPARE(panel.rowText(panel.rowOf(temp), Status), QStringLiteral("正在提醒"));
+}
+
+void TestFormList::sortShowsTopOrSelectedRow_data()
+{
+    QTest::addColumn<bool>("select");
+    QTest::newRow("nothing selected: the top") << false;
+    QTest::newRow("a row selected: that row") << true;
+}
+
+// As when every row was taken out and put back: the view starts again from the top and
+// brings the selected row into sight.
+void TestFormList::sortShowsTopOrSelectedRow()
+{
+    QFETCH(bool, select);
+    ListFixture f;
+    for (int i = 0; i < 60; ++i)
+        f.add(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    FormList &panel = f.build();
+    // Newest first, row 30 shows task "30"; sorted by name it moves to row 31, which is out
+    // of sight from the bottom of the list.
+    const TaskId middle = panel.rowText(30, Id).toLongLong();
+    if (select)
+        panel.selectRow(30);
+    f.list()->scrollToBottom();
+
+    f.clickHeader(Name);
+    QCOMPARE(panel.rowOf(middle), 31);
+    const QRect viewport = f.list()->viewport()->rect();
+    QCOMPARE(viewport.contains(panel.rowRect(1)), !select);
+    QCOMPARE(viewport.contains(panel.rowRect(31)), select);
+    QCOMPARE(panel.selectedTaskId().has_value(), select);
+}
+
 void TestFormList::coloursByStatus()
 {
     ListFixture f;
@@ -274,10 +361,29 @@ void TestFormList::coloursByStatus()
     const QList<QColor> expected { windowText, QColor(125, 125, 125), QColor(125, 125, 255), windowText,
         QColor(0, 0, 255) };
     for (int r = 0; r < expected.size(); ++r) {
-        const QTreeWidgetItem *item = f.list()->topLevelItem(r);
         for (int c = Number; c <= Id; ++c)
-            QCOMPARE(textColour(item, c), expected[r]);
+            QCOMPARE(textColour(f, r + 1, c), expected[r]);
     }
+}
+
+// Each row keeps the colour it was given: one recoloured while the list is locked takes the
+// disabled text colour; the others keep theirs.
+void TestFormList::colourIsTheOneOfItsMoment()
+{
+    ListFixture f;
+    const TaskId first = f.add(QStringLiteral("first"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
+    const TaskId second = f.add(QStringLiteral("second"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
+    FormList &panel = f.build();
+    const QColor enabled = f.list()->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor disabled = f.list()->palette().color(QPalette::Disabled, QPalette::WindowText);
+    QVERIFY(enabled != disabled);
+
+    panel.frame()->setEnabled(false);
+    panel.setRowStatus(first, QStringLiteral("已安排"));
+    QCOMPARE(textColour(f, panel.rowOf(first)), disabled);
+    QCOMPARE(textColour(f, panel.rowOf(second)), enabled);
+    panel.frame()->setEnabled(true);
+    QCOMPARE(textColour(f, panel.rowOf(first)), disabled);
 }
 
 void TestFormList::bandsStayUntilPaintedOver()
@@ -286,30 +392,29 @@ void TestFormList::bandsStayUntilPaintedOver()
     for (int i = 0; i < 3; ++i)
         f.add(QString::number(i));
     FormList &panel = f.build();
-    const auto item = [&f](int row) { return f.list()->topLevelItem(row - 1); };
 
     panel.PaintRowBand(2, u"&HFFAD00");
-    QVERIFY(hasBand(item(2), Azure));
-    QVERIFY(hasNoBand(item(1)));
-    QVERIFY(hasNoBand(item(3)));
+    QVERIFY(hasBand(f, 2, Azure));
+    QVERIFY(hasNoBand(f, 1));
+    QVERIFY(hasNoBand(f, 3));
 
     panel.PaintRowBand(1, u"&HFFAD00");
     panel.PaintRowBand(2, u"&HFFFFFF");
-    QVERIFY(hasBand(item(1), Azure));
-    QVERIFY(hasNoBand(item(2)));
+    QVERIFY(hasBand(f, 1, Azure));
+    QVERIFY(hasNoBand(f, 2));
 
     // Rows outside the list and colours that are not colours change nothing.
     panel.PaintRowBand(4, u"&HFFAD00");
     panel.PaintRowBand(0, u"&HFFAD00");
     panel.PaintRowBand(3, u"blue");
-    QVERIFY(hasNoBand(item(3)));
+    QVERIFY(hasNoBand(f, 3));
 
     // The conveniences find the row by id.
-    const TaskId third = item(3)->text(Id).toLongLong();
+    const TaskId third = panel.rowText(3, Id).toLongLong();
     panel.highlightRow(third);
-    QVERIFY(hasBand(item(3), Azure));
+    QVERIFY(hasBand(f, 3, Azure));
     panel.clearHighlight(third);
-    QVERIFY(hasNoBand(item(3)));
+    QVERIFY(hasNoBand(f, 3));
 }
 
 void TestFormList::setRowStatusRecolours()
@@ -318,17 +423,16 @@ void TestFormList::setRowStatusRecolours()
     const TaskId id = f.add(QStringLiteral("t"));
     const TaskId tempId = f.addTemporary(QStringLiteral("temp"));
     FormList &panel = f.build();
-    const QTreeWidgetItem *stored = f.list()->topLevelItem(1);
-    QCOMPARE(textColour(stored), QColor(0, 0, 255));
+    QCOMPARE(textColour(f, 2), QColor(0, 0, 255));
 
     panel.setRowStatus(id, QStringLiteral("已完成"));
-    QCOMPARE(stored->text(Status), QStringLiteral("已完成"));
-    QCOMPARE(textColour(stored), QColor(125, 125, 255));
+    QCOMPARE(panel.rowText(2, Status), QStringLiteral("已完成"));
+    QCOMPARE(textColour(f, 2), QColor(125, 125, 255));
     // The ringing state is not a list status and shows blue.
     panel.setRowStatus(tempId, QStringLiteral("正在提醒"));
-    QCOMPARE(textColour(f.list()->topLevelItem(0)), QColor(0, 0, 255));
+    QCOMPARE(textColour(f, 1), QColor(0, 0, 255));
     panel.setRowStatus(tempId, QStringLiteral("已执行"));
-    QCOMPARE(textColour(f.list()->topLevelItem(0)), QColor(125, 125, 255));
+    QCOMPARE(textColour(f, 1), QColor(125, 125, 255));
 
     panel.setRowStatus(id + 1, QStringLiteral("未启用"));
     QCOMPARE(f.column(Status), (QStringList { u"已执行"_s, u"已完成"_s }));
@@ -479,6 +583,45 @@ void TestFormList::selectionSurvivesRebuild()
     QCOMPARE(f.build().selectedTaskId(), std::nullopt);
     f.memory.lastSelected = b + 100;
     QCOMPARE(f.build().selectedTaskId(), std::nullopt);
+}
+
+void TestFormList::laterFillWaitsForFirstPaint()
+{
+    ListFixture f;
+    const TaskId a = f.add(QStringLiteral("a"));
+    f.add(QStringLiteral("b"));
+    f.memory.lastSelected = a;
+    f.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+
+    // Built into a shown window: empty until its empty rows have been painted.
+    f.panel = std::make_unique<FormList>(f.store, f.temporary, f.clock(), f.memory, &f.host, FormList::Fill::Later);
+    QSignalSpy filled(f.panel.get(), &FormList::filled);
+    PaintWatcher watcher(*f.panel);
+    QVERIFY(!f.panel->isFilled());
+    QCOMPARE(f.list()->model()->rowCount(), 0);
+    f.panel->show();
+    QVERIFY(filled.wait());
+    QVERIFY(watcher.paintedEmpty);
+    QCOMPARE(filled.count(), 1);
+    QCOMPARE(f.panel->rowCount(), 2);
+    QCOMPARE(f.panel->selectedTaskId(), a);
+}
+
+void TestFormList::laterFillHappensWhenAsked()
+{
+    ListFixture f;
+    const TaskId a = f.add(QStringLiteral("a"));
+    // Never shown, never painted: the first question fills it, once.
+    f.panel = std::make_unique<FormList>(f.store, f.temporary, f.clock(), f.memory, nullptr, FormList::Fill::Later);
+    QSignalSpy filled(f.panel.get(), &FormList::filled);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.panel->isFilled());
+    QCOMPARE(f.panel->rowOf(a), 1);
+    QCOMPARE(filled.count(), 1);
+    f.panel->highlightRow(a);
+    QCOMPARE(filled.count(), 1);
+    QVERIFY(hasBand(f, 1, Azure));
 }
 
 QTEST_MAIN(TestFormList)

@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace velmora;
 using velmora::test::at;
@@ -39,10 +39,9 @@ struct Run : test::AppRun {
     {
         const int row = list()->rowOf(id);
         QVERIFY(row > 0);
-        QTreeWidget *tree = list()->list();
-        QTreeWidgetItem *item = tree->topLevelItem(row - 1);
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QTreeView *tree = list()->list();
+        tree->scrollTo(tree->model()->index(row - 1, 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
         QCOMPARE(list()->selectedTaskId(), std::optional<TaskId>(id));
     }
 };
@@ -87,7 +86,7 @@ void TestTaskCommands::stopThenEnable()
     QCOMPARE(run.app->store().task(id)->TuseYN, 0);
     QCOMPARE(run.app->store().task(id)->TNextDotime, QStringLiteral("2024-03-01 08:00:00"));
     // The list was rebuilt and shows the new state; the selection survives the rebuild.
-    QCOMPARE(run.list()->list()->topLevelItem(run.list()->rowOf(id) - 1)->text(5), QStringLiteral("未启用"));
+    QCOMPARE(run.list()->rowText(run.list()->rowOf(id), 5), QStringLiteral("未启用"));
     QCOMPARE(run.list()->selectedTaskId(), std::optional<TaskId>(id));
 
     run.commands().popUp(QPoint(0, 0));
@@ -141,10 +140,9 @@ void TestTaskCommands::deleteAsksAndRemoves()
     QCOMPARE(run.prompter.boxes[0].title, QStringLiteral("重要提示"));
     QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Question);
     QCOMPARE(run.app->store().task(ids[2]).has_value(), !yes);
-    QTreeWidget *tree = run.list()->list();
-    QCOMPARE(tree->topLevelItemCount(), yes ? 4 : 5);
-    for (int r = 0; r < tree->topLevelItemCount(); ++r)
-        QCOMPARE(tree->topLevelItem(r)->text(0).toInt(), r + 1);
+    QCOMPARE(run.list()->rowCount(), yes ? 4 : 5);
+    for (int r = 1; r <= run.list()->rowCount(); ++r)
+        QCOMPARE(run.list()->rowText(r, 0).toInt(), r);
 }
 
 void TestTaskCommands::deleteTemporaryReminder()
@@ -168,7 +166,7 @@ void TestTaskCommands::nothingSelectedDoesNothing()
     const TaskId id = run.add(daily(QStringLiteral("t")));
     run.start();
     run.list()->list()->clearSelection();
-    run.list()->list()->setCurrentItem(nullptr);
+    run.list()->list()->setCurrentIndex({});
     run.commands().popUp(QPoint(0, 0));
     for (const char *name : { "Linfo", "Ledit", "Lstat", "Ldel" })
         QVERIFY2(!run.commands().action(QString::fromLatin1(name))->isEnabled(), name);

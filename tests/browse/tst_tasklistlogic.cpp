@@ -99,6 +99,8 @@ private Q_SLOTS:
     void loadNumbers_data();
     void loadNumbers();
     void headerClicks();
+    void headerSortOrder_data();
+    void headerSortOrder();
     void tooltip_data();
     void tooltip();
     void statMenuItem_data();
@@ -349,6 +351,31 @@ void TestTaskListLogic::headerClicks()
     rows.removeAt(5);
     RenumberRows(rows);
     QCOMPARE(column(rows, 0), plainNumbers(11));
+}
+
+void TestTaskListLogic::headerSortOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QList<qsizetype>>("expected");
+
+    const QStringList mixedCase { u"b"_s, u"A"_s, u"a"_s, u"B"_s, u"ä"_s };
+    QTest::newRow("case ignored, ties keep their order")
+        << mixedCase << Qt::AscendingOrder << QList<qsizetype> { 1, 2, 0, 3, 4 };
+    QTest::newRow("descending, ties still keep their order")
+        << mixedCase << Qt::DescendingOrder << QList<qsizetype> { 4, 0, 3, 1, 2 };
+    // Numbers are texts here: the category 12 comes before 3.
+    QTest::newRow("numbers as texts") << QStringList { u"3"_s, u"12"_s, u"-1"_s } << Qt::AscendingOrder
+                                      << QList<qsizetype> { 2, 1, 0 };
+}
+
+void TestTaskListLogic::headerSortOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QList<qsizetype>, expected);
+    const std::vector<qsizetype> from = velmora::headerSortOrder(keys, order);
+    QCOMPARE(QList<qsizetype>(from.cbegin(), from.cend()), expected);
 }
 
 void TestTaskListLogic::tooltip_data()

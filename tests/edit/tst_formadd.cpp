@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
 using namespace velmora;
 using velmora::test::at;
@@ -713,10 +712,10 @@ void TestFormAdd::saveAddsTaskAndShowsList()
     QCOMPARE(saved.Tspace2, QStringLiteral("1010000"));
     // Wednesday 09:30 has passed; Monday comes next.
     QCOMPARE(saved.TNextDotime, QStringLiteral("2024-05-20 09:30:00"));
-    QTreeWidgetItem *row = list->list()->topLevelItem(list->rowOf(saved.ID) - 1);
-    QCOMPARE(row->text(1), QStringLiteral("晨会"));
-    QCOMPARE(row->text(3), QStringLiteral("从2024年05月15日起,每周的星期一,三"));
-    QCOMPARE(row->text(4), QStringLiteral("09:30"));
+    const int row = list->rowOf(saved.ID);
+    QCOMPARE(list->rowText(row, 1), QStringLiteral("晨会"));
+    QCOMPARE(list->rowText(row, 3), QStringLiteral("从2024年05月15日起,每周的星期一,三"));
+    QCOMPARE(list->rowText(row, 4), QStringLiteral("09:30"));
 }
 
 void TestFormAdd::saveModifyRewritesOnlyThatRow()

@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace velmora;
 using velmora::test::at;
@@ -435,7 +434,7 @@ void TestFormAddt::commandsOpenTheWindow()
         { QStringLiteral("喝茶"), QDate(2024, 3, 5), QTime(22, 30), QString(), QString() }, run.clock.now());
     run.app->mainWindow()->ShowPanel(Panel::List);
     FormList *list = run.app->listPanel();
-    list->list()->setCurrentItem(list->list()->topLevelItem(list->rowOf(id) - 1));
+    list->selectRow(list->rowOf(id));
     run.app->commands()->Ledit();
     QVERIFY(FormAddt::current());
     QCOMPARE(FormAddt::current()->mode(), EditorMode::Modify);

@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -46,9 +46,7 @@ void closeTopLevels(QWidget *keep)
 
 void selectRow(FormList *list, TaskId id)
 {
-    QTreeWidget *tree = list->list();
-    QTreeWidgetItem *item = tree->topLevelItem(list->rowOf(id) - 1);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->rowRect(list->rowOf(id)).center());
 }
 
 TaskRecord task(const QString &name, int way, const QString &next)

@@ -1,6 +1,7 @@
 #include "browse/ui/formlist.h"
 
 #include "browse/listmemory.h"
+#include "browse/ui/tasklistmodel.h"
 #include "platform/clock.h"
 #include "schedule/statustext.h"
 #include "shell/ui/skin/skinbehaviours.h"
@@ -8,53 +9,22 @@
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 
+#include <QBrush>
 #include <QFrame>
-#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
-#include <array>
 
 namespace velmora {
 
 namespace {
-
-// Columns of the list; each holds the sub-item of the same number.
-enum Column : int {
-    NumberColumn = 0,
-    NameColumn = 1,
-    TypeColumn = 2,
-    ScheduleColumn = 3,
-    TimeColumn = 4,
-    StatusColumn = 5,
-    IdColumn = 6,
-    CategoryColumn = 7,
-    ColumnCount = 8,
-};
-
-struct ColumnLayout {
-    QStringView header;
-    int widthTwips;
-    Qt::Alignment alignment;
-};
-
-// The last two columns only carry data.
-constexpr std::array<ColumnLayout, ColumnCount> Columns { {
-    { u"图序", 620, Qt::AlignLeft },
-    { u"任务名称", 1755, Qt::AlignLeft },
-    { u"任务类型", 1180, Qt::AlignLeft },
-    { u"执行方式", 2950, Qt::AlignLeft },
-    { u"时间", 750, Qt::AlignHCenter },
-    { u"状态", 800, Qt::AlignHCenter },
-    { u"ID", 0, Qt::AlignLeft },
-    { u"任务图标", 0, Qt::AlignLeft },
-} };
 
 QIcon categoryIcon(int category, qreal devicePixelRatio)
 {
@@ -65,34 +35,10 @@ QIcon categoryIcon(int category, qreal devicePixelRatio)
     return QIcon(skinPixmap(u":/skin/" + file, QSize(16, 16), devicePixelRatio));
 }
 
-// Each row carries its task's id as data; the hidden id column is only text.
-constexpr int TaskIdRole = Qt::UserRole;
-
-TaskId itemTaskId(const QTreeWidgetItem *item)
-{
-    return item->data(NumberColumn, TaskIdRole).toLongLong();
-}
-
-ListRowTexts itemTexts(const QTreeWidgetItem *item)
-{
-    ListRowTexts row;
-    row.number = item->text(NumberColumn);
-    row.name = item->text(NameColumn);
-    row.type = item->text(TypeColumn);
-    row.schedule = item->text(ScheduleColumn);
-    row.time = item->text(TimeColumn);
-    row.status = item->text(StatusColumn);
-    row.id = item->text(IdColumn);
-    row.category = item->text(CategoryColumn);
-    row.icon = row.category.toInt();
-    row.taskId = itemTaskId(item);
-    return row;
-}
-
 } // namespace
 
-FormList::FormList(
-    TaskStore &store, const TempReminderStore &temporary, const Clock &clock, ListMemory &memory, QWidget *parent)
+FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const Clock &clock, ListMemory &memory,
+    QWidget *parent, Fill fill)
     : QWidget(parent)
     , m_store(store)
     , m_temporary(temporary)
@@ -122,10 +68,14 @@ FormList::FormList(
     m_frame->setFrameShape(QFrame::NoFrame);
     m_frame->setGeometry(twipsRect(0, 480, 8535, 5175));
 
-    m_list = new QTreeWidget(m_frame);
+    m_list = new QTreeView(m_frame);
     m_list->setObjectName(QStringLiteral("TListView"));
     m_list->setGeometry(twipsRect(120, 120, 8310, 4965));
-    m_list->setColumnCount(ColumnCount);
+    QList<QIcon> icons;
+    for (int category = 1; category <= TemporaryCategory; ++category)
+        icons.append(categoryIcon(category, devicePixelRatioF()));
+    m_model = new TaskListModel(std::move(icons), m_list);
+    m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);
@@ -139,120 +89,97 @@ FormList::FormList(
     // The menu comes from the right-button release instead.
     m_list->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    auto *headerItem = new QTreeWidgetItem;
     QHeaderView *header = m_list->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    for (int c = 0; c < ColumnCount; ++c) {
-        headerItem->setText(c, Columns[size_t(c)].header.toString());
-        headerItem->setTextAlignment(c, Columns[size_t(c)].alignment | Qt::AlignVCenter);
-    }
-    m_list->setHeaderItem(headerItem);
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (Columns[size_t(c)].widthTwips == 0)
+    for (int c = 0; c < TaskListColumnCount; ++c) {
+        if (TaskListColumns[size_t(c)].widthTwips == 0)
             m_list->setColumnHidden(c, true);
         else
-            m_list->setColumnWidth(c, twipsToPixels(Columns[size_t(c)].widthTwips));
+            m_list->setColumnWidth(c, twipsToPixels(TaskListColumns[size_t(c)].widthTwips));
     }
     connect(header, &QHeaderView::sectionClicked, this, &FormList::sortByHeader);
 
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
 
-    load();
+    if (fill == Fill::Now)
+        this->fill();
 }
 
-void FormList::load()
+void FormList::fill()
 {
-    const auto stored = m_store.allTasksNewestFirst();
-    // Without the store the temporary reminders are still listed.
-    const QList<ListRowTexts> rows
-        = loadListRows(m_temporary.reminders(), stored.value_or(std::vector<TaskRecord>()), m_clock.now());
-    for (const ListRowTexts &row : rows)
-        addRow(row);
+    if (m_filled)
+        return;
+    m_filled = true;
+    m_model->load(m_temporary.reminders(), m_store, m_clock.now());
 
-    if (m_memory.lastSelected && !rows.isEmpty()) {
-        if (QTreeWidgetItem *item = rowItem(rowOf(*m_memory.lastSelected))) {
-            m_list->setCurrentItem(item);
-            m_list->scrollToItem(item);
+    if (m_memory.lastSelected && rowCount() > 0) {
+        const QModelIndex index = rowIndex(rowOf(*m_memory.lastSelected));
+        if (index.isValid()) {
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
             m_list->setFocus();
         }
     }
     ColourRowsByStatus(1, rowCount());
+    Q_EMIT filled();
 }
 
-void FormList::addRow(const ListRowTexts &row)
+void FormList::ensureFilled() const
 {
-    auto *item = new QTreeWidgetItem;
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    for (int c = 0; c < ColumnCount; ++c) {
-        item->setText(c, row.subItem(c));
-        item->setTextAlignment(c, Columns[size_t(c)].alignment | Qt::AlignVCenter);
-    }
-    if (m_icons.isEmpty()) {
-        for (int category = 1; category <= TemporaryCategory; ++category)
-            m_icons.append(categoryIcon(category, devicePixelRatioF()));
-    }
-    item->setData(NumberColumn, TaskIdRole, row.taskId);
-    if (row.icon >= 1 && row.icon <= m_icons.size())
-        item->setIcon(NumberColumn, m_icons[row.icon - 1]);
-    m_list->addTopLevelItem(item);
+    // A panel is never made const, only handed out as such.
+    if (!m_filled)
+        const_cast<FormList *>(this)->fill();
+}
+
+QModelIndex FormList::rowIndex(int row, int column) const
+{
+    if (row < 1 || row > m_model->rowCount())
+        return {};
+    return m_model->index(row - 1, column);
 }
 
 int FormList::rowCount() const
 {
-    return m_list->topLevelItemCount();
-}
-
-QTreeWidgetItem *FormList::rowItem(int row) const
-{
-    if (row < 1 || row > rowCount())
-        return nullptr;
-    return m_list->topLevelItem(row - 1);
+    ensureFilled();
+    return m_model->rowCount();
 }
 
 int FormList::rowOf(TaskId id) const
 {
-    for (int r = 1; r <= rowCount(); ++r) {
-        if (itemTaskId(rowItem(r)) == id)
-            return r;
-    }
-    return 0;
+    ensureFilled();
+    return int(m_model->rows().indexOf(id) + 1);
 }
 
 void FormList::setRowStatus(TaskId id, const QString &status)
 {
     const int row = rowOf(id);
-    if (QTreeWidgetItem *item = rowItem(row)) {
-        item->setText(StatusColumn, status);
+    if (row > 0) {
+        m_model->setStatus(row - 1, status);
         ColourRowsByStatus(row, row);
     }
 }
 
 void FormList::ColourRowsByStatus(int first, int last)
 {
-    for (int r = std::max(first, 1); r <= std::min(last, rowCount()); ++r) {
-        QTreeWidgetItem *item = rowItem(r);
-        const auto fixed = fixedRgb(statusColour(item->text(StatusColumn)));
-        const QColor colour
-            = fixed ? QColor(fixed->red, fixed->green, fixed->blue) : m_list->palette().color(QPalette::WindowText);
-        for (int c = NumberColumn; c < CategoryColumn; ++c)
-            item->setForeground(c, colour);
-    }
+    ensureFilled();
+    // The colour of the moment: a row recoloured while the list is locked takes the disabled
+    // text colour, and keeps it.
+    m_model->colourByStatus(
+        std::max(first, 1) - 1, std::min(last, rowCount()) - 1, m_list->palette().color(QPalette::WindowText));
 }
 
 void FormList::PaintRowBand(int row, QStringView colourText)
 {
-    QTreeWidgetItem *item = rowItem(row);
+    ensureFilled();
     const auto rgb = parseBgrColourText(colourText);
-    if (!item || !rgb)
+    if (row < 1 || row > rowCount() || !rgb)
         return;
     // White is no band at all, so that the list's own background shows again.
-    const QBrush band = *rgb == Rgb { 255, 255, 255 } ? QBrush() : QBrush(QColor(rgb->red, rgb->green, rgb->blue));
-    for (int c = 0; c < ColumnCount; ++c)
-        item->setBackground(c, band);
+    m_model->setBand(row - 1, *rgb == Rgb { 255, 255, 255 } ? std::nullopt : rgb);
 }
 
 void FormList::highlightRow(TaskId id)
@@ -265,21 +192,10 @@ void FormList::clearHighlight(TaskId id)
     PaintRowBand(rowOf(id), BandClear);
 }
 
-QList<ListRowTexts> FormList::rowTexts() const
-{
-    QList<ListRowTexts> rows;
-    rows.reserve(rowCount());
-    for (int r = 1; r <= rowCount(); ++r)
-        rows.append(itemTexts(rowItem(r)));
-    return rows;
-}
-
 void FormList::RenumberRows()
 {
-    QList<ListRowTexts> rows = rowTexts();
-    velmora::RenumberRows(rows);
-    for (int r = 1; r <= rowCount(); ++r)
-        rowItem(r)->setText(NumberColumn, rows[r - 1].number);
+    ensureFilled();
+    m_model->renumber();
 }
 
 bool FormList::removeRow(TaskId id)
@@ -287,52 +203,44 @@ bool FormList::removeRow(TaskId id)
     const int row = rowOf(id);
     if (row == 0)
         return false;
-    delete m_list->takeTopLevelItem(row - 1);
+    m_model->removeTaskRow(row - 1);
     RenumberRows();
     return true;
 }
 
 void FormList::sortByHeader(int section)
 {
+    ensureFilled();
     const HeaderSort sort = headerClickSort(section + 1, m_sortOrder);
     m_sortOrder = sort.order;
-    QList<ListRowTexts> rows = rowTexts();
-    sortRows(rows, sort);
-
-    // The items move with their rows, so that colours and bands stay with their tasks.
-    QTreeWidgetItem *selected = selectedItem();
-    QHash<TaskId, QTreeWidgetItem *> pool;
-    pool.reserve(rowCount());
-    while (m_list->topLevelItemCount() > 0) {
-        QTreeWidgetItem *item = m_list->takeTopLevelItem(0);
-        pool.insert(itemTaskId(item), item);
-    }
-    QList<QTreeWidgetItem *> ordered;
-    ordered.reserve(pool.size());
-    for (const ListRowTexts &row : std::as_const(rows))
-        ordered.append(pool.take(row.taskId));
-    m_list->addTopLevelItems(ordered);
+    // The selection moves with its task. As when every row was taken out and put back in its
+    // new place, the list then shows its top, or the selected row nearest to it.
+    const bool selected = selectedRow() > 0;
+    m_model->sortRows(sort);
+    if (!selected)
+        m_list->selectionModel()->clearCurrentIndex();
+    m_list->scrollToTop();
     if (selected)
-        m_list->setCurrentItem(selected);
-    RenumberRows();
+        m_list->scrollTo(m_list->currentIndex());
 }
 
-QTreeWidgetItem *FormList::selectedItem() const
+int FormList::selectedRow() const
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    ensureFilled();
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? 0 : selected.first().row() + 1;
 }
 
 std::optional<TaskId> FormList::selectedTaskId() const
 {
-    const QTreeWidgetItem *item = selectedItem();
-    return item ? std::optional<TaskId>(itemTaskId(item)) : std::nullopt;
+    const int row = selectedRow();
+    return row > 0 ? std::optional<TaskId>(m_model->rows().at(row - 1).taskId) : std::nullopt;
 }
 
 QString FormList::selectedStatus() const
 {
-    const QTreeWidgetItem *item = selectedItem();
-    return item ? item->text(StatusColumn) : QString();
+    const int row = selectedRow();
+    return row > 0 ? m_model->rows().at(row - 1).status : QString();
 }
 
 QString FormList::statCaptionForSelection() const
@@ -346,12 +254,42 @@ bool FormList::statEnabledForSelection() const
     return id && statAvailableFor(*id);
 }
 
+QString FormList::rowText(int row, int column) const
+{
+    ensureFilled();
+    return rowIndex(row, column).data().toString();
+}
+
+QBrush FormList::rowBackground(int row) const
+{
+    ensureFilled();
+    return rowIndex(row).data(Qt::BackgroundRole).value<QBrush>();
+}
+
+QRect FormList::rowRect(int row) const
+{
+    ensureFilled();
+    const QModelIndex index = rowIndex(row);
+    if (!index.isValid())
+        return {};
+    // From the first shown column to the last, as the view lays them out.
+    const QHeaderView *header = m_list->header();
+    const int first = header->logicalIndexAt(-header->offset());
+    const int last = header->logicalIndexAt(header->length() - header->offset() - 1);
+    return m_list->visualRect(index.siblingAtColumn(first)) | m_list->visualRect(index.siblingAtColumn(last));
+}
+
+void FormList::selectRow(int row)
+{
+    ensureFilled();
+    m_list->setCurrentIndex(rowIndex(row));
+}
+
 void FormList::updateToolTip(QPoint viewportPos)
 {
-    const QTreeWidgetItem *described = m_list->itemAt(viewportPos);
-    if (!described)
-        described = selectedItem();
-    m_list->viewport()->setToolTip(described ? rowTooltip(itemTexts(described)) : QString());
+    const QModelIndex under = m_list->indexAt(viewportPos);
+    const int described = under.isValid() ? under.row() + 1 : selectedRow();
+    m_list->viewport()->setToolTip(described > 0 ? rowTooltip(m_model->rows().texts(described - 1)) : QString());
 }
 
 bool FormList::eventFilter(QObject *watched, QEvent *event)
@@ -364,12 +302,12 @@ bool FormList::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress)
-            m_pressedOnRow = m_list->itemAt(mouse->position().toPoint()) != nullptr;
+            m_pressedOnRow = m_list->indexAt(mouse->position().toPoint()).isValid();
         else if (mouse->button() == Qt::LeftButton && m_pressedOnRow && rowCount() > 0)
             Q_EMIT detailsRequested();
         // A press beside the rows keeps the selection: the tooltip and the task menu go on
         // describing the selected row.
-        if (!m_list->itemAt(mouse->position().toPoint()))
+        if (!m_list->indexAt(mouse->position().toPoint()).isValid())
             return true;
         break;
     }
@@ -385,6 +323,13 @@ bool FormList::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT contextMenuRequested(mouse->globalPosition().toPoint());
         break;
     }
+    case QEvent::Paint:
+        // The empty list is on screen: now the rows may take their time.
+        if (!m_filled && !m_fillQueued) {
+            m_fillQueued = true;
+            QMetaObject::invokeMethod(this, &FormList::fill, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::ToolTip: {
         // The text set by the last move describes the row under the pointer or the selected
         // row; the view itself would only know about the row under the pointer.

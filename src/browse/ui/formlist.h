@@ -3,8 +3,6 @@
 #include "browse/tasklistlogic.h"
 #include "store/taskcodes.h"
 
-#include <QIcon>
-#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringView>
@@ -12,15 +10,18 @@
 
 #include <optional>
 
+class QBrush;
 class QFrame;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QRect;
+class QTreeView;
 
 namespace velmora {
 
 class Clock;
 class TaskStore;
 class TempReminderStore;
+class TaskListModel;
 struct ListMemory;
 
 // The task list panel (FormList): every temporary reminder of this run and every stored task,
@@ -31,8 +32,15 @@ class FormList : public QWidget {
     Q_OBJECT
 
 public:
+    // When the rows are read from the stores. Later lets the window show first: the list is
+    // filled once its empty rows have been painted, or as soon as anything asks about or
+    // changes its rows, whichever comes first.
+    enum class Fill { Now, Later };
+
     FormList(TaskStore &store, const TempReminderStore &temporary, const Clock &clock, ListMemory &memory,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, Fill fill = Fill::Now);
+
+    [[nodiscard]] bool isFilled() const { return m_filled; }
 
     // The first row showing the task, 0 when none does.
     [[nodiscard]] int rowOf(TaskId id) const;
@@ -60,34 +68,47 @@ public:
 
     // Frame1: disabled while a reminder window is open, which makes the list ignore the mouse.
     [[nodiscard]] QFrame *frame() const { return m_frame; }
-    [[nodiscard]] QTreeWidget *list() const { return m_list; }
+    [[nodiscard]] QTreeView *list() const { return m_list; }
+
+    // What row `row` shows, for the tests and the window gallery.
+    [[nodiscard]] QString rowText(int row, int column) const;
+    [[nodiscard]] QBrush rowBackground(int row) const;
+    // Where the row is drawn in the list's viewport, across the shown columns.
+    [[nodiscard]] QRect rowRect(int row) const;
+    // Selects the row and makes it current, as a click does (without the list memory).
+    void selectRow(int row);
 
 Q_SIGNALS:
     // A right button was released on a non-empty list; the selection memory is already up to date.
     void contextMenuRequested(QPoint globalPos);
     // A double click whose press landed on a row.
     void detailsRequested();
+    // The rows have been read from the stores.
+    void filled();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void load();
-    void addRow(const ListRowTexts &row);
+    // Reads the stores; does nothing once done.
+    void fill();
+    // Queries fill first too, so that nobody ever sees the rows of a list still waiting.
+    void ensureFilled() const;
     void sortByHeader(int section);
     void updateToolTip(QPoint viewportPos);
-    [[nodiscard]] QTreeWidgetItem *rowItem(int row) const;
-    [[nodiscard]] QTreeWidgetItem *selectedItem() const;
-    [[nodiscard]] QList<ListRowTexts> rowTexts() const;
+    [[nodiscard]] QModelIndex rowIndex(int row, int column = 0) const;
+    // 1-based; 0 when nothing is selected.
+    [[nodiscard]] int selectedRow() const;
 
     TaskStore &m_store;
     const TempReminderStore &m_temporary;
     const Clock &m_clock;
     ListMemory &m_memory;
     QFrame *m_frame = nullptr;
-    QTreeWidget *m_list = nullptr;
-    // The seven category icons (index = category - 1), drawn once per panel.
-    QList<QIcon> m_icons;
+    QTreeView *m_list = nullptr;
+    TaskListModel *m_model = nullptr;
+    bool m_filled = false;
+    bool m_fillQueued = false;
     // Before the first header click; that click then sorts ascending.
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_pressedOnRow = false;

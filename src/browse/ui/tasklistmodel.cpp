@@ -1,0 +1,146 @@
+#include "browse/ui/tasklistmodel.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <utility>
+
+namespace velmora {
+
+TaskListModel::TaskListModel(QList<QIcon> icons, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_icons(std::move(icons))
+{
+}
+
+int TaskListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TaskListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : TaskListColumnCount;
+}
+
+QVariant TaskListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int column = index.column();
+    const TaskListRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_rows.text(index.row(), column);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(TaskListColumns[size_t(column)].alignment | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        if (column == NumberColumn && row.category >= 1 && row.category <= m_icons.size())
+            return m_icons[row.category - 1];
+        return {};
+    case Qt::ForegroundRole:
+        // The hidden category column is never coloured; it keeps the view's text colour.
+        if (column == CategoryColumn || !row.textColour)
+            return {};
+        return QBrush(QColor(row.textColour->red, row.textColour->green, row.textColour->blue));
+    case Qt::BackgroundRole:
+        if (!row.band)
+            return {};
+        return QBrush(QColor(row.band->red, row.band->green, row.band->blue));
+    case TaskIdRole:
+        return row.taskId;
+    default:
+        return {};
+    }
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= TaskListColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return TaskListColumns[size_t(section)].header.toString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(TaskListColumns[size_t(section)].alignment | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void TaskListModel::load(const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now)
+{
+    Q_ASSERT(m_rows.size() == 0);
+    TaskListRows loaded;
+    loaded.load(reminders, store, now);
+    if (loaded.size() == 0) {
+        m_rows = std::move(loaded);
+        return;
+    }
+    beginInsertRows({}, 0, int(loaded.size() - 1));
+    m_rows = std::move(loaded);
+    endInsertRows();
+}
+
+void TaskListModel::setStatus(int row, const QString &status)
+{
+    m_rows.setStatus(row, status);
+    Q_EMIT dataChanged(index(row, StatusColumn), index(row, StatusColumn), { Qt::DisplayRole });
+}
+
+void TaskListModel::colourByStatus(int first, int last, const QColor &windowText)
+{
+    if (first > last)
+        return;
+    m_rows.colourByStatus(first, last, Rgb { windowText.red(), windowText.green(), windowText.blue() });
+    Q_EMIT dataChanged(index(first, NumberColumn), index(last, IdColumn), { Qt::ForegroundRole });
+}
+
+void TaskListModel::setBand(int row, std::optional<Rgb> band)
+{
+    m_rows.setBand(row, band);
+    Q_EMIT dataChanged(index(row, 0), index(row, TaskListColumnCount - 1), { Qt::BackgroundRole });
+}
+
+void TaskListModel::renumber()
+{
+    m_rows.renumber();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, NumberColumn), index(rowCount() - 1, NumberColumn), { Qt::DisplayRole });
+}
+
+void TaskListModel::removeTaskRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_rows.remove(row);
+    endRemoveRows();
+}
+
+void TaskListModel::sortRows(const HeaderSort &sort)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<qsizetype> from = m_rows.sort(sort);
+    // Only the view's few remembered indexes (selection, current row, hover) are moved.
+    const QModelIndexList before = persistentIndexList();
+    if (!before.isEmpty()) {
+        std::vector<int> to(from.size());
+        for (size_t n = 0; n < from.size(); ++n)
+            to[size_t(from[n])] = int(n);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &old : before)
+            after.append(index(to[size_t(old.row())], old.column()));
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace velmora

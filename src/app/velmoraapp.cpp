@@ -169,7 +169,8 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
 QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
 {
     if (panel == Panel::List) {
-        auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent);
+        // The window and the empty list are painted before the rows are read.
+        auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
         return list;
@@ -336,7 +337,7 @@ void VelmoraApp::scanTick()
 
 void VelmoraApp::storeWriteFailed(StoreWrite what)
 {
-    // Once a kind a run: a store that refuses writes would otherwise say so every second.
+    // Once a kind a run: a store that refuses writes would otherwise say so at every look.
     if (m_toldWriteFailures.contains(what))
         return;
     m_toldWriteFailures.insert(what);

@@ -31,7 +31,7 @@ public:
     virtual void storeWriteFailed(StoreWrite what) = 0;
 };
 
-// The one-second look for due items: temporary reminders first, then the stored tasks, each
+// The look for due items (ScanWaker says when): temporary reminders first, then the stored tasks, each
 // handled on the spot (ring, open a file, let a missed occurrence go) and rescheduled unless a
 // reminder window now owns it. An occurrence is missed only when the program was not running
 // through its minute (not started yet, the machine asleep, the clock set past it), never because

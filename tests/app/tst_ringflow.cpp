@@ -13,6 +13,7 @@
 #include <QBrush>
 #include <QFrame>
 #include <QTest>
+#include <QTimer>
 
 using namespace velmora;
 using velmora::test::at;
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
     void resumeScansAtOnce();
+    void taskWrittenByAnotherProgramRingsInItsMinute();
+    void hiddenProgramSleeps();
 };
 
 void TestRingFlow::cleanup()
@@ -192,9 +195,45 @@ void TestRingFlow::resumeScansAtOnce()
     run.start();
     run.app->scan().tick();
     run.clock.sleep(8 * 3600);
-    // No timer has fired yet: the resume itself brings the late reminder.
+    // The scan sleeps till the next quarter: the resume itself brings the late reminder.
     Q_EMIT run.sleepMonitor.resumed();
-    QCOMPARE(run.rings().size(), 1);
+    QTRY_COMPARE(run.rings().size(), 1);
+}
+
+void TestRingFlow::taskWrittenByAnotherProgramRingsInItsMinute()
+{
+    Run run;
+    run.start();
+    QTRY_VERIFY(run.app->waker().plannedSleepMs() > 0);
+    run.clock.advanceSeconds(31); // 22:00:30, asleep till 22:15
+    TaskStore other(run.clock);
+    QVERIFY(other.open(run.dir.databasePath(), run.password));
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttime = QStringLiteral("22:00");
+    (void)other.insertTask(t);
+    QTRY_COMPARE_WITH_TIMEOUT(run.rings().size(), 1, 3000);
+}
+
+void TestRingFlow::hiddenProgramSleeps()
+{
+    Run run;
+    QCOMPARE(run.AppRun::start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    QTRY_VERIFY(run.app->waker().plannedSleepMs() > 0);
+    // Nothing ticks on its own: every timer that runs is a single sleep towards a moment.
+    QList<QTimer *> timers = run.app->findChildren<QTimer *>();
+    timers += run.app->mainWindow()->findChildren<QTimer *>();
+    for (const QTimer *timer : std::as_const(timers))
+        QVERIFY2(!timer->isActive() || timer->isSingleShot(), qPrintable(timer->objectName()));
+    const auto *seconds = run.app->mainWindow()->findChild<QTimer *>(QStringLiteral("Timer0"));
+    QVERIFY(!seconds->isActive());
+    // The seconds clock runs while the window can be seen, and stops again when it is hidden.
+    run.app->mainWindow()->toggle();
+    QTRY_VERIFY(seconds->isActive());
+    const QString before = run.app->mainWindow()->clockCaptionText();
+    run.clock.advanceSeconds(1);
+    QTRY_VERIFY(run.app->mainWindow()->clockCaptionText() != before);
+    run.app->mainWindow()->toggle();
+    QTRY_VERIFY(!seconds->isActive());
 }
 
 QTEST_MAIN(TestRingFlow)

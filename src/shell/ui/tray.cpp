@@ -31,7 +31,7 @@ bool Tray::add(const QIcon &icon, QMenu *menu)
 
 void Tray::setTip(const QString &tip)
 {
-    // The clock sets the tip every second but it changes once a day; each change goes to the
+    // The clock sets the tip at each tick but it changes once a day; each change goes to the
     // desktop's tray over the bus.
     if (tip == m_tip)
         return;

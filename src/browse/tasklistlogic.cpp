@@ -73,11 +73,25 @@ QStringView tooltipPrefix(QStringView category)
 
 } // namespace
 
+QString ListDateTexts::text(const QString &stored)
+{
+    const auto found = m_texts.constFind(stored);
+    if (found != m_texts.cend())
+        return *found;
+    return *m_texts.insert(stored, listDateText(stored));
+}
+
 QString DescribeSchedule(const TaskRecord &task)
 {
-    const QString start = listDateText(task.Tstartdate);
+    ListDateTexts dates;
+    return DescribeSchedule(task, dates);
+}
+
+QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
+{
+    const QString start = dates.text(task.Tstartdate);
     const QString prefix
-        = task.TendYN == 0 ? QString(u"从" + start + u"起") : QString(start + u'-' + listDateText(task.Tenddate));
+        = task.TendYN == 0 ? QString(u"从" + start + u"起") : QString(start + u'-' + dates.text(task.Tenddate));
     const QString every = QString::number(task.Tspace);
 
     switch (task.Tway) {
@@ -151,10 +165,16 @@ QString loadRowNumberText(qsizetype n, int width)
 
 ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now)
 {
+    ListDateTexts dates;
+    return storedTaskRow(task, now, dates);
+}
+
+ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now, ListDateTexts &dates)
+{
     ListRowTexts row;
     row.name = task.Tname;
     row.type = task.Ttype;
-    row.schedule = DescribeSchedule(task);
+    row.schedule = DescribeSchedule(task, dates);
     row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
     row.status = LoadStatusText(task, now);
     row.id = QString::number(task.ID);

@@ -4,6 +4,7 @@
 #include "store/taskrecord.h"
 #include "store/tempreminderstore.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -22,9 +23,20 @@ inline constexpr QStringView NoTimeOfDay = u"--:--";
 inline constexpr QStringView StatCaptionEnable = u"启用任务(&O)";
 inline constexpr QStringView StatCaptionStop = u"停止任务(&C)";
 
+// Stored dates in the list's form (2010年03月08日), each distinct date worked out once: a list
+// of many tasks has far fewer dates than tasks.
+class ListDateTexts {
+public:
+    [[nodiscard]] QString text(const QString &stored);
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
 // The schedule description of a stored task, e.g. 从2010年03月08日起,每年3月8号. The details
 // window shows the same text.
 [[nodiscard]] QString DescribeSchedule(const TaskRecord &task);
+[[nodiscard]] QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates);
 
 // The status a stored task shows when the list is loaded. The scan has its own rule.
 [[nodiscard]] QString LoadStatusText(const TaskRecord &task, const WallTime &now);
@@ -53,6 +65,7 @@ struct ListRowTexts {
 [[nodiscard]] QString loadRowNumberText(qsizetype n, int width);
 
 [[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now);
+[[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now, ListDateTexts &dates);
 [[nodiscard]] ListRowTexts tempReminderRow(const TempReminder &reminder);
 
 // The list as the panel builds it: temporary reminders newest first, then the stored tasks in

@@ -6,29 +6,16 @@
 
 namespace velmora {
 
-namespace {
-
-// One copy of each text that many rows show alike.
-QString sharedText(QSet<QString> &texts, QString &&text)
-{
-    const auto found = texts.constFind(text);
-    if (found != texts.cend())
-        return *found;
-    texts.insert(text);
-    return std::move(text);
-}
-
-} // namespace
-
 void TaskListRows::load(const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now)
 {
     m_rows.clear();
-    m_index.clear();
-    QSet<QString> shared;
+    m_texts.clear();
+    m_textNumbers.clear();
+    ListDateTexts dates;
     for (auto it = reminders.crbegin(); it != reminders.crend(); ++it)
-        append(tempReminderRow(*it), shared);
+        append(tempReminderRow(*it));
     const bool read = store.forEachTaskNewestFirst(
-        [this, &shared, &now](const TaskRecord &task) { append(storedTaskRow(task, now), shared); });
+        [this, &dates, &now](const TaskRecord &task) { append(storedTaskRow(task, now, dates)); });
     // As with a store that cannot be read at all: the temporary reminders only.
     if (!read)
         m_rows.resize(size_t(reminders.size()));
@@ -37,16 +24,27 @@ void TaskListRows::load(const QList<TempReminder> &reminders, TaskStore &store, 
     m_numberWidth = rowNumberWidth(size());
 }
 
-void TaskListRows::append(ListRowTexts &&texts, QSet<QString> &shared)
+quint32 TaskListRows::textNumber(const QString &text)
 {
-    TaskListRow row;
+    const auto found = m_textNumbers.constFind(text);
+    if (found != m_textNumbers.cend())
+        return *found;
+    const auto number = quint32(m_texts.size());
+    m_texts.append(text);
+    m_textNumbers.insert(text, number);
+    return number;
+}
+
+void TaskListRows::append(ListRowTexts &&texts)
+{
+    Row row;
     row.taskId = texts.taskId;
-    row.category = texts.icon;
     row.name = std::move(texts.name);
-    row.type = sharedText(shared, std::move(texts.type));
     row.schedule = std::move(texts.schedule);
-    row.time = sharedText(shared, std::move(texts.time));
-    row.status = sharedText(shared, std::move(texts.status));
+    row.category = texts.icon;
+    row.type = textNumber(texts.type);
+    row.time = textNumber(texts.time);
+    row.status = textNumber(texts.status);
     m_rows.push_back(std::move(row));
 }
 
@@ -59,22 +57,37 @@ void TaskListRows::reindex()
         m_index.insert(m_rows[size_t(r)].taskId, r);
 }
 
+TaskListRows::PackedRgb TaskListRows::pack(std::optional<Rgb> colour)
+{
+    if (!colour)
+        return 0;
+    return 0x01000000u | quint32(colour->red & 0xff) << 16 | quint32(colour->green & 0xff) << 8
+        | quint32(colour->blue & 0xff);
+}
+
+std::optional<Rgb> TaskListRows::unpack(PackedRgb colour)
+{
+    if (colour == 0)
+        return std::nullopt;
+    return Rgb { int(colour >> 16 & 0xff), int(colour >> 8 & 0xff), int(colour & 0xff) };
+}
+
 QString TaskListRows::text(qsizetype row, int subItem) const
 {
-    const TaskListRow &r = at(row);
+    const Row &r = m_rows[size_t(row)];
     switch (subItem) {
     case 0:
         return loadRowNumberText(row + 1, m_numberWidth);
     case 1:
         return r.name;
     case 2:
-        return r.type;
+        return m_texts[r.type];
     case 3:
         return r.schedule;
     case 4:
-        return r.time;
+        return m_texts[r.time];
     case 5:
-        return r.status;
+        return m_texts[r.status];
     case 6:
         return QString::number(r.taskId);
     case 7:
@@ -86,37 +99,34 @@ QString TaskListRows::text(qsizetype row, int subItem) const
 
 ListRowTexts TaskListRows::texts(qsizetype row) const
 {
-    const TaskListRow &r = at(row);
     ListRowTexts texts;
     texts.number = text(row, 0);
-    texts.name = r.name;
-    texts.type = r.type;
-    texts.schedule = r.schedule;
-    texts.time = r.time;
-    texts.status = r.status;
+    texts.name = text(row, 1);
+    texts.type = text(row, 2);
+    texts.schedule = text(row, 3);
+    texts.time = text(row, 4);
+    texts.status = text(row, 5);
     texts.id = text(row, 6);
     texts.category = text(row, 7);
-    texts.icon = r.category;
-    texts.taskId = r.taskId;
+    texts.icon = category(row);
+    texts.taskId = taskId(row);
     return texts;
 }
 
 void TaskListRows::setStatus(qsizetype row, const QString &status)
 {
-    m_rows[size_t(row)].status = status;
+    m_rows[size_t(row)].status = textNumber(status);
 }
 
 void TaskListRows::colourByStatus(qsizetype first, qsizetype last, Rgb windowText)
 {
-    for (qsizetype r = first; r <= last; ++r) {
-        TaskListRow &row = m_rows[size_t(r)];
-        row.textColour = fixedRgb(statusColour(row.status)).value_or(windowText);
-    }
+    for (qsizetype r = first; r <= last; ++r)
+        m_rows[size_t(r)].textColour = pack(fixedRgb(statusColour(status(r))).value_or(windowText));
 }
 
 void TaskListRows::setBand(qsizetype row, std::optional<Rgb> band)
 {
-    m_rows[size_t(row)].band = band;
+    m_rows[size_t(row)].band = pack(band);
 }
 
 void TaskListRows::remove(qsizetype row)
@@ -133,7 +143,7 @@ std::vector<qsizetype> TaskListRows::sort(const HeaderSort &sort)
         keys.append(text(r, sort.subItem));
     std::vector<qsizetype> from = headerSortOrder(keys, sort.order);
 
-    std::vector<TaskListRow> sorted;
+    std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (const qsizetype r : from)
         sorted.push_back(std::move(m_rows[size_t(r)]));

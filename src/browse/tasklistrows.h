@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -18,25 +17,10 @@ namespace velmora {
 
 class TaskStore;
 
-// One row of the task list as the list keeps it, for lists of 100 000 tasks. The row number,
-// ID and category texts are made when asked for; the texts that many rows have alike (type,
-// time, status) are one shared copy.
-struct TaskListRow {
-    TaskId taskId = 0;
-    int category = 0;
-    // The text colour the row was last given; none before the first colouring.
-    std::optional<Rgb> textColour;
-    // The band painted over the row; none shows the list's own background.
-    std::optional<Rgb> band;
-    QString name;
-    QString type;
-    QString schedule;
-    QString time;
-    QString status;
-};
-
-// The rows of the task list in the order shown, with the texts of ListRowTexts, and an index
-// from task id to row. Rows count from 0 here.
+// The rows of the task list in the order shown, kept small for lists of 100 000 tasks, with
+// the texts of ListRowTexts and an index from task id to row. The row number, ID and category
+// texts are made when asked for; the texts that many rows have alike (type, time, status) are
+// kept once and named by number. Rows count from 0 here.
 class TaskListRows {
 public:
     // Temporary reminders newest first, then the stored tasks newest added first, numbered with
@@ -45,10 +29,16 @@ public:
     void load(const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now);
 
     [[nodiscard]] qsizetype size() const { return qsizetype(m_rows.size()); }
-    [[nodiscard]] const TaskListRow &at(qsizetype row) const { return m_rows[size_t(row)]; }
     // Sub-item `subItem` (0..7) of a row, as ListRowTexts::subItem gives it.
     [[nodiscard]] QString text(qsizetype row, int subItem) const;
     [[nodiscard]] ListRowTexts texts(qsizetype row) const;
+    [[nodiscard]] TaskId taskId(qsizetype row) const { return m_rows[size_t(row)].taskId; }
+    [[nodiscard]] int category(qsizetype row) const { return m_rows[size_t(row)].category; }
+    [[nodiscard]] const QString &status(qsizetype row) const { return m_texts[m_rows[size_t(row)].status]; }
+    // The text colour the row was last given; none before the first colouring.
+    [[nodiscard]] std::optional<Rgb> textColour(qsizetype row) const { return unpack(m_rows[size_t(row)].textColour); }
+    // The band painted over the row; none shows the list's own background.
+    [[nodiscard]] std::optional<Rgb> band(qsizetype row) const { return unpack(m_rows[size_t(row)].band); }
     // The first row showing the task, -1 when none does.
     [[nodiscard]] qsizetype indexOf(TaskId id) const { return m_index.value(id, -1); }
 
@@ -64,11 +54,32 @@ public:
     std::vector<qsizetype> sort(const HeaderSort &sort);
 
 private:
-    void append(ListRowTexts &&texts, QSet<QString> &shared);
+    // A colour as 0x01RRGGBB; 0 for none.
+    using PackedRgb = quint32;
+
+    struct Row {
+        TaskId taskId = 0;
+        QString name;
+        QString schedule;
+        int category = 0;
+        // Numbers of texts in m_texts.
+        quint32 type = 0;
+        quint32 time = 0;
+        quint32 status = 0;
+        PackedRgb textColour = 0;
+        PackedRgb band = 0;
+    };
+
+    [[nodiscard]] static PackedRgb pack(std::optional<Rgb> colour);
+    [[nodiscard]] static std::optional<Rgb> unpack(PackedRgb colour);
+    [[nodiscard]] quint32 textNumber(const QString &text);
+    void append(ListRowTexts &&texts);
     void reindex();
 
-    std::vector<TaskListRow> m_rows;
+    std::vector<Row> m_rows;
     QHash<TaskId, qsizetype> m_index;
+    QList<QString> m_texts;
+    QHash<QString, quint32> m_textNumbers;
     // Digits of the row numbers as loaded; 0 once renumbered.
     int m_numberWidth = 0;
 };

@@ -66,7 +66,7 @@ void compareRows(const TaskListRows &rows, const QList<ListRowTexts> &expected)
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (int s = 0; s < SubItems; ++s)
             QCOMPARE(rows.text(r, s), expected[r].subItem(s));
-        QCOMPARE(rows.at(r).taskId, expected[r].taskId);
+        QCOMPARE(rows.taskId(r), expected[r].taskId);
         QCOMPARE(rows.indexOf(expected[r].taskId), r);
     }
 }
@@ -112,9 +112,9 @@ void TestTaskListRows::indexFollowsRemoval()
     RowsFixture f;
     TaskListRows rows;
     f.load(rows);
-    const TaskId removed = rows.at(4).taskId;
-    const TaskId below = rows.at(5).taskId;
-    const TaskId above = rows.at(3).taskId;
+    const TaskId removed = rows.taskId(4);
+    const TaskId below = rows.taskId(5);
+    const TaskId above = rows.taskId(3);
 
     rows.remove(4);
     QCOMPARE(rows.indexOf(removed), -1);

@@ -234,13 +234,13 @@ int FormList::selectedRow() const
 std::optional<TaskId> FormList::selectedTaskId() const
 {
     const int row = selectedRow();
-    return row > 0 ? std::optional<TaskId>(m_model->rows().at(row - 1).taskId) : std::nullopt;
+    return row > 0 ? std::optional<TaskId>(m_model->rows().taskId(row - 1)) : std::nullopt;
 }
 
 QString FormList::selectedStatus() const
 {
     const int row = selectedRow();
-    return row > 0 ? m_model->rows().at(row - 1).status : QString();
+    return row > 0 ? m_model->rows().status(row - 1) : QString();
 }
 
 QString FormList::statCaptionForSelection() const

@@ -27,29 +27,34 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const int row = index.row();
     const int column = index.column();
-    const TaskListRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return m_rows.text(index.row(), column);
+        return m_rows.text(row, column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(TaskListColumns[size_t(column)].alignment | Qt::AlignVCenter);
     case Qt::DecorationRole:
-        if (column == NumberColumn && row.category >= 1 && row.category <= m_icons.size())
-            return m_icons[row.category - 1];
+        if (const int category = m_rows.category(row);
+            column == NumberColumn && category >= 1 && category <= m_icons.size())
+            return m_icons[category - 1];
         return {};
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
         // The hidden category column is never coloured; it keeps the view's text colour.
-        if (column == CategoryColumn || !row.textColour)
+        const auto colour = m_rows.textColour(row);
+        if (column == CategoryColumn || !colour)
             return {};
-        return QBrush(QColor(row.textColour->red, row.textColour->green, row.textColour->blue));
-    case Qt::BackgroundRole:
-        if (!row.band)
+        return QBrush(QColor(colour->red, colour->green, colour->blue));
+    }
+    case Qt::BackgroundRole: {
+        const auto band = m_rows.band(row);
+        if (!band)
             return {};
-        return QBrush(QColor(row.band->red, row.band->green, row.band->blue));
+        return QBrush(QColor(band->red, band->green, band->blue));
+    }
     case TaskIdRole:
-        return row.taskId;
+        return m_rows.taskId(row);
     default:
         return {};
     }

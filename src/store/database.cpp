@@ -199,6 +199,11 @@ Statement::Step Statement::step()
     }
 }
 
+bool Statement::reset()
+{
+    return m_stmt && sqlite3_reset(m_stmt) == SQLITE_OK;
+}
+
 int Statement::columnIndex(QStringView name) const
 {
     if (!m_stmt)
@@ -386,6 +391,21 @@ void Database::setBusyTimeout(int milliseconds)
 {
     if (m_db)
         sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+bool Database::setCacheSize(int kibibytes)
+{
+    // A negative size counts KiB rather than pages.
+    return execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kibibytes));
+}
+
+qint64 Database::cacheUsed() const
+{
+    int current = 0;
+    int highest = 0;
+    if (!m_db || sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
 }
 
 int Database::lastErrorCode() const

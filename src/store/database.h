@@ -35,6 +35,8 @@ public:
     [[nodiscard]] bool bind(int index, const QString &value);
 
     [[nodiscard]] Step step();
+    // Back to before the first step, bindings kept, to run again with new ones.
+    [[nodiscard]] bool reset();
 
     // Column lookup ignores letter case, like the column names of the table.
     [[nodiscard]] int columnIndex(QStringView name) const;
@@ -87,6 +89,10 @@ public:
 
     // How long a statement waits for another connection's lock before it fails.
     void setBusyTimeout(int milliseconds);
+    // The most memory the connection's page cache may hold; SQLite keeps 2 MiB unless told.
+    [[nodiscard]] bool setCacheSize(int kibibytes);
+    // What the page cache holds now, in bytes.
+    [[nodiscard]] qint64 cacheUsed() const;
     // Changes whenever another connection commits to the file; cheap enough for every tick.
     [[nodiscard]] std::optional<qint64> dataVersion();
 

@@ -10,8 +10,10 @@
 // id or date-time varies. The Jet functions they use are registered by store::Database.
 namespace velmora::sql {
 
-inline constexpr QStringView ClearAllMarks = u"update timedata set TShowstate=0";
+// Only the marked rows are written: a start-up after a clean exit writes nothing.
+inline constexpr QStringView ClearAllMarks = u"update timedata set TShowstate=0 where TShowstate<>0";
 
+// The due queries by every row's own reading of its due time, whatever form it is written in.
 inline constexpr QStringView DueTasksFirstScan
     = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
       u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) order by TNextDotime";
@@ -19,6 +21,35 @@ inline constexpr QStringView DueTasksFirstScan
 inline constexpr QStringView DueTasks
     = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
       u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 order by TNextDotime";
+
+// The same queries for when every readable due time is in the stored form, so that text order is
+// time order. ?1 is the start of the next minute in that form: TNextDotime<?1 takes the rows
+// DateDiff counts as due, and the texts no reader accepts that sort low (an empty one), which
+// DateDiff still turns away. The later scans read just that range of the due index.
+inline constexpr QStringView DueTasksFirstScanBefore
+    = u"SELECT * FROM timedata where TNextDotime<?1 and TuseYN=1 and TShowstate=0 and Tspace<>0 "
+      u"and DateDiff('n',Now,TNextDotime)<1 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
+      u"order by TNextDotime";
+
+inline constexpr QStringView DueTasksBefore
+    = u"SELECT * FROM timedata where TNextDotime<?1 and TuseYN=1 and TShowstate=0 and Tspace<>0 "
+      u"and DateDiff('n',Now,TNextDotime)<1 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
+      u"and Tway<>5 order by TNextDotime";
+
+// The earliest due time a later scan could ever take, whatever the time: the filters of DueTasks
+// with the end date judged today. In the order of the due index the first readable one is the
+// earliest, as long as every readable due time is in the stored form.
+inline constexpr QStringView EarliestDue
+    = u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting where TuseYN=1 and TShowstate=0 "
+      u"and Tspace<>0 and Tway<>5 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
+      u"and DateDiff('n',Now,TNextDotime) IS NOT NULL ORDER BY TNextDotime LIMIT 1";
+
+// Due times not in the stored form: the readable ones among them are rewritten in it.
+inline constexpr QStringView DueTimesNotInStoredForm
+    = u"SELECT ID, TNextDotime FROM timedata WHERE TNextDotime NOT GLOB "
+      u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'";
+// ?1 the due time in the stored form, ?2 the ID, ?3 the text read: a row changed since is left.
+inline constexpr QStringView RewriteDueTime = u"UPDATE timedata SET TNextDotime=?1 WHERE ID=?2 AND TNextDotime=?3";
 
 inline constexpr QStringView MarkTask = u"update timedata set TShowstate=1 where ID=";
 

@@ -15,10 +15,26 @@ namespace velmora {
 
 namespace {
 
-bool isStoredForm(QStringView text)
+// The page cache's bound. Opening reads every page (the quick check) and the list reads the whole
+// table each time its tab opens; once the file is in the cache, clearing the marks, the first
+// scan and every later list read decrypt nothing. 32 MiB holds a store of 100 000 tasks (about
+// 21 MB of pages) with room for longer texts. Pages are held only once read, so a small store
+// costs what it is, and the largest costs at most about 41 MB resident (each 1 KiB page carries
+// its bookkeeping), well inside the program's budget.
+constexpr int PageCacheKiB = 32 * 1024;
+
+// A due time the readers accept, written in a looser form than the stored one.
+bool isLooseForm(QStringView text)
 {
     const auto parsed = parseDateTime(text);
-    return parsed && dateTimeText(*parsed) == text;
+    return parsed && dateTimeText(*parsed) != text;
+}
+
+// The first moment DateDiff('n', now, t) no longer counts as due.
+WallTime nextMinuteStart(const WallTime &now)
+{
+    const QTime t = now.time();
+    return makeWallTime(now.date(), QTime(t.hour(), t.minute())).addSecs(60);
 }
 
 constexpr QStringView InsertTask
@@ -53,11 +69,41 @@ bool runToEnd(store::Statement &stmt)
 
 } // namespace
 
-TaskRecord readTaskRecord(const store::Statement &row)
+TaskColumns TaskColumns::of(const store::Statement &stmt)
+{
+    TaskColumns c;
+    c.ID = stmt.columnIndex(u"ID");
+    c.Tname = stmt.columnIndex(u"Tname");
+    c.Ticon = stmt.columnIndex(u"Ticon");
+    c.Ttype = stmt.columnIndex(u"Ttype");
+    c.Tway = stmt.columnIndex(u"Tway");
+    c.Ttime = stmt.columnIndex(u"Ttime");
+    c.Tstartdate = stmt.columnIndex(u"Tstartdate");
+    c.TendYN = stmt.columnIndex(u"TendYN");
+    c.Tenddate = stmt.columnIndex(u"Tenddate");
+    c.Tspace = stmt.columnIndex(u"Tspace");
+    c.Tspace2 = stmt.columnIndex(u"Tspace2");
+    c.TreDoYN = stmt.columnIndex(u"TreDoYN");
+    c.TreDotime = stmt.columnIndex(u"TreDotime");
+    c.TreDotimetag = stmt.columnIndex(u"TreDotimetag");
+    c.TreDoStopYN = stmt.columnIndex(u"TreDoStopYN");
+    c.TreDoStoptime = stmt.columnIndex(u"TreDoStoptime");
+    c.Tsound = stmt.columnIndex(u"Tsound");
+    c.Tfile = stmt.columnIndex(u"Tfile");
+    c.Tbody = stmt.columnIndex(u"Tbody");
+    c.TuseYN = stmt.columnIndex(u"TuseYN");
+    c.TloseDo = stmt.columnIndex(u"TloseDo");
+    c.Taddtime = stmt.columnIndex(u"Taddtime");
+    c.TNextDotime = stmt.columnIndex(u"TNextDotime");
+    c.TShowstate = stmt.columnIndex(u"TShowstate");
+    return c;
+}
+
+TaskRecord readTaskRecord(const store::Statement &row, const TaskColumns &c)
 {
     TaskRecord t;
     // Read at full width: a number its field cannot hold must not wrap into a valid-looking one.
-    const auto number = [&row, &t](QStringView column) {
+    const auto number = [&row, &t](int column) {
         const qint64 value = row.integer(column);
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
             t.readable = false;
@@ -65,31 +111,36 @@ TaskRecord readTaskRecord(const store::Statement &row)
         }
         return int(value);
     };
-    t.ID = row.integer(u"ID");
-    t.Tname = row.text(u"Tname");
-    t.Ticon = number(u"Ticon");
-    t.Ttype = row.text(u"Ttype");
-    t.Tway = number(u"Tway");
-    t.Ttime = row.text(u"Ttime");
-    t.Tstartdate = row.text(u"Tstartdate");
-    t.TendYN = number(u"TendYN");
-    t.Tenddate = row.text(u"Tenddate");
-    t.Tspace = row.integer(u"Tspace");
-    t.Tspace2 = row.text(u"Tspace2");
-    t.TreDoYN = number(u"TreDoYN");
-    t.TreDotime = number(u"TreDotime");
-    t.TreDotimetag = row.text(u"TreDotimetag");
-    t.TreDoStopYN = number(u"TreDoStopYN");
-    t.TreDoStoptime = row.text(u"TreDoStoptime");
-    t.Tsound = row.text(u"Tsound");
-    t.Tfile = row.text(u"Tfile");
-    t.Tbody = row.text(u"Tbody");
-    t.TuseYN = number(u"TuseYN");
-    t.TloseDo = number(u"TloseDo");
-    t.Taddtime = row.text(u"Taddtime");
-    t.TNextDotime = row.text(u"TNextDotime");
-    t.TShowstate = number(u"TShowstate");
+    t.ID = row.integer(c.ID);
+    t.Tname = row.text(c.Tname);
+    t.Ticon = number(c.Ticon);
+    t.Ttype = row.text(c.Ttype);
+    t.Tway = number(c.Tway);
+    t.Ttime = row.text(c.Ttime);
+    t.Tstartdate = row.text(c.Tstartdate);
+    t.TendYN = number(c.TendYN);
+    t.Tenddate = row.text(c.Tenddate);
+    t.Tspace = row.integer(c.Tspace);
+    t.Tspace2 = row.text(c.Tspace2);
+    t.TreDoYN = number(c.TreDoYN);
+    t.TreDotime = number(c.TreDotime);
+    t.TreDotimetag = row.text(c.TreDotimetag);
+    t.TreDoStopYN = number(c.TreDoStopYN);
+    t.TreDoStoptime = row.text(c.TreDoStoptime);
+    t.Tsound = row.text(c.Tsound);
+    t.Tfile = row.text(c.Tfile);
+    t.Tbody = row.text(c.Tbody);
+    t.TuseYN = number(c.TuseYN);
+    t.TloseDo = number(c.TloseDo);
+    t.Taddtime = row.text(c.Taddtime);
+    t.TNextDotime = row.text(c.TNextDotime);
+    t.TShowstate = number(c.TShowstate);
     return t;
+}
+
+TaskRecord readTaskRecord(const store::Statement &row)
+{
+    return readTaskRecord(row, TaskColumns::of(row));
 }
 
 TaskStore::TaskStore(const Clock &clock)
@@ -138,6 +189,8 @@ bool TaskStore::probeWritable()
 bool TaskStore::open(const QString &path, const QByteArray &password)
 {
     forgetEarliestDue();
+    m_dueFormsSettled = false;
+    m_looseDueTimes = false;
     m_tooNew = false;
     m_fileVersion = 0;
     m_taken.clear();
@@ -172,17 +225,11 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
         m_db.close();
         return false;
     }
-    checkDueTimeForms();
+    (void)m_db.setCacheSize(PageCacheKiB);
+    // Read before the forms are looked at: a commit of another program in between is noticed.
     m_dataVersion = m_db.dataVersion();
+    settleDueTimeForms();
     return true;
-}
-
-void TaskStore::checkDueTimeForms()
-{
-    // Are there due times the program did not write itself?
-    auto odd = m_db.prepare(u"SELECT 1 FROM timedata WHERE TNextDotime NOT GLOB "
-                            u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' LIMIT 1");
-    m_oddDueTimes = odd.step() != store::Statement::Step::Done;
 }
 
 void TaskStore::noticeForeignCommits()
@@ -193,7 +240,65 @@ void TaskStore::noticeForeignCommits()
         return;
     m_dataVersion = version;
     forgetEarliestDue();
-    checkDueTimeForms();
+    m_dueFormsSettled = false;
+}
+
+bool TaskStore::dueTimesInStoredForm()
+{
+    // Inside a batch the rewrite would become part of it; it waits for the batch to end.
+    if (!m_dueFormsSettled && !m_inBatch)
+        settleDueTimeForms();
+    return m_dueFormsSettled && !m_looseDueTimes;
+}
+
+void TaskStore::settleDueTimeForms()
+{
+    std::vector<std::pair<TaskId, QString>> loose;
+    {
+        auto stmt = m_db.prepare(sql::DueTimesNotInStoredForm);
+        store::Statement::Step step;
+        while ((step = stmt.step()) == store::Statement::Step::Row) {
+            // A text no reader accepts is never due, in whatever order it sorts: left as it is.
+            if (isLooseForm(stmt.text(1)))
+                loose.emplace_back(stmt.integer(0), stmt.text(1));
+        }
+        if (!ran(stmt.isValid() && step == store::Statement::Step::Done)) {
+            m_looseDueTimes = true;
+            return; // tried again at the next look
+        }
+    }
+    // Settled even when the rewrite fails (a file that takes no writes): trying again every
+    // second would only wait on the same lock or refusal.
+    m_dueFormsSettled = true;
+    // Nothing to rewrite, nothing written: opening a file that needs nothing leaves it untouched.
+    m_looseDueTimes = !loose.empty() && !rewriteDueTimes(loose);
+}
+
+bool TaskStore::rewriteDueTimes(const std::vector<std::pair<TaskId, QString>> &found)
+{
+    if (!ran(m_db.execute(u"BEGIN IMMEDIATE")))
+        return false;
+    auto stmt = m_db.prepare(sql::RewriteDueTime);
+    bool ok = stmt.isValid();
+    for (const auto &[id, text] : found) {
+        if (!ok)
+            break;
+        ok = stmt.reset() && stmt.bind(1, dateTimeText(*parseDateTime(text))) && stmt.bind(2, id) && stmt.bind(3, text)
+            && runToEnd(stmt);
+    }
+    if (!ran(ok && m_db.execute(u"COMMIT"))) {
+        (void)m_db.execute(u"ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+void TaskStore::noteDueTimeWritten(QStringView dueTime)
+{
+    if (isLooseForm(dueTime)) {
+        m_looseDueTimes = true;
+        m_dueFormsSettled = false;
+    }
 }
 
 bool TaskStore::beginBatch()
@@ -278,7 +383,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
     std::vector<TaskRecord> rows = dueUnsavedSnoozes();
     const bool merged = !rows.empty();
     if (firstScan || !m_db.isOpen() || laterScanMayFindDueTasks()) {
-        auto stored = readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
+        auto stored = readDue(firstScan);
         if (!stored)
             return std::nullopt;
         for (TaskRecord &row : *stored) {
@@ -293,6 +398,17 @@ std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
             rows.begin(), rows.end(), [&due](const TaskRecord &a, const TaskRecord &b) { return due(a) < due(b); });
     }
     return rows;
+}
+
+std::optional<std::vector<TaskRecord>> TaskStore::readDue(bool firstScan)
+{
+    noticeForeignCommits();
+    if (!m_db.isOpen() || !dueTimesInStoredForm())
+        return readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
+    auto stmt = m_db.prepare(firstScan ? sql::DueTasksFirstScanBefore : sql::DueTasksBefore);
+    if (!ran(stmt.bind(1, dateTimeText(nextMinuteStart(m_clock.now())))))
+        return std::nullopt;
+    return readRows(stmt);
 }
 
 std::vector<TaskRecord> TaskStore::dueUnsavedSnoozes()
@@ -344,17 +460,10 @@ bool TaskStore::refreshEarliestDue()
     noticeForeignCommits();
     const WallTime now = m_clock.now();
     if (!m_earliestDueKnown || m_earliestDueDay != now.date()) {
-        // Text order is time order only for the stored form. A row in another form (written by
-        // hand, say) switches the shortcut off until the store is opened again.
-        if (m_oddDueTimes)
+        // Text order is time order only for the stored form.
+        if (!dueTimesInStoredForm())
             return false;
-        // The rows the later due query could ever return, whatever the time: same filters,
-        // with the end date judged today. In the order of the index the first is the earliest.
-        constexpr QStringView earliest
-            = u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting where TuseYN=1 and TShowstate=0 "
-              u"and Tspace<>0 and Tway<>5 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
-              u"and DateDiff('n',Now,TNextDotime) IS NOT NULL ORDER BY TNextDotime LIMIT 1";
-        auto first = m_db.prepare(earliest);
+        auto first = m_db.prepare(sql::EarliestDue);
         const auto step = first.step();
         if (step == store::Statement::Step::Error)
             return false;
@@ -374,6 +483,7 @@ bool TaskStore::write(const QString &sql)
 store::Database &TaskStore::database()
 {
     forgetEarliestDue();
+    m_dueFormsSettled = false;
     return m_db;
 }
 
@@ -431,21 +541,28 @@ bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord
     auto stmt = m_db.prepare(sql::AllTasksNewestFirst);
     if (!ran(stmt.isValid()))
         return false;
+    const TaskColumns columns = TaskColumns::of(stmt);
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row)
-        visit(readTaskRecord(stmt));
+        visit(readTaskRecord(stmt, columns));
     return ran(step != store::Statement::Step::Error);
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)
 {
     auto stmt = m_db.prepare(sql);
+    return readRows(stmt);
+}
+
+std::optional<std::vector<TaskRecord>> TaskStore::readRows(store::Statement &stmt)
+{
     if (!ran(stmt.isValid()))
         return std::nullopt;
+    const TaskColumns columns = TaskColumns::of(stmt);
     std::vector<TaskRecord> rows;
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row)
-        rows.push_back(readTaskRecord(stmt));
+        rows.push_back(readTaskRecord(stmt, columns));
     if (!ran(step != store::Statement::Step::Error))
         return std::nullopt;
     return rows;
@@ -454,7 +571,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::readAll(QStringView sql)
 std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 {
     forgetEarliestDue();
-    m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
+    noteDueTimeWritten(task.TNextDotime);
     auto stmt = m_db.prepare(InsertTask);
     if (!ran(bindTask(stmt, task) && stmt.bind(21, task.Taddtime) && runToEnd(stmt)))
         return std::nullopt;
@@ -464,7 +581,7 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 bool TaskStore::updateTask(const TaskRecord &task)
 {
     forgetEarliestDue();
-    m_oddDueTimes = m_oddDueTimes || !isStoredForm(task.TNextDotime);
+    noteDueTimeWritten(task.TNextDotime);
     auto stmt = m_db.prepare(UpdateTask);
     return ran(bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt)) && m_db.changes() == 1;
 }
@@ -472,7 +589,7 @@ bool TaskStore::updateTask(const TaskRecord &task)
 bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
 {
     forgetEarliestDue();
-    m_oddDueTimes = m_oddDueTimes || !isStoredForm(nextDoTime);
+    noteDueTimeWritten(nextDoTime);
     auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
     return ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
         && m_db.changes() == 1;

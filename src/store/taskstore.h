@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -128,13 +129,19 @@ public:
 
 private:
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readAll(QStringView sql);
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> readRows(store::Statement &stmt);
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> readDue(bool firstScan);
     [[nodiscard]] bool write(const QString &sql);
     [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.
     [[nodiscard]] bool refreshEarliestDue();
     void noticeForeignCommits();
-    void checkDueTimeForms();
+    // True when every readable due time is in the stored form, so that text order is time order.
+    [[nodiscard]] bool dueTimesInStoredForm();
+    void settleDueTimeForms();
+    [[nodiscard]] bool rewriteDueTimes(const std::vector<std::pair<TaskId, QString>> &found);
+    void noteDueTimeWritten(QStringView dueTime);
     void release(TaskId id);
     void forgetEarliestDue();
     [[nodiscard]] std::vector<TaskRecord> dueUnsavedSnoozes();
@@ -153,16 +160,56 @@ private:
     QSet<TaskId> m_releasedInBatch;
     QHash<TaskId, WallTime> m_unsavedSnoozes;
 
-    // The due query cannot use an index (it filters on DateDiff), so every later scan would
-    // read the whole table each second. The store remembers instead when the earliest task
-    // that the later scans could return falls due; every write through the store, and a new
-    // day (end dates), makes it look again.
+    // A due time in a looser form than the stored one (typed by hand, written by another
+    // program) breaks the text order the due index keeps. Such times are rewritten in the stored
+    // form when the store opens, and after a commit of another program, a raw write through
+    // database() or a write through the store brought one in; never inside a batch, whose commit
+    // belongs to its caller. Until then, or when the file refuses the rewrite, the due queries
+    // judge every row by DateDiff and the shortcut below is off.
+    bool m_dueFormsSettled = false;
+    bool m_looseDueTimes = false;
+
+    // The later scans run each second. The store remembers when the earliest task that they
+    // could return falls due, and runs the due query only from that minute; every write through
+    // the store, and a new day (end dates), makes it look again.
     bool m_earliestDueKnown = false;
-    bool m_oddDueTimes = false;
     std::optional<WallTime> m_earliestDue;
     QDate m_earliestDueDay;
 };
 
+// Where each column of a task row stands in a statement's result, looked up once per statement
+// instead of once per cell; -1 for a column the statement does not return.
+struct TaskColumns {
+    int ID = -1;
+    int Tname = -1;
+    int Ticon = -1;
+    int Ttype = -1;
+    int Tway = -1;
+    int Ttime = -1;
+    int Tstartdate = -1;
+    int TendYN = -1;
+    int Tenddate = -1;
+    int Tspace = -1;
+    int Tspace2 = -1;
+    int TreDoYN = -1;
+    int TreDotime = -1;
+    int TreDotimetag = -1;
+    int TreDoStopYN = -1;
+    int TreDoStoptime = -1;
+    int Tsound = -1;
+    int Tfile = -1;
+    int Tbody = -1;
+    int TuseYN = -1;
+    int TloseDo = -1;
+    int Taddtime = -1;
+    int TNextDotime = -1;
+    int TShowstate = -1;
+
+    [[nodiscard]] static TaskColumns of(const store::Statement &stmt);
+};
+
+[[nodiscard]] TaskRecord readTaskRecord(const store::Statement &row, const TaskColumns &columns);
+// Looks the columns up first: for a single row.
 [[nodiscard]] TaskRecord readTaskRecord(const store::Statement &row);
 
 } // namespace velmora

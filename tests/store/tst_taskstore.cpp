@@ -27,6 +27,37 @@ QList<QString> names(const std::optional<std::vector<TaskRecord>> &rows)
     return out;
 }
 
+QList<TaskId> ids(const std::optional<std::vector<TaskRecord>> &rows)
+{
+    QList<TaskId> out;
+    if (rows) {
+        for (const auto &r : *rows)
+            out.append(r.ID);
+    }
+    return out;
+}
+
+// The IDs a statement returns, in its order; a single 0 when it fails.
+QList<TaskId> idsOf(store::Database &db, QStringView sql)
+{
+    auto stmt = db.prepare(sql);
+    QList<TaskId> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row)
+        out.append(stmt.integer(stmt.columnIndex(u"ID")));
+    return step == store::Statement::Step::Done ? out : QList<TaskId> { 0 };
+}
+
+// How SQLite means to run a statement, one step a line.
+QString queryPlan(store::Database &db, QStringView sql)
+{
+    auto stmt = db.prepare(QString(u"EXPLAIN QUERY PLAN " + sql.toString()));
+    QStringList lines;
+    while (stmt.step() == store::Statement::Step::Row)
+        lines.append(stmt.text(3));
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 using TaskChange = std::function<void(TaskRecord &)>;
@@ -39,6 +70,15 @@ private Q_SLOTS:
     void dueQueries_data();
     void dueQueries();
     void dueRowsComeInDueTimeOrder();
+    void dueQueriesAgreeWithReadingEveryRow_data();
+    void dueQueriesAgreeWithReadingEveryRow();
+    void laterDueQuerySearchesTheDueIndex();
+    void everyColumnReadsBackIntoItsField();
+    void looseDueTimesAreRewrittenAtOpening_data();
+    void looseDueTimesAreRewrittenAtOpening();
+    void openingThatNeedsNothingWritesNothing();
+    void looseDueTimesInAFileThatTakesNoWritesStillComeDue();
+    void looseDueTimeFromAnotherProgramIsRewrittenOutsideBatches();
     void restoresMissingDatabaseFromBackup();
     void staleJournalIsNotReplayedIntoRestoredCopy();
     void bothFilesMissingIsDamage();
@@ -120,6 +160,276 @@ void TestTaskStore::dueRowsComeInDueTimeOrder()
     QVERIFY(store.insertTask(dailyTask(QStringLiteral("later"), QStringLiteral("2024-03-05 08:01:00"))));
     QVERIFY(store.insertTask(dailyTask(QStringLiteral("first"), QStringLiteral("2024-03-05 08:00:00"))));
     QCOMPARE(names(store.dueTasks(false)), (QList<QString> { QStringLiteral("first"), QStringLiteral("second") }));
+}
+
+void TestTaskStore::dueQueriesAgreeWithReadingEveryRow_data()
+{
+    QTest::addColumn<WallTime>("now");
+
+    QTest::newRow("some seconds into the minute") << at(2024, 3, 5, 8, 0, 20);
+    QTest::newRow("on the minute") << at(2024, 3, 5, 8, 0, 0);
+    QTest::newRow("last second before it") << at(2024, 3, 5, 7, 59, 59);
+    QTest::newRow("last minute of the day") << at(2024, 3, 5, 23, 59, 30);
+    QTest::newRow("the day after") << at(2024, 3, 6, 0, 0, 10);
+}
+
+// The due queries search the index for the due range only; they must return exactly the rows,
+// in the order, that judging every row by DateDiff returns.
+void TestTaskStore::dueQueriesAgreeWithReadingEveryRow()
+{
+    QFETCH(WallTime, now);
+    test::AppDirFixture dir;
+    ManualClock clock(now);
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    const auto add = [&store](const QString &next, const std::function<void(TaskRecord &)> &change = {}) {
+        TaskRecord t = dailyTask(next, next);
+        if (change)
+            change(t);
+        QVERIFY(store.insertTask(t));
+    };
+    add(u"2024-03-05 08:00:00"_s);
+    add(u"2024-03-05 08:00:59"_s); // snoozed: seconds kept
+    add(u"2024-03-05 07:58:20"_s);
+    add(u"2024-03-05 08:01:00"_s);
+    add(u"2024-03-05 07:59:00"_s);
+    add(u"2024-03-05 07:59:00"_s); // the same due time again: order by ID
+    add(u"2024-03-04 08:00:00"_s); // missed yesterday
+    add(u"2024-03-06 00:00:00"_s);
+    add(u"2024-03-05 07:30:00"_s, [](TaskRecord &t) {
+        t.TendYN = 1;
+        t.Tenddate = u"2024-03-05"_s;
+    });
+    add(u"2024-03-05 07:31:00"_s, [](TaskRecord &t) {
+        t.TendYN = 1;
+        t.Tenddate = u"2024-03-04"_s;
+    });
+    add(u"2024-03-05 07:40:00"_s, [](TaskRecord &t) { t.Tenddate = u"2020-01-01"_s; });
+    add(u"2024-03-05 07:41:00"_s, [](TaskRecord &t) { t.TuseYN = 0; });
+    add(u"2024-03-05 07:42:00"_s, [](TaskRecord &t) { t.Tspace = 0; });
+    add(u"2024-03-05 07:43:00"_s, [](TaskRecord &t) { t.Tway = WayAtStartup; });
+    add(u"2024-03-06 09:00:00"_s, [](TaskRecord &t) { t.Tway = WayAtStartup; });
+    add(u"2024-03-05 07:44:00"_s);
+    // Texts no reader accepts are never due, wherever they sort.
+    add(QString());
+    add(u"someday"_s);
+    add(u"2024-02-30 08:00:00"_s);
+    // Marked by an earlier run (insertTask never writes the mark).
+    QVERIFY(store.database().execute(u"UPDATE timedata SET TShowstate=1 WHERE Tname='2024-03-05 07:44:00'"));
+
+    const QList<TaskId> firstScan = idsOf(store.database(), sql::DueTasksFirstScan);
+    const QList<TaskId> laterScan = idsOf(store.database(), sql::DueTasks);
+    QVERIFY(!laterScan.isEmpty() && !laterScan.contains(0) && !firstScan.contains(0));
+    QCOMPARE(ids(store.dueTasks(true)), firstScan);
+    QCOMPARE(ids(store.dueTasks(false)), laterScan);
+}
+
+void TestTaskStore::laterDueQuerySearchesTheDueIndex()
+{
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    const QString plan = queryPlan(store.database(), sql::DueTasksBefore);
+    QVERIFY2(plan.contains(u"SEARCH TABLE timedata USING INDEX timedata_waiting (TNextDotime<?)"), qPrintable(plan));
+    // The index hands the rows out in due time order: nothing to sort.
+    QVERIFY2(!plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+}
+
+void TestTaskStore::everyColumnReadsBackIntoItsField()
+{
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    TaskRecord t;
+    t.Tname = u"name"_s;
+    t.Ticon = 3;
+    t.Ttype = u"type"_s;
+    t.Tway = 2;
+    t.Ttime = u"09:30"_s;
+    t.Tstartdate = u"2024-02-01"_s;
+    t.TendYN = 1;
+    t.Tenddate = u"2024-12-31"_s;
+    t.Tspace = 4;
+    t.Tspace2 = u"0101010"_s;
+    t.TreDoYN = 5;
+    t.TreDotime = 6;
+    t.TreDotimetag = u"小时"_s;
+    t.TreDoStopYN = 7;
+    t.TreDoStoptime = u"18:00"_s;
+    t.Tsound = u"ring.wav"_s;
+    t.Tfile = u"/home/u/file"_s;
+    t.Tbody = u"body"_s;
+    t.TuseYN = 8;
+    t.TloseDo = 9;
+    t.Taddtime = u"2024-01-02 03:04:05"_s;
+    t.TNextDotime = u"2024-03-09 09:30:00"_s;
+    const TaskId id = *store.insertTask(t);
+    QVERIFY(store.markTask(id));
+    t.ID = id;
+    t.TShowstate = 1;
+
+    const auto check = [&t](const TaskRecord &r) {
+        QCOMPARE(r.ID, t.ID);
+        QCOMPARE(r.Tname, t.Tname);
+        QCOMPARE(r.Ticon, t.Ticon);
+        QCOMPARE(r.Ttype, t.Ttype);
+        QCOMPARE(r.Tway, t.Tway);
+        QCOMPARE(r.Ttime, t.Ttime);
+        QCOMPARE(r.Tstartdate, t.Tstartdate);
+        QCOMPARE(r.TendYN, t.TendYN);
+        QCOMPARE(r.Tenddate, t.Tenddate);
+        QCOMPARE(r.Tspace, t.Tspace);
+        QCOMPARE(r.Tspace2, t.Tspace2);
+        QCOMPARE(r.TreDoYN, t.TreDoYN);
+        QCOMPARE(r.TreDotime, t.TreDotime);
+        QCOMPARE(r.TreDotimetag, t.TreDotimetag);
+        QCOMPARE(r.TreDoStopYN, t.TreDoStopYN);
+        QCOMPARE(r.TreDoStoptime, t.TreDoStoptime);
+        QCOMPARE(r.Tsound, t.Tsound);
+        QCOMPARE(r.Tfile, t.Tfile);
+        QCOMPARE(r.Tbody, t.Tbody);
+        QCOMPARE(r.TuseYN, t.TuseYN);
+        QCOMPARE(r.TloseDo, t.TloseDo);
+        QCOMPARE(r.Taddtime, t.Taddtime);
+        QCOMPARE(r.TNextDotime, t.TNextDotime);
+        QCOMPARE(r.TShowstate, t.TShowstate);
+        QVERIFY(r.readable);
+    };
+    check(*store.task(id));
+    int visited = 0;
+    QVERIFY(store.forEachTaskNewestFirst([&](const TaskRecord &r) {
+        ++visited;
+        check(r);
+    }));
+    QCOMPARE(visited, 1);
+    // Columns in another order, some missing: each read from where it stands, the rest empty.
+    auto stmt = store.database().prepare(u"SELECT TShowstate, Tname, ID FROM timedata");
+    QCOMPARE(stmt.step(), store::Statement::Step::Row);
+    const TaskRecord partial = readTaskRecord(stmt);
+    QCOMPARE(partial.ID, id);
+    QCOMPARE(partial.Tname, t.Tname);
+    QCOMPARE(partial.TShowstate, 1);
+    QVERIFY(partial.Tbody.isEmpty());
+    QCOMPARE(partial.Tway, 0);
+}
+
+void TestTaskStore::looseDueTimesAreRewrittenAtOpening_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("one-digit hour") << u"2024-03-05 9:05:00"_s << u"2024-03-05 09:05:00"_s;
+    QTest::newRow("slashes, no seconds") << u"2024/3/5 09:05"_s << u"2024-03-05 09:05:00"_s;
+    QTest::newRow("T between date and time") << u"2024-03-05T09:05:00"_s << u"2024-03-05 09:05:00"_s;
+    QTest::newRow("spaces around") << u" 2024-03-05 09:05:00 "_s << u"2024-03-05 09:05:00"_s;
+    QTest::newRow("date alone") << u"2024-03-06"_s << u"2024-03-06 00:00:00"_s;
+    // Never due by any reading: kept exactly, and no reason to look at every row each second.
+    QTest::newRow("unreadable") << u"someday"_s << u"someday"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("no such day") << u"2024-02-30 09:05:00"_s << u"2024-02-30 09:05:00"_s;
+}
+
+void TestTaskStore::looseDueTimesAreRewrittenAtOpening()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, stored);
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    TaskId id = 0;
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.insertTask(dailyTask(u"later"_s, u"2024-03-07 12:00:00"_s)));
+        id = *store.insertTask(dailyTask(u"loose"_s, u"2024-03-05 11:00:00"_s));
+    }
+    QVERIFY(test::alterStore(
+        dir.databasePath(), { u"UPDATE timedata SET TNextDotime='%1' WHERE ID=%2"_s.arg(written).arg(id) }));
+
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    QCOMPARE(store.task(id)->TNextDotime, stored);
+    // The scan can rely on the index again: it sleeps until the earliest readable due time.
+    const auto readable = parseDateTime(stored);
+    const WallTime next = readable.value_or(at(2024, 3, 7, 12, 0));
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), next);
+
+    clock.setNow(next);
+    QCOMPARE(names(store.dueTasks(false)), QList<QString> { readable ? u"loose"_s : u"later"_s });
+}
+
+void TestTaskStore::openingThatNeedsNothingWritesNothing()
+{
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.insertTask(dailyTask(u"stored form"_s, u"2024-03-05 12:00:00"_s)));
+        QVERIFY(store.insertTask(dailyTask(u"unreadable"_s, u"someday"_s)));
+    }
+    const QByteArray before = fileHash(dir.databasePath());
+    TaskStore store(clock);
+    QVERIFY(store.open(dir.databasePath(), test::testPassword()));
+    // No marks left: releasing them writes no row either.
+    QVERIFY(store.clearAllMarks());
+    QVERIFY(store.dueTasks(true));
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), at(2024, 3, 5, 12, 0));
+    store.close();
+    QCOMPARE(fileHash(dir.databasePath()), before);
+}
+
+void TestTaskStore::looseDueTimesInAFileThatTakesNoWritesStillComeDue()
+{
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.insertTask(dailyTask(u"loose"_s, u"2024-03-05 11:00:00"_s)));
+    }
+    QVERIFY(test::alterStore(dir.databasePath(), { u"UPDATE timedata SET TNextDotime='2024-03-05 9:05:00'"_s }));
+    const QByteArray before = fileHash(dir.databasePath());
+    const test::Unwritable folder(dir.filePath(u"Pro_mdbs"_s));
+    const test::Unwritable file(dir.databasePath());
+    if (!folder.ok() || !file.ok())
+        QSKIP("cannot make the store unwritable here");
+
+    TaskStore store(clock);
+    QVERIFY(store.open(dir.databasePath(), test::testPassword()));
+    QCOMPARE(store.task(1)->TNextDotime, u"2024-03-05 9:05:00"_s);
+    // The order of the index cannot be trusted: the store looks every time, and reads every row.
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), clock.now());
+    clock.setNow(at(2024, 3, 5, 9, 4, 59));
+    QVERIFY(names(store.dueTasks(false)).isEmpty());
+    clock.setNow(at(2024, 3, 5, 9, 5, 30));
+    QCOMPARE(names(store.dueTasks(false)), QList<QString> { u"loose"_s });
+    store.close();
+    QCOMPARE(fileHash(dir.databasePath()), before);
+}
+
+void TestTaskStore::looseDueTimeFromAnotherProgramIsRewrittenOutsideBatches()
+{
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    QVERIFY(store.insertTask(dailyTask(u"later"_s, u"2024-03-05 12:00:00"_s)));
+    const TaskId id = *store.insertTask(dailyTask(u"loose"_s, u"2024-03-05 11:00:00"_s));
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), at(2024, 3, 5, 11, 0));
+
+    QVERIFY(test::alterStore(
+        dir.databasePath(), { u"UPDATE timedata SET TNextDotime='2024-03-05 9:05:00' WHERE ID=%1"_s.arg(id) }));
+    // Noticed inside a batch: the batch holds only what its caller wrote, so the rewrite waits.
+    QVERIFY(store.beginBatch());
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), clock.now());
+    QCOMPARE(store.task(id)->TNextDotime, u"2024-03-05 9:05:00"_s);
+    store.rollbackBatch();
+    QCOMPARE(store.task(id)->TNextDotime, u"2024-03-05 9:05:00"_s);
+
+    QCOMPARE(store.nextDueTime().value_or(WallTime()), at(2024, 3, 5, 9, 5));
+    QCOMPARE(store.task(id)->TNextDotime, u"2024-03-05 09:05:00"_s);
 }
 
 void TestTaskStore::restoresMissingDatabaseFromBackup()

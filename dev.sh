@@ -61,7 +61,17 @@ test)
 bench)
     install_missing
     build build-bench -DVELMORA_BUILD_BENCH=ON -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-    for b in build-bench/bench/bench_*; do [ -f "$b" ] && [ -x "$b" ] && "$b"; done
+    # Every benchmark runs, even after one fails; the exit status says whether any did. The
+    # folder also holds CMake's bench_*_autogen directories, which are no benchmarks.
+    failed=()
+    for b in build-bench/bench/bench_*; do
+        [ -f "$b" ] && [ -x "$b" ] || continue
+        "$b" || failed+=("$(basename "$b")")
+    done
+    if [ ${#failed[@]} -ne 0 ]; then
+        echo "Failed: ${failed[*]}" >&2
+        exit 1
+    fi
     ;;
 *)
     echo "usage: $0 run [args] | test | bench" >&2

@@ -1,5 +1,6 @@
-// Cost of one scan tick against stores of growing size, and of the slowest next-occurrence
-// calculation. Run with ./dev.sh bench.
+// Cost of one scan tick against stores of growing size, of the store's start-up work, of reading
+// the whole table as the list does, and of the slowest next-occurrence calculation. Run with
+// ./dev.sh bench.
 
 #include "benchsupport.h"
 #include "platform/clock.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -93,7 +96,8 @@ void BM_TickAfterWrite(benchmark::State &state)
 }
 BENCHMARK(BM_TickAfterWrite)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The due query as written, which the tick skips while nothing can be due.
+// The first scan's due query, the one that reads every row: the tasks that run at every start
+// are in no index. The later scans skip their query while nothing can be due (BM_DueMinute).
 void BM_DueQueryAsWritten(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)), 0);
@@ -113,6 +117,163 @@ void BM_TickTenDue(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickTenDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A store of `count` tasks of which one falls due at each of the coming DueMinutes minutes; the
+// others wait days ahead. The clock starts just before the first of those minutes.
+constexpr int DueMinutes = 100;
+
+struct MinuteFixture {
+    QTemporaryDir dir;
+    ManualClock clock { Now };
+    TaskStore store { clock };
+    TempReminderStore temporary;
+    NullOpener files;
+    NullView view;
+    DueScan scan { store, temporary, clock, files, view };
+
+    explicit MinuteFixture(int count)
+    {
+        const QString path = dir.filePath(QStringLiteral("minutes.mdb"));
+        (void)TaskStore::createEmpty(path, "bench", clock);
+        (void)store.open(path, "bench");
+        (void)store.database().execute(u"BEGIN");
+        for (int i = 0; i < count; ++i) {
+            const WallTime next = i < DueMinutes ? Now.addSecs(60 * qint64(i + 1))
+                                                 : Now.addSecs(2 * 86400 + qint64(i) * 37 % (30 * 86400));
+            (void)store.insertTask(bench::dailyRunFileTask(i, next));
+        }
+        (void)store.database().execute(u"COMMIT");
+        scan.setFirstScanPending(false);
+        clock.advanceSeconds(59);
+        scan.tick();
+    }
+};
+
+// One minute of ticks, a second apart, as the clock advances: the tick at the minute's start
+// runs the task due then (query, mark, next due time, one commit), the 59 after it find nothing.
+// The time is the whole minute; the counters split it into the due tick and a quiet tick.
+void BM_DueMinute(benchmark::State &state)
+{
+    MinuteFixture f(int(state.range(0)));
+    qint64 dueNs = 0;
+    qint64 quietNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        f.clock.advanceSeconds(1); // hh:mm:00, one task due
+        timer.start();
+        f.scan.tick();
+        dueNs += timer.nsecsElapsed();
+        timer.start();
+        for (int second = 1; second < 60; ++second) {
+            f.clock.advanceSeconds(1);
+            f.scan.tick();
+        }
+        quietNs += timer.nsecsElapsed();
+    }
+    const double minutes = double(state.iterations());
+    state.counters["due_tick_us"] = double(dueNs) / 1000 / minutes;
+    state.counters["quiet_tick_us"] = double(quietNs) / 1000 / minutes / 59;
+}
+BENCHMARK(BM_DueMinute)->Arg(100)->Arg(10000)->Arg(100000)->Iterations(DueMinutes)->Unit(benchmark::kMillisecond);
+
+// A closed store file of `count` tasks, `marked` of them left marked by an earlier run.
+struct StoreFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("startup.mdb"));
+    ManualClock clock { Now };
+
+    StoreFile(int count, int marked)
+    {
+        TaskStore store(clock);
+        (void)TaskStore::createEmpty(path, "bench", clock);
+        (void)store.open(path, "bench");
+        (void)store.database().execute(u"BEGIN");
+        for (int i = 0; i < count; ++i) {
+            const TaskId id = *store.insertTask(bench::dailyRunFileTask(i, Now.addSecs(qint64(i) * 37 % 86400)));
+            if (i < marked)
+                (void)store.markTask(id);
+        }
+        (void)store.database().execute(u"COMMIT");
+    }
+};
+
+StoreFile &storeFile(int count)
+{
+    static std::map<int, std::unique_ptr<StoreFile>> files;
+    auto &f = files[count];
+    if (!f)
+        f = std::make_unique<StoreFile>(count, 10);
+    return *f;
+}
+
+// Opening the store at start-up: key, quick check of every page, schema version, due time forms.
+void BM_OpenStore(benchmark::State &state)
+{
+    StoreFile &file = storeFile(int(state.range(0)));
+    for (auto _ : state) {
+        TaskStore store(file.clock);
+        benchmark::DoNotOptimize(store.open(file.path, "bench"));
+    }
+    state.counters["file_MiB"] = double(QFileInfo(file.path).size()) / (1 << 20);
+}
+BENCHMARK(BM_OpenStore)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Releasing the marks of an earlier run, right after opening, with ten rows marked.
+void BM_ClearAllMarks(benchmark::State &state)
+{
+    StoreFile &file = storeFile(int(state.range(0)));
+    TaskStore store(file.clock);
+    (void)store.open(file.path, "bench");
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)store.beginBatch();
+        for (TaskId id = 1; id <= 10; ++id)
+            (void)store.markTask(id);
+        (void)store.commitBatch();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.clearAllMarks());
+    }
+}
+BENCHMARK(BM_ClearAllMarks)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every task read once, newest first, as the list does each time its tab is opened, with the
+// page cache bounded to range(1) KiB (2048 is SQLite's default). A cache that holds the table
+// spares the second and later reads the decryption of every page; cache_MiB is what it holds.
+void BM_ReadAllTasks(benchmark::State &state)
+{
+    StoreFile &file = storeFile(int(state.range(0)));
+    TaskStore store(file.clock);
+    (void)store.open(file.path, "bench");
+    (void)store.database().setCacheSize(int(state.range(1)));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        (void)store.forEachTaskNewestFirst([&rows](const TaskRecord &) { ++rows; });
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["cache_MiB"] = double(store.database().cacheUsed()) / (1 << 20);
+}
+BENCHMARK(BM_ReadAllTasks)
+    ->Args({ 100000, 2048 })
+    ->Args({ 100000, 16384 })
+    ->Args({ 100000, 32768 })
+    ->Unit(benchmark::kMillisecond);
+
+// Quiet ticks among 10 000 tasks when one due time was written by hand in a looser form the
+// readers accept ("2024-03-09 8:05:00"), found when the store was opened.
+void BM_TickNothingDueLooseTime(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)), 0);
+    (void)f.store.database().execute(
+        u"UPDATE timedata SET TNextDotime='2024-03-09 8:05:00' WHERE ID=(SELECT max(ID) FROM timedata)");
+    const QString path = f.dir.filePath(QStringLiteral("bench.mdb"));
+    f.store.close();
+    (void)f.store.open(path, "bench");
+    f.scan.tick();
+    for (auto _ : state)
+        f.scan.tick();
+}
+BENCHMARK(BM_TickNothingDueLooseTime)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Every minute from 00:00, computed at 23:58: the longest loop a calculation can run.
 void BM_SlowestNextOccurrence(benchmark::State &state)

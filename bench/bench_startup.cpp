@@ -151,8 +151,14 @@ int runOnce(int argc, char **argv, const QString &dir, int count)
     const double filledCpu = cpuSeconds();
     const double rss = residentMiB();
 
-    // 08:00:00 comes: the one task due then rings.
+    // 08:00:00 comes: the one task due then rings (an empty store has none).
     QTest::qWait(200);
+    if (count == 0) {
+        std::printf("%7d tasks: window shown %6lld ms, list filled %6lld ms, CPU %5.2f s (%5.2f s at shown), RSS "
+                    "%6.1f MiB\n",
+            count, shownMs, filledMs, filledCpu, shownCpu, rss);
+        return 0;
+    }
     clock.advanceSeconds(1);
     QElapsedTimer due;
     due.start();
@@ -202,6 +208,7 @@ int main(int argc, char **argv)
     qputenv("VELMORA_POWER_ACTION", "dry-run");
     std::printf("Start-up (process start to window shown and to list filled), %s\n",
         qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the display");
+    std::fflush(stdout);
     int failed = 0;
     for (const int count : { 0, 1000, 10000, 100000 }) {
         QTemporaryDir dir;

@@ -30,6 +30,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -125,7 +126,12 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
             return Start::StoreCorrupt;
         break;
     }
-    makeDailyBackup();
+    // The day's copy reads the whole store (most of a second at 100 000 tasks): made once the
+    // program is up and waiting, not while the user waits for its window.
+    QTimer::singleShot(BackupDelayAfterStartMs, this, [this] {
+        m_backupDelayOver = true;
+        makeDailyBackup();
+    });
 
     m_main->ShowPanel(Panel::List);
     // Marks left by a run that ended with reminder windows open are released.
@@ -326,7 +332,8 @@ void VelmoraApp::scanTick()
     m_scan.tick();
     // The first look of a new day (there is one at midnight) makes that day's copy and the
     // tray's new tip.
-    makeDailyBackup();
+    if (m_backupDelayOver)
+        makeDailyBackup();
     if (m_main)
         m_main->clockTick();
     if (m_store.corruptionSeen() && !m_toldCorruption) {

@@ -61,6 +61,9 @@ struct AppServices {
     ClockSetMonitor *clockSetMonitor = nullptr;
 };
 
+// How long after start-up the day's copy of the store is made.
+inline constexpr int BackupDelayAfterStartMs = 60'000;
+
 inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
 inline constexpr QStringView LockUnwritableMessage
     = u"程序文件夹中的锁文件无法写入（文件夹只读或磁盘已满），无法确认Velmora是否已在运行。请检查程序文件夹的权限和"
@@ -170,6 +173,7 @@ private:
     QSet<StoreWrite> m_toldWriteFailures;
     bool m_toldCorruption = false;
     QDate m_lastBackupDay;
+    bool m_backupDelayOver = false;
     TaskStore m_store;
     TempReminderStore m_temporary;
     ListMemory m_listMemory;

@@ -611,14 +611,19 @@ void TestFormList::laterFillWaitsForFirstPaint()
 void TestFormList::laterFillHappensWhenAsked()
 {
     ListFixture f;
+    f.add(QStringLiteral("scheduled"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
     const TaskId a = f.add(QStringLiteral("a"));
     // Never shown, never painted: the first question fills it, once.
     f.panel = std::make_unique<FormList>(f.store, f.temporary, f.clock(), f.memory, nullptr, FormList::Fill::Later);
     QSignalSpy filled(f.panel.get(), &FormList::filled);
+    const QColor madeWith = f.list()->palette().color(QPalette::WindowText);
     QCoreApplication::processEvents();
     QVERIFY(!f.panel->isFilled());
+    // Locked in the meantime: the rows still take the colours the list was made with.
+    f.panel->frame()->setEnabled(false);
     QCOMPARE(f.panel->rowOf(a), 1);
     QCOMPARE(filled.count(), 1);
+    QCOMPARE(textColour(f, 2), madeWith);
     f.panel->highlightRow(a);
     QCOMPARE(filled.count(), 1);
     QVERIFY(hasBand(f, 1, Azure));

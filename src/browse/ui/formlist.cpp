@@ -105,6 +105,9 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
 
+    // The rows take the text colour of the list as made, however late they are filled: by then
+    // the list may be locked, or its window inactive.
+    m_fillTextColour = m_list->palette().color(QPalette::WindowText);
     if (fill == Fill::Now)
         this->fill();
 }
@@ -124,7 +127,7 @@ void FormList::fill()
             m_list->setFocus();
         }
     }
-    ColourRowsByStatus(1, rowCount());
+    m_model->colourByStatus(0, m_model->rowCount() - 1, m_fillTextColour);
     Q_EMIT filled();
 }
 

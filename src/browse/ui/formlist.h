@@ -3,6 +3,7 @@
 #include "browse/tasklistlogic.h"
 #include "store/taskcodes.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QString>
 #include <QStringView>
@@ -109,6 +110,7 @@ private:
     TaskListModel *m_model = nullptr;
     bool m_filled = false;
     bool m_fillQueued = false;
+    QColor m_fillTextColour;
     // Before the first header click; that click then sorts ascending.
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_pressedOnRow = false;

@@ -200,6 +200,8 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
     m_corruptionSeen = false;
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
+    // Before the quick check, so that the pages it reads stay for what follows.
+    (void)m_db.setCacheSize(PageCacheKiB);
     // A damaged page shows here, before any task on it is silently skipped.
     if (!m_db.quickCheck()) {
         m_corruptionSeen = true;
@@ -225,7 +227,6 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
         m_db.close();
         return false;
     }
-    (void)m_db.setCacheSize(PageCacheKiB);
     // Read before the forms are looked at: a commit of another program in between is noticed.
     m_dataVersion = m_db.dataVersion();
     settleDueTimeForms();

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -106,6 +108,16 @@ void BM_DueQueryAsWritten(benchmark::State &state)
 }
 BENCHMARK(BM_DueQueryAsWritten)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The later scans' due query at a minute when ten tasks are due (nothing is marked, so each
+// round finds the same ten).
+void BM_DueQueryAtDueMinute(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), 10);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.dueTasks(false));
+}
+BENCHMARK(BM_DueQueryAtDueMinute)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_TickTenDue(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)), 10);
@@ -149,20 +161,32 @@ struct MinuteFixture {
     }
 };
 
+qint64 threadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // One minute of ticks, a second apart, as the clock advances: the tick at the minute's start
 // runs the task due then (query, mark, next due time, one commit), the 59 after it find nothing.
-// The time is the whole minute; the counters split it into the due tick and a quiet tick.
+// The time is the whole minute; the counters split it into the due tick and a quiet tick. The
+// due tick's commit waits for the disk, which varies a lot from one moment to the next:
+// due_tick_cpu_us is the work alone.
 void BM_DueMinute(benchmark::State &state)
 {
     MinuteFixture f(int(state.range(0)));
     qint64 dueNs = 0;
+    qint64 dueCpuNs = 0;
     qint64 quietNs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         f.clock.advanceSeconds(1); // hh:mm:00, one task due
+        const qint64 cpu = threadCpuNs();
         timer.start();
         f.scan.tick();
         dueNs += timer.nsecsElapsed();
+        dueCpuNs += threadCpuNs() - cpu;
         timer.start();
         for (int second = 1; second < 60; ++second) {
             f.clock.advanceSeconds(1);
@@ -172,6 +196,7 @@ void BM_DueMinute(benchmark::State &state)
     }
     const double minutes = double(state.iterations());
     state.counters["due_tick_us"] = double(dueNs) / 1000 / minutes;
+    state.counters["due_tick_cpu_us"] = double(dueCpuNs) / 1000 / minutes;
     state.counters["quiet_tick_us"] = double(quietNs) / 1000 / minutes / 59;
 }
 BENCHMARK(BM_DueMinute)->Arg(100)->Arg(10000)->Arg(100000)->Iterations(DueMinutes)->Unit(benchmark::kMillisecond);

@@ -171,15 +171,21 @@ ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now)
 
 ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now, ListDateTexts &dates)
 {
+    ListRowTexts row = storedTaskTexts(task, now, dates);
+    row.id = QString::number(task.ID);
+    row.category = QString::number(task.Ticon);
+    return row;
+}
+
+ListRowTexts storedTaskTexts(const TaskRecord &task, const WallTime &now, ListDateTexts &dates)
+{
     ListRowTexts row;
     row.name = task.Tname;
     row.type = task.Ttype;
     row.schedule = DescribeSchedule(task, dates);
     row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
     row.status = LoadStatusText(task, now);
-    row.id = QString::number(task.ID);
     row.taskId = task.ID;
-    row.category = QString::number(task.Ticon);
     row.icon = task.Ticon;
     return row;
 }

@@ -66,6 +66,9 @@ struct ListRowTexts {
 
 [[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now);
 [[nodiscard]] ListRowTexts storedTaskRow(const TaskRecord &task, const WallTime &now, ListDateTexts &dates);
+// storedTaskRow without the ID and category texts, for a list that makes those from taskId
+// and icon when they are shown.
+[[nodiscard]] ListRowTexts storedTaskTexts(const TaskRecord &task, const WallTime &now, ListDateTexts &dates);
 [[nodiscard]] ListRowTexts tempReminderRow(const TempReminder &reminder);
 
 // The list as the panel builds it: temporary reminders newest first, then the stored tasks in

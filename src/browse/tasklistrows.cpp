@@ -15,11 +15,10 @@ void TaskListRows::load(const QList<TempReminder> &reminders, TaskStore &store, 
     for (auto it = reminders.crbegin(); it != reminders.crend(); ++it)
         append(tempReminderRow(*it));
     const bool read = store.forEachTaskNewestFirst(
-        [this, &dates, &now](const TaskRecord &task) { append(storedTaskRow(task, now, dates)); });
+        [this, &dates, &now](const TaskRecord &task) { append(storedTaskTexts(task, now, dates)); });
     // As with a store that cannot be read at all: the temporary reminders only.
     if (!read)
         m_rows.resize(size_t(reminders.size()));
-    m_rows.shrink_to_fit();
     reindex();
     m_numberWidth = rowNumberWidth(size());
 }

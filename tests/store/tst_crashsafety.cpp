@@ -33,8 +33,9 @@ void TestCrashSafety::killedWriterLosesNoCommittedTask()
         QProcess writer;
         writer.start(QStringLiteral(STORE_WRITER), { dir.databasePath(), QStringLiteral("r%1-").arg(round) });
         QVERIFY(writer.waitForStarted());
-        // Kill at a random moment: sometimes while opening, mostly in the middle of writes.
-        QTest::qWait(int(random.bounded(20, 250)));
+        // Kill at a random moment: sometimes while opening (the key derivation and the check take
+        // some 150 ms), mostly in the middle of writes.
+        QTest::qWait(int(random.bounded(50, 500)));
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished());
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);

@@ -43,14 +43,24 @@ constexpr QStringView CreateDueIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
       u"and Tspace<>0 and Tway<>5";
 
+// The list shows the newest tasks first: read in this index's order, it needs no sort of the
+// whole table (ties come newest id first).
+constexpr QStringView CreateAddedIndex = u"CREATE INDEX IF NOT EXISTS timedata_added ON timedata (Taddtime, ID)";
+
+// The marked rows, a handful at most: clearing them at start-up touches nothing else.
+constexpr QStringView CreateMarkedIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_marked ON timedata (TShowstate) WHERE TShowstate<>0";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 1> Steps { {
+constexpr std::array<Step, 3> Steps { {
     { 1, CreateDueIndex },
+    { 2, CreateAddedIndex },
+    { 3, CreateMarkedIndex },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -70,7 +80,8 @@ bool createSchema(Database &db)
 {
     if (!db.execute(u"BEGIN"))
         return false;
-    const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && stampVersion(db, SchemaVersion);
+    const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
+        && db.execute(CreateMarkedIndex) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

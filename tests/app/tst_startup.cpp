@@ -6,6 +6,7 @@
 #include "shell/clocktext.h"
 #include "shell/ui/timemain.h"
 #include "store/inifile.h"
+#include "store/migrations.h"
 #include "store/storebackups.h"
 #include "support/apprun.h"
 
@@ -112,8 +113,8 @@ void TestStartup::storeFailuresEndTheRun_data()
         << "软件数据库已受到破坏，请重新安装本软件！";
     QTest::newRow("wrong password") << false << QByteArray("changed") << 0 << QString()
                                     << int(VelmoraApp::Start::StoreUnreadable) << StoreUnreadableMessage.toString();
-    QTest::newRow("written by a later version")
-        << false << password << 2 << QString() << int(VelmoraApp::Start::StoreTooNew) << StoreTooNewMessage.toString();
+    QTest::newRow("written by a later version") << false << password << store::SchemaVersion + 1 << QString()
+                                                << int(VelmoraApp::Start::StoreTooNew) << StoreTooNewMessage.toString();
     QTest::newRow("database file cannot be written")
         << false << password << 0 << QStringLiteral("Pro_mdbs/TavorinMDB.mdb") << int(VelmoraApp::Start::StoreReadOnly)
         << StoreReadOnlyMessage.toString();

@@ -1,5 +1,6 @@
 // The task store: opening at start-up, the due queries at set times, and the task writes.
 
+#include "store/migrations.h"
 #include "store/statements.h"
 #include "store/taskstore.h"
 #include "support/testsupport.h"
@@ -510,12 +511,16 @@ void TestTaskStore::schemaVersion_data()
     QTest::addColumn<int>("found");
     QTest::addColumn<StoreOpening>("opening");
 
-    QTest::newRow("current") << QStringList() << 1 << StoreOpening::Opened;
+    QTest::newRow("current") << QStringList() << store::SchemaVersion << StoreOpening::Opened;
+    QTest::newRow("before the list and mark indexes")
+        << QStringList { u"DROP INDEX timedata_added"_s, u"DROP INDEX timedata_marked"_s, u"PRAGMA user_version=1"_s }
+        << 1 << StoreOpening::Opened;
     // Made before versions were written, and before the due index.
     QTest::newRow("no version") << QStringList { u"DROP INDEX timedata_waiting"_s, u"PRAGMA user_version=0"_s } << 0
                                 << StoreOpening::Opened;
     QTest::newRow("written by a later version")
-        << QStringList { u"PRAGMA user_version=2"_s } << 2 << StoreOpening::TooNew;
+        << QStringList { u"PRAGMA user_version=%1"_s.arg(store::SchemaVersion + 1) } << store::SchemaVersion + 1
+        << StoreOpening::TooNew;
 }
 
 void TestTaskStore::schemaVersion()
@@ -542,15 +547,17 @@ void TestTaskStore::schemaVersion()
         QCOMPARE(fileHash(dir.databasePath()), before);
         return;
     }
-    // Brought up to date, tasks and all, and the due index is there again.
+    // Brought up to date, tasks and all, and every index is there again.
     QCOMPARE(names(store.dueTasks(false)), QList<QString> { u"kept"_s });
     store.close();
     QVERIFY(test::alterStore(dir.databasePath(),
         { u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting WHERE TuseYN=1 and TShowstate=0 "
-          u"and Tspace<>0 and Tway<>5"_s }));
+          u"and Tspace<>0 and Tway<>5"_s,
+            u"SELECT ID FROM timedata INDEXED BY timedata_added ORDER BY Taddtime DESC, ID DESC"_s,
+            u"SELECT ID FROM timedata INDEXED BY timedata_marked WHERE TShowstate<>0"_s }));
     TaskStore again(clock);
     QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
-    QCOMPARE(again.fileVersion(), 1);
+    QCOMPARE(again.fileVersion(), store::SchemaVersion);
 }
 
 void TestTaskStore::marksLeftByEarlierRunAreReleased()

@@ -35,9 +35,9 @@ TimerFdClockSetMonitor::~TimerFdClockSetMonitor()
 bool TimerFdClockSetMonitor::arm()
 {
     // An expiry that never comes (the year 2200): only the cancellation is of interest.
-    itimerspec spec {};
-    spec.it_value.tv_sec = 7'258'118'400;
-    return timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec expiry {};
+    expiry.it_value.tv_sec = 7'258'118'400;
+    return timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0;
 }
 
 void TimerFdClockSetMonitor::onReadable()

@@ -173,6 +173,9 @@ StoreOpening TaskStore::openAtStartup(const QString &appDir, const QByteArray &p
         close();
         return StoreOpening::ReadOnly;
     }
+    // The probe's rollback empties the page cache, which data_version counts as a commit from
+    // elsewhere; taken as one, it would make the first look read the whole table again.
+    m_dataVersion = m_db.dataVersion();
     return StoreOpening::Opened;
 }
 

@@ -51,16 +51,22 @@ constexpr QStringView CreateAddedIndex = u"CREATE INDEX IF NOT EXISTS timedata_a
 constexpr QStringView CreateMarkedIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_marked ON timedata (TShowstate) WHERE TShowstate<>0";
 
+// The rows the first scan after start-up can take, at-start-up tasks included, by due time.
+constexpr QStringView CreateFirstScanIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_startable ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
+      u"and Tspace<>0";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 3> Steps { {
+constexpr std::array<Step, 4> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
+    { 4, CreateFirstScanIndex },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -81,7 +87,7 @@ bool createSchema(Database &db)
     if (!db.execute(u"BEGIN"))
         return false;
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
-        && db.execute(CreateMarkedIndex) && stampVersion(db, SchemaVersion);
+        && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

@@ -73,7 +73,8 @@ private Q_SLOTS:
     void dueRowsComeInDueTimeOrder();
     void dueQueriesAgreeWithReadingEveryRow_data();
     void dueQueriesAgreeWithReadingEveryRow();
-    void laterDueQuerySearchesTheDueIndex();
+    void queriesReadOnlyTheirIndex_data();
+    void queriesReadOnlyTheirIndex();
     void everyColumnReadsBackIntoItsField();
     void looseDueTimesAreRewrittenAtOpening_data();
     void looseDueTimesAreRewrittenAtOpening();
@@ -225,15 +226,30 @@ void TestTaskStore::dueQueriesAgreeWithReadingEveryRow()
     QCOMPARE(ids(store.dueTasks(false)), laterScan);
 }
 
-void TestTaskStore::laterDueQuerySearchesTheDueIndex()
+void TestTaskStore::queriesReadOnlyTheirIndex_data()
 {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("step");
+
+    // Either due index serves the later scans.
+    QTest::newRow("later scans") << sql::DueTasksBefore.toString() << u"(TNextDotime<?)"_s;
+    QTest::newRow("first scan") << sql::DueTasksFirstScanBefore.toString()
+                                << u"USING INDEX timedata_startable (TNextDotime<?)"_s;
+    QTest::newRow("list, newest first") << sql::AllTasksNewestFirst.toString() << u"USING INDEX timedata_added"_s;
+    QTest::newRow("marks cleared") << sql::ClearAllMarks.toString() << u"INDEX timedata_marked"_s;
+}
+
+void TestTaskStore::queriesReadOnlyTheirIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, step);
     test::AppDirFixture dir;
     ManualClock clock(at(2024, 3, 5, 8, 0));
     TaskStore store(clock);
     QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
-    const QString plan = queryPlan(store.database(), sql::DueTasksBefore);
-    QVERIFY2(plan.contains(u"SEARCH TABLE timedata USING INDEX timedata_waiting (TNextDotime<?)"), qPrintable(plan));
-    // The index hands the rows out in due time order: nothing to sort.
+    const QString plan = queryPlan(store.database(), sql);
+    QVERIFY2(plan.contains(step), qPrintable(plan));
+    // The index hands the rows out in the order asked for: nothing to sort.
     QVERIFY2(!plan.contains(u"TEMP B-TREE"), qPrintable(plan));
 }
 
@@ -512,9 +528,9 @@ void TestTaskStore::schemaVersion_data()
     QTest::addColumn<StoreOpening>("opening");
 
     QTest::newRow("current") << QStringList() << store::SchemaVersion << StoreOpening::Opened;
-    QTest::newRow("before the list and mark indexes")
-        << QStringList { u"DROP INDEX timedata_added"_s, u"DROP INDEX timedata_marked"_s, u"PRAGMA user_version=1"_s }
-        << 1 << StoreOpening::Opened;
+    QTest::newRow("before the list and mark indexes") << QStringList { u"DROP INDEX timedata_added"_s,
+        u"DROP INDEX timedata_marked"_s, u"DROP INDEX timedata_startable"_s, u"PRAGMA user_version=1"_s }
+                                                      << 1 << StoreOpening::Opened;
     // Made before versions were written, and before the due index.
     QTest::newRow("no version") << QStringList { u"DROP INDEX timedata_waiting"_s, u"PRAGMA user_version=0"_s } << 0
                                 << StoreOpening::Opened;
@@ -554,7 +570,9 @@ void TestTaskStore::schemaVersion()
         { u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting WHERE TuseYN=1 and TShowstate=0 "
           u"and Tspace<>0 and Tway<>5"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_added ORDER BY Taddtime DESC, ID DESC"_s,
-            u"SELECT ID FROM timedata INDEXED BY timedata_marked WHERE TShowstate<>0"_s }));
+            u"SELECT ID FROM timedata INDEXED BY timedata_marked WHERE TShowstate<>0"_s,
+            u"SELECT ID FROM timedata INDEXED BY timedata_startable WHERE TNextDotime<'2024' and TuseYN=1 "
+            u"and TShowstate=0 and Tspace<>0"_s }));
     TaskStore again(clock);
     QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(again.fileVersion(), store::SchemaVersion);

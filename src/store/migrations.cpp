@@ -43,9 +43,9 @@ constexpr QStringView CreateDueIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
       u"and Tspace<>0 and Tway<>5";
 
-// The list shows the newest tasks first: read in this index's order, it needs no sort of the
-// whole table (ties come newest id first).
-constexpr QStringView CreateAddedIndex = u"CREATE INDEX IF NOT EXISTS timedata_added ON timedata (Taddtime, ID)";
+// The list shows the newest tasks first, tasks added in the same second in the order they were
+// added: read in this index's order, it needs no sort of the whole table.
+constexpr QStringView CreateAddedIndex = u"CREATE INDEX IF NOT EXISTS timedata_added ON timedata (Taddtime DESC, ID)";
 
 // The marked rows, a handful at most: clearing them at start-up touches nothing else.
 constexpr QStringView CreateMarkedIndex

@@ -62,8 +62,8 @@ inline constexpr QStringView FinishTask = u"update timedata set Tspace=0 where I
 inline constexpr QStringView Snooze = u"update timedata set TShowstate=0,TNextDotime=DateAdd('n', ?1, Now) where ID=?2";
 
 inline constexpr QStringView TaskById = u"SELECT * FROM timedata where ID=";
-// Ties newest id first; the order of the index timedata_added, read backwards.
-inline constexpr QStringView AllTasksNewestFirst = u"SELECT * FROM timedata order by Taddtime DESC, ID DESC";
+// Tasks added in the same second in the order they were added; the order of timedata_added.
+inline constexpr QStringView AllTasksNewestFirst = u"SELECT * FROM timedata order by Taddtime DESC, ID";
 inline constexpr QStringView AllTasksByIdDesc = u"SELECT * FROM timedata order by ID DESC";
 
 // Ids are appended as their decimal text, date-times in the stored text form.

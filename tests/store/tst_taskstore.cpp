@@ -569,7 +569,7 @@ void TestTaskStore::schemaVersion()
     QVERIFY(test::alterStore(dir.databasePath(),
         { u"SELECT TNextDotime FROM timedata INDEXED BY timedata_waiting WHERE TuseYN=1 and TShowstate=0 "
           u"and Tspace<>0 and Tway<>5"_s,
-            u"SELECT ID FROM timedata INDEXED BY timedata_added ORDER BY Taddtime DESC, ID DESC"_s,
+            u"SELECT ID FROM timedata INDEXED BY timedata_added ORDER BY Taddtime DESC, ID"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_marked WHERE TShowstate<>0"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_startable WHERE TNextDotime<'2024' and TuseYN=1 "
             u"and TShowstate=0 and Tspace<>0"_s }));

@@ -16,6 +16,7 @@ PACKAGES=(
     fonts-wqy-microhei
     libbenchmark-dev
     clang-format
+    xvfb xauth imagemagick
 )
 
 install_missing() {

@@ -5,6 +5,7 @@
 // one look cheap. Run with ./dev.sh bench (offscreen unless a display is set).
 
 #include "app/velmoraapp.h"
+#include "benchsupport.h"
 #include "browse/ui/formlist.h"
 #include "platform/clock.h"
 #include "platform/fileopener.h"
@@ -30,15 +31,11 @@
 #include <sys/resource.h>
 
 using namespace velmora;
+using velmora::bench::NullOpener;
 
 namespace {
 
 const WallTime Start = makeWallTime(QDate(2024, 3, 5), QTime(7, 59, 59));
-
-class NullOpener final : public FileOpener {
-public:
-    void open(const QString &) override { }
-};
 
 class NullUrlOpener final : public UrlOpener {
 public:

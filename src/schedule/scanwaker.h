@@ -42,7 +42,6 @@ public:
     // Looks at once, then sleeps until the next moment.
     void start();
     void stop();
-    [[nodiscard]] bool isActive() const { return m_timer.isActive() || m_replanQueued; }
 
     // Something changed that may bring a due time closer: work out the sleep again once the
     // current event is done (several changes in a row cost one look).

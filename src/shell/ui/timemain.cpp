@@ -196,11 +196,7 @@ void TimeMain::clockTick()
     const WallTime now = m_clock.now();
     m_clockLabel->setText(clockCaption(m_versionText, now));
     m_clockLabel->adjustSize();
-    // The tip changes once a day; the tray hears only of the change.
-    if (const QString tip = trayTip(now); tip != m_trayTip) {
-        m_trayTip = tip;
-        Q_EMIT trayTipChanged(tip);
-    }
+    Q_EMIT trayTipChanged(trayTip(now));
 }
 
 void TimeMain::ShowPanel(Panel panel)

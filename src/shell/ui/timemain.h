@@ -109,7 +109,6 @@ private:
     QTimer m_clockTimer;
     QTimer m_webStripTimer;
     bool m_clockRunning = false;
-    QString m_trayTip;
     QString m_versionText;
     bool m_markedShown = true;
 };

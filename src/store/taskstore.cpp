@@ -162,20 +162,13 @@ StoreOpening TaskStore::openAtStartup(const QString &appDir, const QByteArray &p
         // The copy keeps the backup's read-only bit when it has one; the store must be writable.
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
-    if (!open(path, password)) {
+    if (!openFile(path, password, WriteProbe::Yes)) {
         if (m_tooNew)
             return StoreOpening::TooNew;
-        return m_corruptionSeen ? StoreOpening::Corrupt : StoreOpening::Unreadable;
+        if (m_corruptionSeen)
+            return StoreOpening::Corrupt;
+        return m_readOnly ? StoreOpening::ReadOnly : StoreOpening::Unreadable;
     }
-    // Running on a store that takes no writes would ring the same tasks at every start and
-    // lose every change; better to say so now.
-    if (!probeWritable()) {
-        close();
-        return StoreOpening::ReadOnly;
-    }
-    // The probe's rollback empties the page cache, which data_version counts as a commit from
-    // elsewhere; taken as one, it would make the first look read the whole table again.
-    m_dataVersion = m_db.dataVersion();
     return StoreOpening::Opened;
 }
 
@@ -191,6 +184,11 @@ bool TaskStore::probeWritable()
 
 bool TaskStore::open(const QString &path, const QByteArray &password)
 {
+    return openFile(path, password, WriteProbe::No);
+}
+
+bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteProbe probe)
+{
     forgetEarliestDue();
     m_dueFormsSettled = false;
     m_looseDueTimes = false;
@@ -201,13 +199,22 @@ bool TaskStore::open(const QString &path, const QByteArray &password)
     m_unsavedSnoozes.clear();
     m_inBatch = false;
     m_corruptionSeen = false;
+    m_readOnly = false;
     if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
         return false;
     // Before the quick check, so that the pages it reads stay for what follows.
     (void)m_db.setCacheSize(PageCacheKiB);
+    // Running on a store that takes no writes would ring the same tasks at every start and
+    // lose every change; better to say so at once. The probe's rollback empties the page
+    // cache, so it comes before anything worth keeping there is read.
+    m_readOnly = probe == WriteProbe::Yes && !probeWritable();
     // A damaged page shows here, before any task on it is silently skipped.
     if (!m_db.quickCheck()) {
         m_corruptionSeen = true;
+        m_db.close();
+        return false;
+    }
+    if (m_readOnly) {
         m_db.close();
         return false;
     }

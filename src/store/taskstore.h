@@ -74,9 +74,6 @@ public:
     // Creates an empty store file with the current schema. Refuses to touch an existing file.
     [[nodiscard]] static bool createEmpty(const QString &path, const QByteArray &password, const Clock &clock);
 
-    // Writes a no-op change and takes it back: false when the file cannot be written.
-    [[nodiscard]] bool probeWritable();
-
     // One transaction for many writes (a whole scan tick): one commit instead of one each. A
     // batch that fails to commit is rolled back whole; what it released stays taken.
     [[nodiscard]] bool beginBatch();
@@ -137,6 +134,10 @@ private:
     // Brings the earliest due time up to date; false when it cannot be known.
     [[nodiscard]] bool refreshEarliestDue();
     void noticeForeignCommits();
+    enum class WriteProbe { No, Yes };
+    [[nodiscard]] bool openFile(const QString &path, const QByteArray &password, WriteProbe probe);
+    // Writes a no-op change and takes it back: false when the file cannot be written.
+    [[nodiscard]] bool probeWritable();
     // True when every readable due time is in the stored form, so that text order is time order.
     [[nodiscard]] bool dueTimesInStoredForm();
     void settleDueTimeForms();
@@ -152,6 +153,7 @@ private:
     bool m_tooNew = false;
     bool m_inBatch = false;
     bool m_corruptionSeen = false;
+    bool m_readOnly = false;
     std::optional<qint64> m_dataVersion;
     std::function<void()> m_changed;
 

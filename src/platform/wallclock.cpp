@@ -1,6 +1,6 @@
 #include "platform/wallclock.h"
 
-#include <QList>
+#include <array>
 
 namespace velmora {
 
@@ -23,6 +23,23 @@ std::optional<int> readNumber(QStringView part, int maxDigits)
         value = value * 10 + (c.unicode() - u'0');
     }
     return value;
+}
+
+// Splits at each separator as QStringView::split does, without allocating a list: every stored
+// date and time goes through here when the list is filled. More than N parts count as N + 1.
+template<size_t N> qsizetype splitParts(QStringView text, QChar separator, std::array<QStringView, N> &parts)
+{
+    qsizetype count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        if (count == qsizetype(N))
+            return count + 1;
+        const qsizetype at = text.indexOf(separator, from);
+        parts[size_t(count++)] = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
+        if (at < 0)
+            return count;
+        from = at + 1;
+    }
 }
 
 } // namespace
@@ -67,8 +84,8 @@ std::optional<QDate> parseDate(QStringView text)
 {
     text = text.trimmed();
     const QChar sep = text.contains(u'/') ? u'/' : u'-';
-    const auto parts = text.split(sep);
-    if (parts.size() != 3)
+    std::array<QStringView, 3> parts;
+    if (splitParts(text, sep, parts) != 3)
         return std::nullopt;
     const auto y = readNumber(parts[0], 4);
     const auto m = readNumber(parts[1], 2);
@@ -84,12 +101,13 @@ std::optional<QDate> parseDate(QStringView text)
 std::optional<QTime> parseTime(QStringView text)
 {
     text = text.trimmed();
-    const auto parts = text.split(u':');
-    if (parts.size() != 2 && parts.size() != 3)
+    std::array<QStringView, 3> parts;
+    const qsizetype count = splitParts(text, u':', parts);
+    if (count != 2 && count != 3)
         return std::nullopt;
     const auto h = readNumber(parts[0], 2);
     const auto m = readNumber(parts[1], 2);
-    const auto s = parts.size() == 3 ? readNumber(parts[2], 2) : std::optional<int>(0);
+    const auto s = count == 3 ? readNumber(parts[2], 2) : std::optional<int>(0);
     if (!h || !m || !s || parts[1].size() != 2)
         return std::nullopt;
     const QTime time(*h, *m, *s);

@@ -43,6 +43,9 @@ void TestWallClock::parsing_data()
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("two-digit year") << "24-03-05" << false << "";
     QTest::newRow("minute without two digits") << "2024-03-05 9:5" << false << "";
+    QTest::newRow("four date parts") << "2024-03-05-01 09:05" << false << "";
+    QTest::newRow("four time parts") << "2024-03-05 09:05:07:01" << false << "";
+    QTest::newRow("empty time part") << "2024-03-05 09::07" << false << "";
 }
 
 void TestWallClock::parsing()

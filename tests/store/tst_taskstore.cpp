@@ -336,22 +336,26 @@ void TestTaskStore::looseDueTimesAreRewrittenAtOpening_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("stored");
+    // Marked by a run that ended without releasing it: due-able again once the marks are cleared.
+    QTest::addColumn<bool>("leftMarked");
 
-    QTest::newRow("one-digit hour") << u"2024-03-05 9:05:00"_s << u"2024-03-05 09:05:00"_s;
-    QTest::newRow("slashes, no seconds") << u"2024/3/5 09:05"_s << u"2024-03-05 09:05:00"_s;
-    QTest::newRow("T between date and time") << u"2024-03-05T09:05:00"_s << u"2024-03-05 09:05:00"_s;
-    QTest::newRow("spaces around") << u" 2024-03-05 09:05:00 "_s << u"2024-03-05 09:05:00"_s;
-    QTest::newRow("date alone") << u"2024-03-06"_s << u"2024-03-06 00:00:00"_s;
+    QTest::newRow("one-digit hour") << u"2024-03-05 9:05:00"_s << u"2024-03-05 09:05:00"_s << false;
+    QTest::newRow("slashes, no seconds") << u"2024/3/5 09:05"_s << u"2024-03-05 09:05:00"_s << false;
+    QTest::newRow("T between date and time") << u"2024-03-05T09:05:00"_s << u"2024-03-05 09:05:00"_s << false;
+    QTest::newRow("spaces around") << u" 2024-03-05 09:05:00 "_s << u"2024-03-05 09:05:00"_s << false;
+    QTest::newRow("date alone") << u"2024-03-06"_s << u"2024-03-06 00:00:00"_s << false;
+    QTest::newRow("left marked") << u"2024-03-05 9:05:00"_s << u"2024-03-05 09:05:00"_s << true;
     // Never due by any reading: kept exactly, and no reason to look at every row each second.
-    QTest::newRow("unreadable") << u"someday"_s << u"someday"_s;
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("no such day") << u"2024-02-30 09:05:00"_s << u"2024-02-30 09:05:00"_s;
+    QTest::newRow("unreadable") << u"someday"_s << u"someday"_s << false;
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("no such day") << u"2024-02-30 09:05:00"_s << u"2024-02-30 09:05:00"_s << false;
 }
 
 void TestTaskStore::looseDueTimesAreRewrittenAtOpening()
 {
     QFETCH(QString, written);
     QFETCH(QString, stored);
+    QFETCH(bool, leftMarked);
     test::AppDirFixture dir;
     ManualClock clock(at(2024, 3, 5, 8, 0));
     TaskId id = 0;
@@ -361,11 +365,14 @@ void TestTaskStore::looseDueTimesAreRewrittenAtOpening()
         QVERIFY(store.insertTask(dailyTask(u"later"_s, u"2024-03-07 12:00:00"_s)));
         id = *store.insertTask(dailyTask(u"loose"_s, u"2024-03-05 11:00:00"_s));
     }
-    QVERIFY(test::alterStore(
-        dir.databasePath(), { u"UPDATE timedata SET TNextDotime='%1' WHERE ID=%2"_s.arg(written).arg(id) }));
+    QVERIFY(test::alterStore(dir.databasePath(),
+        { u"UPDATE timedata SET TNextDotime='%1', TShowstate=%2 WHERE ID=%3"_s.arg(written)
+                .arg(int(leftMarked))
+                .arg(id) }));
 
     TaskStore store(clock);
     QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    QVERIFY(store.clearAllMarks());
     QCOMPARE(store.task(id)->TNextDotime, stored);
     // The scan can rely on the index again: it sleeps until the earliest readable due time.
     const auto readable = parseDateTime(stored);

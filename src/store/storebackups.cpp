@@ -58,7 +58,7 @@ bool StoreBackups::makeDaily(TaskStore &store, QDate today, const QByteArray &pa
     const QString target = fileFor(today);
     if (QFileInfo::exists(target))
         return true;
-    if (!QDir().mkpath(folder()) || !store.database().quickCheck())
+    if (!QDir().mkpath(folder()) || !store.checkIntact())
         return false;
     if (!store.database().copyTo(target, password, clock))
         return false;

@@ -243,6 +243,14 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     return true;
 }
 
+bool TaskStore::checkIntact()
+{
+    if (m_db.quickCheck())
+        return true;
+    m_corruptionSeen = true;
+    return false;
+}
+
 void TaskStore::noticeForeignCommits()
 {
     // Another program (or another connection) committed: what the store remembers is stale.

@@ -83,6 +83,8 @@ public:
 
     // The last failure said that the file is damaged.
     [[nodiscard]] bool corruptionSeen() const { return m_corruptionSeen; }
+    // Reads every page; a damaged one is seen (and told like any other) rather than copied.
+    [[nodiscard]] bool checkIntact();
 
     [[nodiscard]] bool clearAllMarks();
     // Due rows, earliest TNextDotime first; the first scan after start-up also takes the

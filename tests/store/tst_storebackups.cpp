@@ -62,6 +62,7 @@ private Q_SLOTS:
     void oneCopyADaySevenKept();
     void copyHoldsTheTasks();
     void damagedStoreIsFoundAtOpening();
+    void damageFoundByTheDailyCopyIsTold();
     void newestGoodCopySkipsDamagedOnes();
     void restoreKeepsTheDamagedFile();
 };
@@ -106,6 +107,18 @@ void TestStoreBackups::damagedStoreIsFoundAtOpening()
     QCOMPARE(store.openAtStartup(f.dir.path(), test::testPassword()), StoreOpening::Corrupt);
     QVERIFY(!store.isOpen());
     QCOMPARE(test::fileHash(f.dir.databasePath()), before);
+}
+
+void TestStoreBackups::damageFoundByTheDailyCopyIsTold()
+{
+    Fixture f;
+    f.addTasks(500, QStringLiteral("t"));
+    damage(f.dir.databasePath(), 20 * 1024 + 100);
+    // Pages already read stay in memory; the copy must read the file as it now is.
+    QVERIFY(f.store.database().execute(u"PRAGMA shrink_memory"));
+    QVERIFY(!f.backups.makeDaily(f.store, QDate(2024, 3, 5), test::testPassword(), f.clock));
+    QVERIFY(f.store.corruptionSeen());
+    QVERIFY(!QFile::exists(f.backups.fileFor(QDate(2024, 3, 5))));
 }
 
 void TestStoreBackups::newestGoodCopySkipsDamagedOnes()

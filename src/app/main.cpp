@@ -1,11 +1,16 @@
+#include "app/appfolders.h"
 #include "app/config.h"
+#include "app/language.h"
 #include "app/velmoraapp.h"
 #include "platform/linux/desktopfileopener.h"
 #include "platform/linux/desktopurlopener.h"
+#include "platform/linux/freedesktopnotifier.h"
+#include "platform/linux/localsocketchannel.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "platform/linux/logindpoweraction.h"
 #include "platform/linux/logindsleepmonitor.h"
 #include "platform/linux/mediasoundoutput.h"
+#include "platform/linux/statusnotifierwatch.h"
 #include "platform/linux/systemclock.h"
 #include "platform/linux/timerfdclocksetmonitor.h"
 #include "platform/linux/xdgautostart.h"
@@ -15,35 +20,53 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSystemTrayIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(velmora::VersionText.toString());
+    // Wayland and the notification server match the windows to the installed desktop entry.
+    QApplication::setDesktopFileName(velmora::ApplicationId.toString());
     // The program lives in the tray: hiding the main window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/app_icon.svg")));
 
     velmora::SystemClock clock;
     velmora::MessageBoxPrompter prompter;
-    const QString appDir = velmora::applicationDirectory();
-    velmora::LockFileInstanceLock instanceLock(appDir);
+    const velmora::AppFolders folders = velmora::appFolders();
+    // A folder that cannot be made is told by the lock, a missing store by the store's opening.
+    (void)velmora::prepareDataFolder(folders);
+    // Before any window or message box: VELMORA_LANG or the settings file may ask for English.
+    const velmora::UiTranslators translators(velmora::chosenLanguage(folders.data));
+    velmora::LockFileInstanceLock instanceLock(folders.data);
     velmora::DesktopFileOpener fileOpener;
     velmora::XdgAutostart autostart;
     velmora::DesktopUrlOpener urlOpener;
     velmora::DialogFileChooser fileChooser;
     velmora::LogindSleepMonitor sleepMonitor;
     velmora::TimerFdClockSetMonitor clockSetMonitor;
+    velmora::LocalSocketChannel instanceChannel(folders.data);
+    velmora::StatusNotifierWatch trayAvailability(
+        QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    velmora::FreedesktopNotifier notifier;
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
-        fileChooser, &sleepMonitor, sounds, appDir, velmora::databasePassword(), &clockSetMonitor });
+        fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, velmora::databasePassword(),
+        &clockSetMonitor, &instanceChannel, &trayAvailability, &notifier });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (velmoraApp.start(arguments) != velmora::VelmoraApp::Start::Running)
+    switch (velmoraApp.start(arguments)) {
+    case velmora::VelmoraApp::Start::Running:
+        break;
+    case velmora::VelmoraApp::Start::HandedToRunning:
+        return 0;
+    default:
         return 1;
+    }
     QObject::connect(&velmoraApp, &velmora::VelmoraApp::ended, &app, &QApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -7,10 +7,12 @@
 #include "edit/ui/formaddt.h"
 #include "platform/clock.h"
 #include "platform/clocksetmonitor.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/poweraction.h"
 #include "platform/prompter.h"
 #include "platform/sleepmonitor.h"
+#include "platform/trayavailability.h"
 #include "remind/ui/formring.h"
 #include "remind/ui/reminderwindows.h"
 #include "shell/ui/formabout.h"
@@ -62,10 +64,13 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     case InstanceLock::Result::Acquired:
         break;
     case InstanceLock::Result::HeldByAnother:
-        m_prompter.inform(PromptIcon::Information, AlreadyRunningMessage.toString());
+        // The user wants the program in front of them, not told that it runs somewhere.
+        if (m_services.instanceChannel && m_services.instanceChannel->askToShow())
+            return Start::HandedToRunning;
+        m_prompter.inform(PromptIcon::Information, uiText(AlreadyRunningMessage));
         return Start::AlreadyRunning;
     case InstanceLock::Result::CannotWrite:
-        m_prompter.inform(PromptIcon::Error, LockUnwritableMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(LockUnwritableMessage));
         return Start::LockUnwritable;
     }
 
@@ -78,10 +83,18 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
     m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
     m_main->clockTick();
+    m_main->setHidingAllowed(trayAvailable());
+    if (m_services.trayAvailability)
+        connect(m_services.trayAvailability, &TrayAvailability::changed, this, &VelmoraApp::followTray);
+    if (m_services.instanceChannel) {
+        if (!m_services.instanceChannel->listen())
+            std::fprintf(stderr, "velmora: later launches cannot reach this one; they will only say it runs\n");
+        connect(m_services.instanceChannel, &InstanceChannel::showRequested, m_main, &TimeMain::bringForward);
+    }
 
     // 3. "/a" exactly is the autostart entry's hidden start. The window is never shown then,
-    //    rather than shown and hidden again at once.
-    if (arguments == QStringList { QStringLiteral("/a") }) {
+    //    rather than shown and hidden again at once; without a tray it is the only way in.
+    if (arguments == QStringList { QStringLiteral("/a") } && trayAvailable()) {
         m_main->setWindowState(Qt::WindowMinimized);
         m_main->setMarkedShown(false);
     } else {
@@ -99,27 +112,27 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
     m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
-        const TempReminderContext context { m_temporary, m_services.clock, m_prompter, *m_main, m_services.appDir,
+        const TempReminderContext context { m_temporary, m_services.clock, m_prompter, *m_main, m_services.resourceDir,
             m_services.sounds, m_services.fileChooser };
         QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
         (void)FormAddt::open(context, modify, owner);
     });
 
-    switch (m_store.openAtStartup(m_services.appDir, m_services.databasePassword)) {
+    switch (m_store.openAtStartup(m_services.dataDir, m_services.databasePassword)) {
     case StoreOpening::Opened:
         break;
     case StoreOpening::Damaged:
-        m_prompter.inform(PromptIcon::Error, StoreDamagedMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StoreDamagedMessage));
         return Start::StoreDamaged;
     case StoreOpening::Unreadable:
         // Running on would lose every change the user makes; the file itself is left alone.
-        m_prompter.inform(PromptIcon::Error, StoreUnreadableMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StoreUnreadableMessage));
         return Start::StoreUnreadable;
     case StoreOpening::TooNew:
-        m_prompter.inform(PromptIcon::Error, StoreTooNewMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StoreTooNewMessage));
         return Start::StoreTooNew;
     case StoreOpening::ReadOnly:
-        m_prompter.inform(PromptIcon::Error, StoreReadOnlyMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StoreReadOnlyMessage));
         return Start::StoreReadOnly;
     case StoreOpening::Corrupt:
         if (!restoreFromBackup())
@@ -151,16 +164,16 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
             m_webStrip->load(m_versionCheck->webStripPage());
     });
     connect(m_main, &TimeMain::webStripTimeout, this, [this] { m_webStrip->reveal(m_webStripFlag); });
-    m_versionCheck->start(siteSetting(m_services.appDir, UpdateUrlKey));
+    m_versionCheck->start(siteSetting(m_services.dataDir, UpdateUrlKey));
 
     // First run (the marker is written by Exit): autostart is switched on.
-    (void)m_autostart.firstRun(m_services.appDir);
+    (void)m_autostart.firstRun(m_services.dataDir);
 
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
     m_store.setChangeListener([this] { m_waker.changed(); });
     m_temporary.setChangeListener([this] { m_waker.changed(); });
-    m_waker.watchFile(QDir(m_services.appDir).filePath(DatabaseRelativePath.toString()));
+    m_waker.watchFile(QDir(m_services.dataDir).filePath(DatabaseRelativePath.toString()));
     if (m_services.sleepMonitor)
         connect(m_services.sleepMonitor, &SleepMonitor::resumed, &m_waker, &ScanWaker::lookSoon);
     if (m_services.clockSetMonitor)
@@ -183,7 +196,7 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
     }
     if (panel == Panel::Editor) {
         const EditorContext context { m_store, m_services.clock, m_prompter, *m_main, m_services.fileOpener,
-            m_listMemory, m_services.appDir, m_services.sounds, m_services.fileChooser };
+            m_listMemory, m_services.resourceDir, m_services.sounds, m_services.fileChooser };
         auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
         connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
         return editor;
@@ -205,36 +218,31 @@ void VelmoraApp::buildMainMenu()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    // Shows the main window whatever the marker said.
-    const auto showMain = [this] {
-        m_main->setMarkedShown(false);
-        m_main->toggle();
-    };
-    connect(add("Mmost", QStringLiteral("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
-    connect(add("Mabout", QStringLiteral("关于Velmora(&T)...")), &QAction::triggered, this, [this] {
+    connect(add("Mmost", tr("显示/隐藏主窗口(&N)")), &QAction::triggered, m_main, &TimeMain::toggle);
+    connect(add("Mabout", tr("关于Velmora(&T)...")), &QAction::triggered, this, [this] {
         (void)FormAbout::Mabout(
-            VersionText.toString(), siteSetting(m_services.appDir, HomeUrlKey), m_services.urlOpener, m_main);
+            VersionText.toString(), siteSetting(m_services.dataDir, HomeUrlKey), m_services.urlOpener, m_main);
     });
-    QAction *autostart = add("Mauto", QStringLiteral("智能运行(&K)"));
+    QAction *autostart = add("Mauto", tr("智能运行(&K)"));
     autostart->setCheckable(true);
     // Qt flips the tick before the command runs; the command wants the tick as it was.
     connect(autostart, &QAction::triggered, this,
         [this, autostart](bool checked) { autostart->setChecked(m_autostart.Mauto(!checked)); });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f1"));
-    connect(add("Mlist", QStringLiteral("任务列表(&L)")), &QAction::triggered, this, [this, showMain] {
-        showMain();
+    connect(add("Mlist", tr("任务列表(&L)")), &QAction::triggered, this, [this] {
+        m_main->bringForward();
         m_main->ShowPanel(Panel::List);
     });
-    connect(add("Madd", QStringLiteral("添加任务(&A)")), &QAction::triggered, this, [this, showMain] {
-        showMain();
+    connect(add("Madd", tr("添加任务(&A)")), &QAction::triggered, this, [this] {
+        m_main->bringForward();
         m_commands->Ladd();
     });
-    connect(add("Madd1", QStringLiteral("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
+    connect(add("Madd1", tr("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
-    connect(add("Mupdate", QStringLiteral("检查更新(&U)")), &QAction::triggered, this, [this] {
+    connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
         Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
     });
-    connect(add("Mexit", QStringLiteral("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
+    connect(add("Mexit", tr("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }
 
 QAction *VelmoraApp::mainMenuAction(QStringView name) const
@@ -248,7 +256,7 @@ QAction *VelmoraApp::mainMenuAction(QStringView name) const
 
 bool VelmoraApp::exitCommand()
 {
-    if (m_prompter.ask(PromptIcon::Exclamation, ExitQuestion.toString()) != PromptAnswer::Yes)
+    if (m_prompter.ask(PromptIcon::Exclamation, uiText(ExitQuestion)) != PromptAnswer::Yes)
         return false;
     m_waker.stop();
     m_store.close();
@@ -258,7 +266,7 @@ bool VelmoraApp::exitCommand()
         window->close();
     if (m_tray)
         m_tray->remove();
-    (void)WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), m_services.appDir);
+    (void)WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), m_services.dataDir);
     Q_EMIT ended();
     return true;
 }
@@ -266,7 +274,7 @@ bool VelmoraApp::exitCommand()
 void VelmoraApp::openReminder(TaskId id)
 {
     const ReminderContext context { m_store, m_temporary, m_services.clock, m_services.powerAction, *this,
-        m_services.sounds, m_services.appDir };
+        m_services.sounds, m_services.resourceDir, m_services.notifier };
     m_reminderOpened = FormRing::open(context, id) != nullptr;
 }
 
@@ -295,23 +303,23 @@ void VelmoraApp::lockList()
 
 bool VelmoraApp::restoreFromBackup()
 {
-    const StoreBackups backups(m_services.appDir);
+    const StoreBackups backups(m_services.dataDir);
     const auto good = backups.newestGood(m_services.databasePassword, m_services.clock);
     if (!good) {
-        m_prompter.inform(PromptIcon::Error, StoreCorruptNoBackupMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StoreCorruptNoBackupMessage));
         return false;
     }
     const QString day = backupDate(QFileInfo(*good).fileName())->toString(QStringLiteral("yyyy-MM-dd"));
-    if (m_prompter.ask(PromptIcon::Question, StoreCorruptQuestion.toString().arg(day)) != PromptAnswer::Yes)
+    if (m_prompter.ask(PromptIcon::Question, uiText(StoreCorruptQuestion).arg(day)) != PromptAnswer::Yes)
         return false;
-    const QString databasePath = QDir(m_services.appDir).filePath(DatabaseRelativePath.toString());
+    const QString databasePath = QDir(m_services.dataDir).filePath(DatabaseRelativePath.toString());
     const QString stamp = m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const auto kept = StoreBackups::restore(*good, databasePath, stamp);
-    if (!kept || m_store.openAtStartup(m_services.appDir, m_services.databasePassword) != StoreOpening::Opened) {
-        m_prompter.inform(PromptIcon::Error, RestoreFailedMessage.toString());
+    if (!kept || m_store.openAtStartup(m_services.dataDir, m_services.databasePassword) != StoreOpening::Opened) {
+        m_prompter.inform(PromptIcon::Error, uiText(RestoreFailedMessage));
         return false;
     }
-    m_prompter.inform(PromptIcon::Information, StoreRestoredMessage.toString().arg(day, QFileInfo(*kept).fileName()));
+    m_prompter.inform(PromptIcon::Information, uiText(StoreRestoredMessage).arg(day, QFileInfo(*kept).fileName()));
     return true;
 }
 
@@ -321,10 +329,28 @@ void VelmoraApp::makeDailyBackup()
     if (m_lastBackupDay == today)
         return;
     m_lastBackupDay = today;
-    StoreBackups backups(m_services.appDir);
+    StoreBackups backups(m_services.dataDir);
     if (!backups.makeDaily(m_store, today, m_services.databasePassword, m_services.clock))
         std::fprintf(stderr, "velmora: the daily copy of the task store could not be made: %s\n",
             qPrintable(m_store.errorString()));
+}
+
+bool VelmoraApp::trayAvailable() const
+{
+    return !m_services.trayAvailability || m_services.trayAvailability->available();
+}
+
+void VelmoraApp::followTray()
+{
+    const bool available = trayAvailable();
+    m_main->setHidingAllowed(available);
+    if (available) {
+        // An icon made while there was no tray, or for the tray that went, is not in this one.
+        m_tray->remove();
+        m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
+    } else if (!m_main->isVisible()) {
+        m_main->showMinimized();
+    }
 }
 
 void VelmoraApp::scanTick()
@@ -338,7 +364,7 @@ void VelmoraApp::scanTick()
         m_main->clockTick();
     if (m_store.corruptionSeen() && !m_toldCorruption) {
         m_toldCorruption = true;
-        tellLater(StoreCorruptMessage.toString());
+        tellLater(uiText(StoreCorruptMessage));
     }
 }
 
@@ -361,19 +387,20 @@ void VelmoraApp::tellLater(const QString &text)
 QString powerRefusedMessage(PowerKind kind, const QString &reason)
 {
     const QStringView action = kind == PowerKind::Shutdown ? TypeShutdown : TypeRestart;
-    return u"系统没有执行“" + action + u"”：" + (reason.isEmpty() ? QStringLiteral("没有说明原因") : reason)
-        + u"。请保存工作后手动操作。";
+    //: %1: restart or shut down, %2: the system's reason
+    return QCoreApplication::translate("velmora", "系统没有执行“%1”：%2。请保存工作后手动操作。")
+        .arg(uiText(action), reason.isEmpty() ? QCoreApplication::translate("velmora", "没有说明原因") : reason);
 }
 
 QString storeWriteFailedMessage(StoreWrite what)
 {
     switch (what) {
     case StoreWrite::Scan:
-        return ScanUnsavedMessage.toString();
+        return uiText(ScanUnsavedMessage);
     case StoreWrite::Answer:
-        return AnswerUnsavedMessage.toString();
+        return uiText(AnswerUnsavedMessage);
     case StoreWrite::Snooze:
-        return SnoozeUnsavedMessage.toString();
+        return uiText(SnoozeUnsavedMessage);
     }
     return {};
 }

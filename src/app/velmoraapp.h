@@ -3,6 +3,7 @@
 #include "browse/listmemory.h"
 #include "platform/poweraction.h"
 #include "platform/soundoutput.h"
+#include "platform/uitext.h"
 #include "remind/reminderhost.h"
 #include "remind/ui/reminderwindows.h"
 #include "schedule/duescan.h"
@@ -28,11 +29,14 @@ namespace velmora {
 
 class Clock;
 class ClockSetMonitor;
+class DesktopNotifier;
 class FileChooser;
 class FileOpener;
+class InstanceChannel;
 class InstanceLock;
 class PowerAction;
 class SleepMonitor;
+class TrayAvailability;
 class FormList;
 class Prompter;
 class UrlOpener;
@@ -55,51 +59,63 @@ struct AppServices {
     SleepMonitor *sleepMonitor;
     // Empty: reminders ring and previews play silently (tests).
     SoundOutputFactory sounds;
-    QString appDir;
+    // What the program writes: the database, the settings file, the daily copies.
+    QString dataDir;
+    // What came with it, only read: the built-in sounds ("App.Path" in a stored sound).
+    QString resourceDir;
     QByteArray databasePassword;
     // May be null: a clock set by hand is then noticed at the next quarter of an hour.
     ClockSetMonitor *clockSetMonitor = nullptr;
+    // May be null: a second launch then only says that the program runs.
+    InstanceChannel *instanceChannel = nullptr;
+    // May be null: a tray is taken to be there.
+    TrayAvailability *trayAvailability = nullptr;
+    // May be null: reminders ring in their windows only.
+    DesktopNotifier *notifier = nullptr;
 };
 
 // How long after start-up the day's copy of the store is made.
 inline constexpr int BackupDelayAfterStartMs = 60'000;
 
-inline constexpr QStringView AlreadyRunningMessage = u"Velmora已经在运行！";
-inline constexpr QStringView LockUnwritableMessage
-    = u"程序文件夹中的锁文件无法写入（文件夹只读或磁盘已满），无法确认Velmora是否已在运行。请检查程序文件夹的权限和"
-      u"磁盘剩余空间后再启动。";
-inline constexpr QStringView StoreDamagedMessage = u"软件数据库已受到破坏，请重新安装本软件！";
-inline constexpr QStringView StoreUnreadableMessage
-    = u"任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。";
-inline constexpr QStringView StoreTooNewMessage
-    = u"任务数据库文件由更新版本的Velmora写入，本版本无法使用。为保护您的任务，程序没有改动该文件，现在退出。";
-inline constexpr QStringView StoreReadOnlyMessage
-    = u"任务数据库文件无法写入（文件或Pro_mdbs文件夹只读、磁盘已满或文件被锁定）。请检查该文件夹的权限和磁盘剩余"
-      u"空间后再启动Velmora。为保护您的任务，程序没有改动该文件，现在退出。";
-inline constexpr QStringView ScanUnsavedMessage
-    = u"任务数据库暂时无法写入（磁盘已满、文件只读或被其他程序锁定）。到期的任务本次运行中仍只提醒一次，但新的执行"
-      u"时间没有保存。请检查磁盘剩余空间和Pro_mdbs文件夹的权限。";
-inline constexpr QStringView AnswerUnsavedMessage
-    = u"签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。该任务本次运行中不会再提醒；请检查磁盘"
-      u"剩余空间和Pro_mdbs文件夹的权限。";
-inline constexpr QStringView SnoozeUnsavedMessage
-    = u"稍后提醒没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中仍会按时再次提醒，但退出程序"
-      u"后不会保留。";
-inline constexpr QStringView StoreCorruptMessage
-    = u"任务数据库文件已损坏，部分任务可能无法读取或按时提醒。请退出Velmora后重新启动，程序会提示用最近一次的备份"
-      u"恢复。";
-inline constexpr QStringView StoreCorruptNoBackupMessage
-    = u"任务数据库文件已损坏，而且没有可用的备份。为保护您的任务，程序没有改动该文件，现在退出。请保留Pro_mdbs文件夹"
-      u"中的TavorinMDB.mdb以备修复；把它移走后，Velmora会以空的任务列表启动。";
+inline constexpr QStringView AlreadyRunningMessage = u"" QT_TRANSLATE_NOOP("velmora", "Velmora已经在运行！");
+inline constexpr QStringView LockUnwritableMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "数据文件夹中的锁文件无法写入（文件夹只读或磁盘已满），无法确认Velmora是否已在运行。请检查数据文件夹的权限和"
+    "磁盘剩余空间后再启动。");
+inline constexpr QStringView StoreDamagedMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "软件数据库已受到破坏，请重新安装本软件！");
+inline constexpr QStringView StoreUnreadableMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库文件无法打开（密码不符、文件已损坏或无权读取）。为保护您的任务，程序没有改动该文件，现在退出。");
+inline constexpr QStringView StoreTooNewMessage = u"" QT_TRANSLATE_NOOP(
+    "velmora", "任务数据库文件由更新版本的Velmora写入，本版本无法使用。为保护您的任务，程序没有改动该文件，现在退出。");
+inline constexpr QStringView StoreReadOnlyMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库文件无法写入（文件或Pro_mdbs文件夹只读、磁盘已满或文件被锁定）。请检查该文件夹的权限和磁盘剩余"
+    "空间后再启动Velmora。为保护您的任务，程序没有改动该文件，现在退出。");
+inline constexpr QStringView ScanUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库暂时无法写入（磁盘已满、文件只读或被其他程序锁定）。到期的任务本次运行中仍只提醒一次，但新的执行"
+    "时间没有保存。请检查磁盘剩余空间和Pro_mdbs文件夹的权限。");
+inline constexpr QStringView AnswerUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。该任务本次运行中不会再提醒；请检查磁盘"
+    "剩余空间和Pro_mdbs文件夹的权限。");
+inline constexpr QStringView SnoozeUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "稍后提醒没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中仍会按时再次提醒，但退出程序"
+    "后不会保留。");
+inline constexpr QStringView StoreCorruptMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库文件已损坏，部分任务可能无法读取或按时提醒。请退出Velmora后重新启动，程序会提示用最近一次的备份"
+    "恢复。");
+inline constexpr QStringView StoreCorruptNoBackupMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库文件已损坏，而且没有可用的备份。为保护您的任务，程序没有改动该文件，现在退出。请保留Pro_mdbs文件夹"
+    "中的TavorinMDB.mdb以备修复；把它移走后，Velmora会以空的任务列表启动。");
 // %1: the date of the copy.
-inline constexpr QStringView StoreCorruptQuestion
-    = u"任务数据库文件已损坏。要用 %1 的备份恢复吗？该日之后所做的修改将会丢失；损坏的文件会改名保留在Pro_mdbs"
-      u"文件夹中。选择“否”将退出程序，不改动该文件。";
+inline constexpr QStringView StoreCorruptQuestion = u"" QT_TRANSLATE_NOOP("velmora",
+    "任务数据库文件已损坏。要用 %1 的备份恢复吗？该日之后所做的修改将会丢失；损坏的文件会改名保留在Pro_mdbs"
+    "文件夹中。选择“否”将退出程序，不改动该文件。");
 // %1: the date of the copy, %2: the name the damaged file now has.
-inline constexpr QStringView StoreRestoredMessage = u"已用 %1 的备份恢复任务数据库。损坏的文件已保留为 %2。";
-inline constexpr QStringView RestoreFailedMessage
-    = u"备份无法恢复（文件夹只读或磁盘已满）。为保护您的任务，程序没有改动损坏的文件，现在退出。";
-inline constexpr QStringView ExitQuestion = u"程序退出后将不能为您进行任务安排，您真的要退出程序吗？";
+inline constexpr QStringView StoreRestoredMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "已用 %1 的备份恢复任务数据库。损坏的文件已保留为 %2。");
+inline constexpr QStringView RestoreFailedMessage = u"" QT_TRANSLATE_NOOP(
+    "velmora", "备份无法恢复（文件夹只读或磁盘已满）。为保护您的任务，程序没有改动损坏的文件，现在退出。");
+inline constexpr QStringView ExitQuestion
+    = u"" QT_TRANSLATE_NOOP("velmora", "程序退出后将不能为您进行任务安排，您真的要退出程序吗？");
 
 // What the user is told when the system will not restart or shut down, or a write failed.
 [[nodiscard]] QString powerRefusedMessage(PowerKind kind, const QString &reason);
@@ -112,6 +128,8 @@ class VelmoraApp : public QObject, private DueScanView, private ReminderHost {
 public:
     enum class Start {
         Running,
+        // Another instance runs and brought its window forward.
+        HandedToRunning,
         AlreadyRunning,
         LockUnwritable,
         StoreDamaged,
@@ -162,6 +180,9 @@ private:
     void setListLocked(bool locked) override;
 
     void scanTick();
+    [[nodiscard]] bool trayAvailable() const;
+    // A tray came or went: the icon is made anew, and without a tray the window stays reachable.
+    void followTray();
     // Offers the newest good copy in place of a damaged store; true when the store is open.
     [[nodiscard]] bool restoreFromBackup();
     void makeDailyBackup();

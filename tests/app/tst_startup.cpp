@@ -4,6 +4,7 @@
 #include "app/velmoraapp.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "shell/clocktext.h"
+#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "store/inifile.h"
 #include "store/migrations.h"
@@ -35,6 +36,9 @@ class TestStartup : public QObject {
 private Q_SLOTS:
     void cleanup();
     void secondInstanceTouchesNothing();
+    void secondLaunchBringsTheRunningOneForward();
+    void withoutATrayTheWindowStaysReachable();
+    void trayGoingWhileHiddenShowsTheWindow();
     void hiddenStartOnlyForExactArgument_data();
     void hiddenStartOnlyForExactArgument();
     void storeFailuresEndTheRun_data();
@@ -67,9 +71,64 @@ void TestStartup::secondInstanceTouchesNothing()
     QCOMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Information);
     QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("Velmora已经在运行！"));
+    // The running one was asked first and did not answer.
+    QCOMPARE(run.channel.asked, 1);
     // Not even the missing database was restored.
     QVERIFY(!QFile::exists(run.dir.databasePath()));
     QVERIFY(!app->mainWindow());
+}
+
+void TestStartup::secondLaunchBringsTheRunningOneForward()
+{
+    // The running one: started hidden, it listens for later launches.
+    Run first;
+    QCOMPARE(first.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    QVERIFY(first.channel.listening);
+    QVERIFY(!first.app->mainWindow()->isVisible());
+    Q_EMIT first.channel.showRequested();
+    QVERIFY(first.app->mainWindow()->isVisible());
+    QVERIFY(first.app->mainWindow()->markedShown());
+
+    // The later launch: the running one answers, so it ends quietly.
+    Run second;
+    LockFileInstanceLock held(second.dir.path());
+    QCOMPARE(held.acquire(), InstanceLock::Result::Acquired);
+    second.channel.answers = true;
+    QCOMPARE(second.start(), VelmoraApp::Start::HandedToRunning);
+    QVERIFY(second.prompter.boxes.isEmpty());
+    QVERIFY(!second.app->mainWindow());
+}
+
+void TestStartup::withoutATrayTheWindowStaysReachable()
+{
+    Run run;
+    run.tray.present = false;
+    QCOMPARE(run.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    // The autostart's hidden start shows the window: nothing else could bring it back.
+    QVERIFY(main->isVisible());
+    // Hiding minimises instead.
+    QTest::mouseClick(main->button(MainButton::Hide), Qt::LeftButton);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isMinimized());
+    QVERIFY(!main->markedShown());
+
+    // A tray comes: hiding hides again.
+    run.tray.set(true);
+    main->bringForward();
+    QTest::mouseClick(main->button(MainButton::Hide), Qt::LeftButton);
+    QVERIFY(!main->isVisible());
+}
+
+void TestStartup::trayGoingWhileHiddenShowsTheWindow()
+{
+    Run run;
+    QCOMPARE(run.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QVERIFY(!main->isVisible());
+    run.tray.set(false);
+    QVERIFY(main->isVisible());
+    QVERIFY(!main->hidingAllowed());
 }
 
 void TestStartup::hiddenStartOnlyForExactArgument_data()

@@ -4,9 +4,11 @@
 // platform seams replaced by recorders.
 
 #include "app/velmoraapp.h"
+#include "platform/instancechannel.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "platform/linux/xdgautostart.h"
 #include "platform/sleepmonitor.h"
+#include "platform/trayavailability.h"
 #include "remind/ui/formring.h"
 #include "shell/updatecheck.h"
 #include "support/testsupport.h"
@@ -21,6 +23,32 @@ class RecordingUrlOpener final : public UrlOpener {
 public:
     void open(const QUrl &url) override { opened.append(url); }
     QList<QUrl> opened;
+};
+
+// The running instance a second launch finds, answering as the test says.
+class FakeInstanceChannel final : public InstanceChannel {
+public:
+    [[nodiscard]] bool listen() override { return listening = true; }
+    [[nodiscard]] bool askToShow() override
+    {
+        ++asked;
+        return answers;
+    }
+    bool answers = false;
+    bool listening = false;
+    int asked = 0;
+};
+
+// A desktop whose tray comes and goes when the test says so.
+class FakeTray final : public TrayAvailability {
+public:
+    [[nodiscard]] bool available() const override { return present; }
+    void set(bool there)
+    {
+        present = there;
+        Q_EMIT changed();
+    }
+    bool present = true;
 };
 
 struct AppRun {
@@ -40,8 +68,11 @@ struct AppRun {
 
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
-        return std::make_unique<VelmoraApp>(AppServices {
-            clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, {}, dir.path(), password });
+        AppServices services { clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, {},
+            dir.path(), dir.path(), password };
+        services.instanceChannel = &channel;
+        services.trayAvailability = &tray;
+        return std::make_unique<VelmoraApp>(std::move(services));
     }
 
     // Creates the program (kept in `app`) and runs its start-up.
@@ -74,6 +105,8 @@ struct AppRun {
     AnsweringFileChooser chooser;
     // Emits what logind would, when a test says so.
     SleepMonitor sleepMonitor;
+    FakeInstanceChannel channel;
+    FakeTray tray;
     QByteArray password = testPassword();
     std::unique_ptr<VelmoraApp> app;
 };

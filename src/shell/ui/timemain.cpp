@@ -56,17 +56,17 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         QRect geometry;
         const char *tip;
     } buttons[] = {
-        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), "最小化" },
-        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), "隐藏" },
-        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), "打开任务列表" },
-        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), "添加新的时间安排" },
-        { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), "软件相关设置" },
+        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), QT_TR_NOOP("最小化") },
+        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), QT_TR_NOOP("隐藏") },
+        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), QT_TR_NOOP("打开任务列表") },
+        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), QT_TR_NOOP("添加新的时间安排") },
+        { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), QT_TR_NOOP("软件相关设置") },
     };
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         auto *button = new PictureButton(buttons[i].picture, buttons[i].geometry.size(), this);
         button->setObjectName(QStringLiteral("imgcmd_%1").arg(i));
         button->move(buttons[i].geometry.topLeft());
-        button->setToolTip(QString::fromUtf8(buttons[i].tip));
+        button->setToolTip(tr(buttons[i].tip));
         m_buttons[i] = button;
     }
     // The settings button and its caption are part of the skin but never offered.
@@ -85,7 +85,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     });
     connect(hideButton, &PictureButton::clicked, this, &TimeMain::markHidden);
 
-    m_addEdit = makeLabel(EditorModeAddCaption.toString(), twipsPoint(2310, 1140), true, this, "AddEdit");
+    m_addEdit = makeLabel(uiText(EditorModeAddCaption), twipsPoint(2310, 1140), true, this, "AddEdit");
 
     // The big buttons answer in their centres only, with a hand pointer.
     const QRect clickAreas[] = { twipsRect(630, 540, 975, 855), twipsRect(2190, 540, 975, 855) };
@@ -97,7 +97,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         area->installEventFilter(this);
     }
 
-    makeLabel(QStringLiteral("Velmora:合理帮您安排各种事务!"), twipsPoint(240, 7185), false, this, "Label2");
+    makeLabel(tr("Velmora:合理帮您安排各种事务!"), twipsPoint(240, 7185), false, this, "Label2");
 
     m_clockTimer.setParent(this);
     m_webStripTimer.setParent(this);
@@ -170,7 +170,8 @@ void TimeMain::changeEvent(QEvent *event)
 void TimeMain::markHidden()
 {
     showMinimized();
-    hide();
+    if (m_hidingAllowed)
+        hide();
     m_markedShown = false;
 }
 
@@ -180,6 +181,11 @@ void TimeMain::toggle()
         markHidden();
         return;
     }
+    bringForward();
+}
+
+void TimeMain::bringForward()
+{
     showNormal();
     raise();
     activateWindow();
@@ -250,7 +256,7 @@ void TimeMain::ShowPanel(Panel panel)
 void TimeMain::setEditorMode(EditorMode mode)
 {
     m_editorMode = mode;
-    m_addEdit->setText((mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption).toString());
+    m_addEdit->setText(uiText(mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption));
     m_addEdit->adjustSize();
 }
 

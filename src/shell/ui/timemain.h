@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uitext.h"
 #include "shell/ui/panelhost.h"
 
 #include <QPixmap>
@@ -23,8 +24,8 @@ class PictureButton;
 enum class MainButton { Minimise, Hide, List, Add, Settings };
 
 // The caption under the add button, which names the editor's mode.
-inline constexpr QStringView EditorModeAddCaption = u"添加任务";
-inline constexpr QStringView EditorModeModifyCaption = u"修改任务";
+inline constexpr QStringView EditorModeAddCaption = u"" QT_TRANSLATE_NOOP("velmora", "添加任务");
+inline constexpr QStringView EditorModeModifyCaption = u"" QT_TRANSLATE_NOOP("velmora", "修改任务");
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
 // buttons, the slogan, the panel area, the seconds clock and the web strip's timer.
@@ -46,6 +47,11 @@ public:
     void setMarkedShown(bool shown) { m_markedShown = shown; }
     // Shows and restores, or minimises and hides, by the mark.
     void toggle();
+    // Without a tray a hidden window could never be reached again: hiding then minimises.
+    void setHidingAllowed(bool allowed) { m_hidingAllowed = allowed; }
+    [[nodiscard]] bool hidingAllowed() const { return m_hidingAllowed; }
+    // Shows, restores and raises whatever the mark said.
+    void bringForward();
 
     [[nodiscard]] QString clockCaptionText() const;
 
@@ -110,6 +116,7 @@ private:
     QTimer m_webStripTimer;
     bool m_clockRunning = false;
     QString m_versionText;
+    bool m_hidingAllowed = true;
     bool m_markedShown = true;
 };
 

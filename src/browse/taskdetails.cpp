@@ -16,19 +16,26 @@ TaskDetails temporaryUnfilled()
     return details;
 }
 
+QString noneText()
+{
+    return QCoreApplication::translate("velmora", "无");
+}
+
 QString repetitionText(const TaskRecord &task)
 {
     if (isPowerType(task.Ttype))
-        return QString::number(task.TreDoYN) + u" 秒后执行";
+        return QCoreApplication::translate("velmora", "%1 秒后执行").arg(task.TreDoYN);
     if (task.TreDoYN == 0 || task.Tway == WayAtStartup)
-        return QStringLiteral("无");
-    return u"每 " + QString::number(task.TreDotime) + u' ' + task.TreDotimetag;
+        return noneText();
+    //: Repetition within the day, as in 每 30 分钟
+    return QCoreApplication::translate("velmora", "每 %1 %2")
+        .arg(QString::number(task.TreDotime), uiText(task.TreDotimetag));
 }
 
 QString endDateText(const TaskRecord &task)
 {
     if (task.TendYN == 0)
-        return QStringLiteral("无");
+        return noneText();
     const auto end = parseDate(task.Tenddate);
     return end ? chineseDateText(*end) : task.Tenddate;
 }
@@ -58,18 +65,19 @@ TaskDetails storedTaskDetails(const TaskRecord &task)
     TaskDetails details;
     auto &f = details.fields;
     f[0] = task.Tname;
-    f[1] = task.Ttype + u" (安排时间:" + task.Taddtime + u')';
+    f[1] = QCoreApplication::translate("velmora", "%1 (安排时间:%2)").arg(uiText(task.Ttype), task.Taddtime);
     f[2] = DescribeSchedule(task);
-    f[3] = task.Tway == WayAtStartup ? QStringLiteral("软件启动时") : QString(task.Ttime + u"分");
+    f[3] = task.Tway == WayAtStartup ? QCoreApplication::translate("velmora", "软件启动时")
+                                     : QCoreApplication::translate("velmora", "%1分").arg(task.Ttime);
     f[4] = repetitionText(task);
     if (isPowerType(task.Ttype))
-        details.repeatCaption = DetailsCountdownCaption.toString();
+        details.repeatCaption = uiText(DetailsCountdownCaption);
     f[5] = endDateText(task);
     if (task.Ttype == TypeRunFile) {
-        details.noteCaption = DetailsFileCaption.toString();
+        details.noteCaption = uiText(DetailsFileCaption);
         f[6] = task.Tfile;
     } else {
-        f[6] = singleLine(task.Tbody);
+        f[6] = shownNote(singleLine(task.Tbody));
     }
     details.enableShown = task.TuseYN == 0;
     details.stopShown = !details.enableShown;
@@ -82,12 +90,13 @@ TaskDetails temporaryReminderDetails(const TempReminder &reminder)
     auto &f = details.fields;
     f[0] = reminder.name;
     // No space before the parenthesis here, unlike a stored task.
-    f[1] = TypeTemporary + u"(安排时间:" + dateTimeText(reminder.added) + u')';
+    f[1] = QCoreApplication::translate("velmora", "%1(安排时间:%2)")
+               .arg(uiText(TypeTemporary), dateTimeText(reminder.added));
     f[2] = chineseDateText(reminder.date);
-    f[3] = timeText(reminder.time) + u"分";
-    f[4] = QStringLiteral("无");
-    f[5] = QStringLiteral("无");
-    f[6] = reminder.note;
+    f[3] = QCoreApplication::translate("velmora", "%1分").arg(timeText(reminder.time));
+    f[4] = noneText();
+    f[5] = noneText();
+    f[6] = shownNote(reminder.note);
     return details;
 }
 

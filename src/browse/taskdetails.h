@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uitext.h"
 #include "store/taskcodes.h"
 #include "store/taskrecord.h"
 #include "store/tempreminderstore.h"
@@ -15,24 +16,24 @@ namespace velmora {
 class TaskStore;
 
 // Captions of the details window's rows that change with the task's type.
-inline constexpr QStringView DetailsRepeatCaption = u"重复任务:";
-inline constexpr QStringView DetailsCountdownCaption = u"倒 计 时:";
-inline constexpr QStringView DetailsNoteCaption = u"任务备注:";
-inline constexpr QStringView DetailsFileCaption = u"文件路径:";
+inline constexpr QStringView DetailsRepeatCaption = u"" QT_TRANSLATE_NOOP("velmora", "重复任务:");
+inline constexpr QStringView DetailsCountdownCaption = u"" QT_TRANSLATE_NOOP("velmora", "倒 计 时:");
+inline constexpr QStringView DetailsNoteCaption = u"" QT_TRANSLATE_NOOP("velmora", "任务备注:");
+inline constexpr QStringView DetailsFileCaption = u"" QT_TRANSLATE_NOOP("velmora", "文件路径:");
 
 // A field that could not be filled.
 inline constexpr QStringView DetailsUnfilled = u"-";
 
 // What the details window shows for one task: the seven read-only fields (Text1(0) … Text1(6):
 // name, type and time added, schedule, time of day, repetition or countdown, end date, note or
-// file path), the two captions that depend on the type, and the state of the enable (0) and
+// file path), the two captions that depend on the type, all as shown, and the state of the enable (0) and
 // stop (1) buttons, which share one place.
 struct TaskDetails {
     static constexpr int FieldCount = 7;
 
     std::array<QString, FieldCount> fields;
-    QString repeatCaption = DetailsRepeatCaption.toString(); // Label1(3)
-    QString noteCaption = DetailsNoteCaption.toString(); // Label1(6)
+    QString repeatCaption = uiText(DetailsRepeatCaption); // Label1(3)
+    QString noteCaption = uiText(DetailsNoteCaption); // Label1(6)
     bool enableShown = false;
     bool stopShown = true;
     // Temporary reminders cannot be stopped or enabled: both buttons are inactive and the

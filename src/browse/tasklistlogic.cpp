@@ -17,9 +17,8 @@ QString listDateText(const QString &stored)
     return date ? chineseDateText(*date) : stored;
 }
 
-QString weekdayList(QStringView mask)
+QString weekdayList(QStringView mask, const std::array<QString, 7> &names)
 {
-    static constexpr std::array<QStringView, 7> names { u"一", u"二", u"三", u"四", u"五", u"六", u"日" };
     QString list;
     for (qsizetype i = 0; i < std::min<qsizetype>(mask.size(), 7); ++i) {
         if (mask[i] != u'1')
@@ -53,22 +52,22 @@ QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
     return StatusRunning;
 }
 
-QStringView tooltipPrefix(QStringView category)
+QString tooltipPrefix(QStringView category)
 {
     static constexpr std::array<QStringView, 7> prefixes {
-        u"工作安排：",
-        u"学习安排：",
-        u"生活安排：",
-        u"情感安排：",
-        u"娱乐安排：",
-        u"其他安排：",
-        u"临时安排：",
+        u"" QT_TRANSLATE_NOOP("velmora", "工作安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "学习安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "生活安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "情感安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "娱乐安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "其他安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "临时安排："),
     };
     bool ok = false;
     const int n = category.trimmed().toInt(&ok);
     if (!ok || n < 1 || n > int(prefixes.size()))
         return {};
-    return prefixes[size_t(n - 1)];
+    return uiText(prefixes[size_t(n - 1)]);
 }
 
 } // namespace
@@ -81,6 +80,33 @@ QString ListDateTexts::text(const QString &stored)
     return *m_texts.insert(stored, listDateText(stored));
 }
 
+const SchedulePhrases &ListDateTexts::phrases()
+{
+    if (m_phrases)
+        return *m_phrases;
+    return m_phrases.emplace(SchedulePhrases {
+        QCoreApplication::translate("velmora", "从%1起"),
+        QCoreApplication::translate("velmora", "%1-%2"),
+        QCoreApplication::translate("velmora", "%1,每天"),
+        QCoreApplication::translate("velmora", "%1,每隔%2天"),
+        QCoreApplication::translate("velmora", "%1,每周的星期%2"),
+        QCoreApplication::translate("velmora", "%1,每隔%2周的星期%3"),
+        QCoreApplication::translate("velmora", "%1,每月%2号"),
+        QCoreApplication::translate("velmora", "%1,每年%2月%3号"),
+        QCoreApplication::translate("velmora", "软件启动时"),
+        {
+            //: Weekdays in a schedule, as in 每周的星期一,三
+            QCoreApplication::translate("velmora", "一"),
+            QCoreApplication::translate("velmora", "二"),
+            QCoreApplication::translate("velmora", "三"),
+            QCoreApplication::translate("velmora", "四"),
+            QCoreApplication::translate("velmora", "五"),
+            QCoreApplication::translate("velmora", "六"),
+            QCoreApplication::translate("velmora", "日"),
+        },
+    });
+}
+
 QString DescribeSchedule(const TaskRecord &task)
 {
     ListDateTexts dates;
@@ -89,25 +115,26 @@ QString DescribeSchedule(const TaskRecord &task)
 
 QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
 {
+    const SchedulePhrases &say = dates.phrases();
     const QString start = dates.text(task.Tstartdate);
-    const QString prefix
-        = task.TendYN == 0 ? QString(u"从" + start + u"起") : QString(start + u'-' + dates.text(task.Tenddate));
+    const QString prefix = task.TendYN == 0 ? say.from.arg(start) : say.range.arg(start, dates.text(task.Tenddate));
     const QString every = QString::number(task.Tspace);
 
     switch (task.Tway) {
     case WayDaily:
-        return QString(prefix + u",每隔" + every + u"天").replace(QStringLiteral("每隔1天"), QStringLiteral("每天"));
-    case WayWeekly:
-        return QString(prefix + u",每隔" + every + u"周的星期" + weekdayList(task.Tspace2))
-            .replace(QStringLiteral("每隔1周"), QStringLiteral("每周"));
+        return task.Tspace == 1 ? say.daily.arg(prefix) : say.everyDays.arg(prefix, every);
+    case WayWeekly: {
+        const QString days = weekdayList(task.Tspace2, say.weekdays);
+        return task.Tspace == 1 ? say.weekly.arg(prefix, days) : say.everyWeeks.arg(prefix, every, days);
+    }
     case WayMonthly:
-        return prefix + u",每月" + every + u"号";
+        return say.monthly.arg(prefix, every);
     case WayYearly:
-        return prefix + u",每年" + every + u"月" + task.Tspace2 + u"号";
+        return say.yearly.arg(prefix, every, task.Tspace2);
     case WayOnce:
         return start;
     case WayAtStartup:
-        return QStringLiteral("软件启动时");
+        return say.atStartup;
     default:
         return {};
     }
@@ -264,7 +291,11 @@ void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort)
 
 QString rowTooltip(const ListRowTexts &row)
 {
-    QString text = tooltipPrefix(row.category) + row.name + u"。" + row.schedule + row.time + row.type;
+    const bool timed = row.time != NoTimeOfDay;
+    QString text = timed ? QCoreApplication::translate("velmora", "%1%2。%3%4%5")
+                               .arg(tooltipPrefix(row.category), row.name, row.schedule, row.time, uiText(row.type))
+                         : QCoreApplication::translate("velmora", "%1%2。%3%4")
+                               .arg(tooltipPrefix(row.category), row.name, row.schedule, uiText(row.type));
     return text.remove(NoTimeOfDay.toString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uitext.h"
 #include "platform/wallclock.h"
 #include "store/taskrecord.h"
 #include "store/tempreminderstore.h"
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -20,17 +23,33 @@ inline constexpr int TemporaryCategory = 7;
 inline constexpr QStringView NoTimeOfDay = u"--:--";
 
 // Captions of the task menu's stop/enable item.
-inline constexpr QStringView StatCaptionEnable = u"启用任务(&O)";
-inline constexpr QStringView StatCaptionStop = u"停止任务(&C)";
+inline constexpr QStringView StatCaptionEnable = u"" QT_TRANSLATE_NOOP("velmora", "启用任务(&O)");
+inline constexpr QStringView StatCaptionStop = u"" QT_TRANSLATE_NOOP("velmora", "停止任务(&C)");
+
+// The words of the schedule descriptions in the language shown.
+struct SchedulePhrases {
+    QString from; // %1: start date
+    QString range; // %1: start date, %2: end date
+    QString daily; // %1: the dates
+    QString everyDays; // %1: the dates, %2: days between
+    QString weekly; // %1: the dates, %2: weekdays
+    QString everyWeeks; // %1: the dates, %2: weeks between, %3: weekdays
+    QString monthly; // %1: the dates, %2: day of the month
+    QString yearly; // %1: the dates, %2: month, %3: day
+    QString atStartup;
+    std::array<QString, 7> weekdays; // Monday first
+};
 
 // Stored dates in the list's form (2010年03月08日), each distinct date worked out once: a list
-// of many tasks has far fewer dates than tasks.
+// of many tasks has far fewer dates than tasks. The schedule phrases are looked up once too.
 class ListDateTexts {
 public:
     [[nodiscard]] QString text(const QString &stored);
+    [[nodiscard]] const SchedulePhrases &phrases();
 
 private:
     QHash<QString, QString> m_texts;
+    std::optional<SchedulePhrases> m_phrases;
 };
 
 // The schedule description of a stored task, e.g. 从2010年03月08日起,每年3月8号. The details

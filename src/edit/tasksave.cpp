@@ -3,6 +3,8 @@
 #include "schedule/nextoccurrence.h"
 #include "store/taskstore.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace velmora {
@@ -20,11 +22,6 @@ std::optional<int> smallNumber(QStringView text)
     if (!value || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);
-}
-
-QString actionWord(EditorMode mode)
-{
-    return mode == EditorMode::Add ? QStringLiteral("添加") : QStringLiteral("修改");
 }
 
 FirstDue dueAt(const WallTime &t)
@@ -67,7 +64,9 @@ FirstDue onceOnly(const TaskRecord &row, const WallTime &now)
 SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
 {
     outcome.saved = false;
-    outcome.message = QStringLiteral("任务") + actionWord(mode) + QStringLiteral("失败，任务没有保存，请稍后再试!");
+    outcome.message = mode == EditorMode::Add
+        ? QCoreApplication::translate("velmora", "任务添加失败，任务没有保存，请稍后再试!")
+        : QCoreApplication::translate("velmora", "任务修改失败，任务没有保存，请稍后再试!");
     outcome.icon = PromptIcon::Error;
     outcome.next = AfterSave::KeepEditor;
     return outcome;
@@ -105,7 +104,7 @@ TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
     row.TreDoStoptime = timeText(in.stopAt);
     row.Tsound = in.sound;
     row.Tfile = in.fileToRun;
-    row.Tbody = in.note.isEmpty() ? QStringLiteral("无") : in.note;
+    row.Tbody = in.note.isEmpty() ? NoNote.toString() : in.note;
     row.TuseYN = flag(in.enabled);
     row.TloseDo = flag(in.remindMissed);
     return row;
@@ -151,7 +150,8 @@ SaveOutcome saveTask(TaskStore &store, const EditorInputs &in, const WallTime &n
 
     const FirstDue due = firstDueTime(row, now);
     if (due.kind == FirstDue::Kind::Expired) {
-        outcome.message = QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!");
+        outcome.message
+            = QCoreApplication::translate("velmora", "您设定的任务执行时间相对于系统时间已经过期，请重新设定!");
         outcome.icon = PromptIcon::Exclamation;
         return outcome;
     }
@@ -172,7 +172,8 @@ SaveOutcome saveTask(TaskStore &store, const EditorInputs &in, const WallTime &n
     }
 
     outcome.saved = true;
-    outcome.message = QStringLiteral("任务") + actionWord(in.mode) + QStringLiteral("成功!");
+    outcome.message = in.mode == EditorMode::Add ? QCoreApplication::translate("velmora", "任务添加成功!")
+                                                 : QCoreApplication::translate("velmora", "任务修改成功!");
     outcome.icon = PromptIcon::Information;
     outcome.next = AfterSave::ShowList;
     return outcome;

@@ -1,5 +1,6 @@
 #include "edit/taskvalidation.h"
 
+#include "platform/uitext.h"
 #include "platform/wallclock.h"
 
 #include <QFileInfo>
@@ -83,47 +84,53 @@ bool isRunnableFile(const QString &path)
 std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QDate today)
 {
     if (in.name.trimmed().isEmpty())
-        return refuse(EditorCheck::Name, QStringLiteral("输入您的任务名称。"), EditorControl::Name);
+        return refuse(
+            EditorCheck::Name, QCoreApplication::translate("velmora", "输入您的任务名称。"), EditorControl::Name);
 
     if (in.category < 1 || in.category > 6)
-        return refuse(EditorCheck::Category, QStringLiteral("请选择图标分类。"), EditorControl::Category);
+        return refuse(
+            EditorCheck::Category, QCoreApplication::translate("velmora", "请选择图标分类。"), EditorControl::Category);
 
     if (isPowerType(in.type)) {
         // Power tasks never wait for a start of the program: the machine would go down at
         // every start.
         if (in.way == WayAtStartup)
-            return refuse(EditorCheck::PowerAtStartup, QStringLiteral("请选择一个任务执行方式。"));
+            return refuse(
+                EditorCheck::PowerAtStartup, QCoreApplication::translate("velmora", "请选择一个任务执行方式。"));
         if (!inRange(in.countdown, 30, 60))
             return refuseAndSelect(EditorCheck::Countdown,
-                QStringLiteral("在\"倒数__秒后执行任务\"中的数字必须为30-60。"), EditorControl::Countdown);
+                QCoreApplication::translate("velmora", "在\"倒数__秒后执行任务\"中的数字必须为30-60。"),
+                EditorControl::Countdown);
     }
 
     switch (in.way) {
     case WayDaily:
         if (!inRange(in.wayNumber, 1, 365))
-            return refuseAndSelect(EditorCheck::DailyEvery, QStringLiteral("在\"每隔__天\"中的数字必须为1-365。"),
+            return refuseAndSelect(EditorCheck::DailyEvery,
+                QCoreApplication::translate("velmora", "在\"每隔__天\"中的数字必须为1-365。"),
                 EditorControl::WayNumber);
         break;
     case WayWeekly:
         if (!inRange(in.wayNumber, 1, 52))
-            return refuseAndSelect(EditorCheck::WeeklyEvery, QStringLiteral("在\"每隔__周\"中的数字必须为1-52。"),
-                EditorControl::WayNumber);
+            return refuseAndSelect(EditorCheck::WeeklyEvery,
+                QCoreApplication::translate("velmora", "在\"每隔__周\"中的数字必须为1-52。"), EditorControl::WayNumber);
         if (std::none_of(in.weekdays.begin(), in.weekdays.end(), [](bool day) { return day; }))
-            return refuse(EditorCheck::WeeklyDays, QStringLiteral("每周执行具体分配无效，请确定您至少选择了一天。"));
+            return refuse(EditorCheck::WeeklyDays,
+                QCoreApplication::translate("velmora", "每周执行具体分配无效，请确定您至少选择了一天。"));
         break;
     case WayMonthly:
         if (!inRange(in.wayNumber, 1, 31))
-            return refuseAndSelect(EditorCheck::MonthlyDay, QStringLiteral("在\"每月__日\"中的数字必须为1-31。"),
-                EditorControl::WayNumber);
+            return refuseAndSelect(EditorCheck::MonthlyDay,
+                QCoreApplication::translate("velmora", "在\"每月__日\"中的数字必须为1-31。"), EditorControl::WayNumber);
         break;
     case WayYearly:
         if (!inRange(in.wayNumber, 1, 12))
-            return refuseAndSelect(EditorCheck::YearlyMonth, QStringLiteral("在\"每年__月\"中的数字必须为1-12。"),
-                EditorControl::WayNumber);
+            return refuseAndSelect(EditorCheck::YearlyMonth,
+                QCoreApplication::translate("velmora", "在\"每年__月\"中的数字必须为1-12。"), EditorControl::WayNumber);
         // Month lengths are not checked: a day the month lacks falls on its last day.
         if (!inRange(in.yearlyDay, 1, 31))
             return refuseAndSelect(EditorCheck::YearlyDay,
-                QStringLiteral("在\"每年") + in.wayNumber + QStringLiteral("月__日\"中的数字必须为1-31。"),
+                QCoreApplication::translate("velmora", "在\"每年%1月__日\"中的数字必须为1-31。").arg(in.wayNumber),
                 EditorControl::YearlyDay);
         break;
     default:
@@ -133,19 +140,22 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
     // A once-only task happens on its start day; an end date would mean nothing.
     if (in.hasEndDate && in.way != WayOnce) {
         if (DaySpan(in.endDate, in.startDate) >= 0)
-            return refuse(EditorCheck::EndAfterStart, QStringLiteral("结束日期至少要比开始日期晚 1 天。"));
+            return refuse(EditorCheck::EndAfterStart,
+                QCoreApplication::translate("velmora", "结束日期至少要比开始日期晚 1 天。"));
         if (DaySpan(in.endDate, today) > 0)
-            return refuse(EditorCheck::EndNotPast, QStringLiteral("结束日期必须要大于或等于今天日期。"));
+            return refuse(
+                EditorCheck::EndNotPast, QCoreApplication::translate("velmora", "结束日期必须要大于或等于今天日期。"));
     }
 
     if (in.repeats && in.way != WayAtStartup && readNumberBox(in.repeatEvery).value_or(0) == 0)
         return refuseAndSelect(EditorCheck::RepeatInterval,
-            QStringLiteral("在重复任务 \"每隔__") + in.repeatUnit + QStringLiteral("\"中的数字必须大于0。"),
+            QCoreApplication::translate("velmora", "在重复任务 \"每隔__%1\"中的数字必须大于0。")
+                .arg(uiText(in.repeatUnit)),
             EditorControl::RepeatEvery);
 
     if (in.type == TypeRunFile && !isRunnableFile(in.fileToRun)) {
-        auto failure = refuseAndSelect(
-            EditorCheck::RunFile, QStringLiteral("运行文件不存在,请选择正确的文件路径!"), EditorControl::FileToRun);
+        auto failure = refuseAndSelect(EditorCheck::RunFile,
+            QCoreApplication::translate("velmora", "运行文件不存在,请选择正确的文件路径!"), EditorControl::FileToRun);
         failure.browseRunFile = true;
         return failure;
     }

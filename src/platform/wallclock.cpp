@@ -1,5 +1,7 @@
 #include "platform/wallclock.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace velmora {
@@ -77,7 +79,8 @@ QString dateTimeText(const WallTime &time)
 
 QString chineseDateText(QDate date)
 {
-    return date.toString(QStringLiteral("yyyy年MM月dd日"));
+    //: The date format of the windows (QDate::toString), as in 2024年03月05日
+    return date.toString(QCoreApplication::translate("velmora", "yyyy年MM月dd日"));
 }
 
 std::optional<QDate> parseDate(QStringView text)

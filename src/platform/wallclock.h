@@ -24,7 +24,7 @@ using WallTime = QDateTime;
 [[nodiscard]] QString timeText(QTime time);
 [[nodiscard]] QString timeTextWithSeconds(QTime time);
 [[nodiscard]] QString dateTimeText(const WallTime &time);
-// The date as the windows show it: 2024年03月05日.
+// The date as the windows show it: 2024年03月05日, or as the translation writes it.
 [[nodiscard]] QString chineseDateText(QDate date);
 
 // Readers accept the stored forms and the looser forms users and older rows may hold:

@@ -34,42 +34,42 @@ std::optional<ReminderDisplay> loadReminderDisplay(
     TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &appDir)
 {
     ReminderDisplay display;
-    display.title = ReminderWindowCaption.toString();
+    display.title = uiText(ReminderWindowCaption);
 
     if (isStoredTask(id)) {
         const auto task = store.task(id);
         if (!task)
             return std::nullopt;
         display.name = task->Tname;
-        display.typeText = task->Ttype;
+        display.typeText = uiText(task->Ttype);
         if (const auto kind = powerKindOf(task->Ttype)) {
             display.power = kind;
             display.powerTypeText = task->Ttype;
             display.countdownSeconds = task->TreDoYN;
             display.typeText = countdownText(task->Ttype, task->TreDoYN);
             display.typeInRed = true;
-            display.acknowledgeCaption = CancelPowerCaption.toString();
+            display.acknowledgeCaption = uiText(CancelPowerCaption);
         }
         const auto due = parseDateTime(task->TNextDotime);
         if (task->Tway == WayAtStartup) {
-            display.timeText = AtStartupTimeText.toString();
+            display.timeText = uiText(AtStartupTimeText);
             // Nothing to put off: such a task only rings when the program starts.
             display.snoozeOffered = false;
         } else {
             display.timeText = due ? dateTimeText(*due) : task->TNextDotime;
         }
-        display.note = singleLine(task->Tbody);
+        display.note = shownNote(singleLine(task->Tbody));
         if (due && MinuteSpan(now, *due) < 0)
-            display.title = LateTitleMark + display.title;
+            display.title = uiText(LateTitleMark) + display.title;
         display.soundPath = resolveSoundPath(task->Tsound, appDir);
         return display;
     }
 
     if (const TempReminder *reminder = temporary.find(id)) {
         display.name = reminder->name;
-        display.typeText = TypeTemporary.toString();
+        display.typeText = uiText(TypeTemporary);
         display.timeText = temporaryDueText(*reminder);
-        display.note = reminder->note;
+        display.note = shownNote(reminder->note);
         display.soundPath = resolveSoundPath(reminder->sound, appDir);
     }
     return display;
@@ -84,7 +84,7 @@ QString temporaryDueText(const TempReminder &reminder)
 
 QString countdownText(QStringView type, int seconds)
 {
-    return type + u"，倒计时：" + QString::number(seconds) + u" 秒";
+    return QCoreApplication::translate("velmora", "%1，倒计时：%2 秒").arg(uiText(type), QString::number(seconds));
 }
 
 bool PowerCountdown::tick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/poweraction.h"
+#include "platform/uitext.h"
 #include "platform/wallclock.h"
 #include "store/taskcodes.h"
 #include "store/taskstore.h"
@@ -20,14 +21,14 @@ class TempReminderStore;
 struct TempReminder;
 
 // The title of every reminder window.
-inline constexpr QStringView ReminderWindowCaption = u"任务提醒";
-inline constexpr QStringView LateTitleMark = u"(暂未签收)";
-inline constexpr QStringView AtStartupTimeText = u"软件启动时";
-inline constexpr QStringView AcknowledgeCaption = u"签收关闭";
-inline constexpr QStringView CancelPowerCaption = u"放弃执行";
-inline constexpr QStringView SnoozeCaption = u"稍后提醒";
+inline constexpr QStringView ReminderWindowCaption = u"" QT_TRANSLATE_NOOP("velmora", "任务提醒");
+inline constexpr QStringView LateTitleMark = u"" QT_TRANSLATE_NOOP("velmora", "(暂未签收)");
+inline constexpr QStringView AtStartupTimeText = u"" QT_TRANSLATE_NOOP("velmora", "软件启动时");
+inline constexpr QStringView AcknowledgeCaption = u"" QT_TRANSLATE_NOOP("velmora", "签收关闭");
+inline constexpr QStringView CancelPowerCaption = u"" QT_TRANSLATE_NOOP("velmora", "放弃执行");
+inline constexpr QStringView SnoozeCaption = u"" QT_TRANSLATE_NOOP("velmora", "稍后提醒");
 
-// What a reminder window shows, read once when it opens.
+// What a reminder window shows, read once when it opens, translated.
 struct ReminderDisplay {
     QString title; // the window's title line; the window caption itself never changes
     QString name = QStringLiteral("-");
@@ -36,10 +37,10 @@ struct ReminderDisplay {
     QString note = QStringLiteral("-");
     bool typeInRed = false;
     bool snoozeOffered = true;
-    QString acknowledgeCaption = AcknowledgeCaption.toString();
+    QString acknowledgeCaption = uiText(AcknowledgeCaption);
     // Restart and shutdown tasks: what to do when the countdown runs out, and its length.
     std::optional<PowerKind> power;
-    QString powerTypeText;
+    QString powerTypeText; // the stored type; countdownText() translates it
     int countdownSeconds = 0;
     QString soundPath; // resolved; empty plays nothing
 };
@@ -53,7 +54,7 @@ struct ReminderDisplay {
 // second after a snooze.
 [[nodiscard]] QString temporaryDueText(const TempReminder &reminder);
 
-// The type field of a counting power task: 关闭计算机，倒计时：60 秒
+// The type field of a counting power task, translated: 关闭计算机，倒计时：60 秒
 [[nodiscard]] QString countdownText(QStringView type, int seconds);
 
 // The restart and shutdown countdown, one tick a second.
@@ -103,14 +104,14 @@ struct SnoozeChoice {
 
 inline constexpr QStringView SnoozeMenuName = u"Lwait";
 inline constexpr std::array<SnoozeChoice, 8> SnoozeChoices = { {
-    { u"Lwait5", u"5分钟后提醒", 5 },
-    { u"Lwait10", u"10分钟后提醒", 10 },
-    { u"Lwait20", u"20分钟后提醒", 20 },
-    { u"Lwait30", u"30分钟后提醒", 30 },
-    { u"Lwait1h", u"1小时后提醒", 60 },
-    { u"Lwait2h", u"2小时后提醒", 120 },
-    { u"Lwait3h", u"3小时后提醒", 180 },
-    { u"Lwait5h", u"5小时后提醒", 300 },
+    { u"Lwait5", u"" QT_TRANSLATE_NOOP("velmora", "5分钟后提醒"), 5 },
+    { u"Lwait10", u"" QT_TRANSLATE_NOOP("velmora", "10分钟后提醒"), 10 },
+    { u"Lwait20", u"" QT_TRANSLATE_NOOP("velmora", "20分钟后提醒"), 20 },
+    { u"Lwait30", u"" QT_TRANSLATE_NOOP("velmora", "30分钟后提醒"), 30 },
+    { u"Lwait1h", u"" QT_TRANSLATE_NOOP("velmora", "1小时后提醒"), 60 },
+    { u"Lwait2h", u"" QT_TRANSLATE_NOOP("velmora", "2小时后提醒"), 120 },
+    { u"Lwait3h", u"" QT_TRANSLATE_NOOP("velmora", "3小时后提醒"), 180 },
+    { u"Lwait5h", u"" QT_TRANSLATE_NOOP("velmora", "5小时后提醒"), 300 },
 } };
 
 // Puts the item off by SnoozeChoices[step] from now. A stored task is released and due again at

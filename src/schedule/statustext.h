@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/uitext.h"
 #include "platform/wallclock.h"
 #include "store/taskrecord.h"
 #include "store/tempreminderstore.h"
@@ -11,13 +12,15 @@
 
 namespace velmora {
 
-// The task list's status texts.
-inline constexpr QStringView StatusDisabled = u"未启用";
-inline constexpr QStringView StatusScheduled = u"已安排";
-inline constexpr QStringView StatusRunning = u"执行中";
-inline constexpr QStringView StatusFinished = u"已完成";
-inline constexpr QStringView StatusPending = u"待执行"; // temporary reminder not yet rung
-inline constexpr QStringView StatusDone = u"已执行"; // temporary reminder acknowledged
+// The task list's status texts. They are what the list keeps, compares and sorts by; uiText()
+// translates them where they are shown.
+inline constexpr QStringView StatusDisabled = u"" QT_TRANSLATE_NOOP("velmora", "未启用");
+inline constexpr QStringView StatusScheduled = u"" QT_TRANSLATE_NOOP("velmora", "已安排");
+inline constexpr QStringView StatusRunning = u"" QT_TRANSLATE_NOOP("velmora", "执行中");
+inline constexpr QStringView StatusFinished = u"" QT_TRANSLATE_NOOP("velmora", "已完成");
+inline constexpr QStringView StatusPending
+    = u"" QT_TRANSLATE_NOOP("velmora", "待执行"); // temporary reminder not yet rung
+inline constexpr QStringView StatusDone = u"" QT_TRANSLATE_NOOP("velmora", "已执行"); // temporary reminder acknowledged
 
 // The status text of a temporary reminder.
 [[nodiscard]] QStringView temporaryStatusText(TempStatus status);

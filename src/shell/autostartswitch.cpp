@@ -21,7 +21,7 @@ bool AutostartSwitch::isOn() const
 bool AutostartSwitch::Mauto(bool ticked)
 {
     if (ticked) {
-        if (m_prompter.ask(PromptIcon::Question, AutostartOffQuestion.toString()) == PromptAnswer::Yes)
+        if (m_prompter.ask(PromptIcon::Question, uiText(AutostartOffQuestion)) == PromptAnswer::Yes)
             (void)m_settings.remove();
     } else {
         (void)m_settings.write(m_value);

@@ -2,6 +2,7 @@
 
 #include "platform/autostart.h"
 #include "platform/prompter.h"
+#include "platform/uitext.h"
 
 #include <QString>
 #include <QStringView>
@@ -10,8 +11,8 @@
 
 namespace velmora {
 
-inline constexpr QStringView AutostartOffQuestion
-    = u"取消智能运行功能后，您以后需要每天手动运行软件，Velmora才能为您进行任务安排，确定吗？";
+inline constexpr QStringView AutostartOffQuestion = u"" QT_TRANSLATE_NOOP(
+    "velmora", "取消智能运行功能后，您以后需要每天手动运行软件，Velmora才能为您进行任务安排，确定吗？");
 
 // The tray item "智能运行(&K)": its tick mirrors the stored entry as read back.
 class AutostartSwitch {

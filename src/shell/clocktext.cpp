@@ -1,15 +1,24 @@
 #include "shell/clocktext.h"
 
+#include "platform/uitext.h"
+
 #include <array>
 
 namespace velmora {
 
 QString weekdayName(QDate date)
 {
-    static constexpr std::array<QStringView, 7> names
-        = { u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日" };
+    static constexpr std::array<QStringView, 7> names = {
+        u"" QT_TRANSLATE_NOOP("velmora", "星期一"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期二"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期三"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期四"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期五"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期六"),
+        u"" QT_TRANSLATE_NOOP("velmora", "星期日"),
+    };
     const int day = date.dayOfWeek();
-    return day >= 1 && day <= 7 ? names[size_t(day - 1)].toString() : QString();
+    return day >= 1 && day <= 7 ? uiText(names[size_t(day - 1)]) : QString();
 }
 
 QString shortDateText(QDate date)
@@ -24,13 +33,16 @@ QString longTimeText(QTime time)
 
 QString clockCaption(QStringView version, const WallTime &now)
 {
-    return QStringLiteral("Velmora ") + version + QStringLiteral(" - 今天") + weekdayName(now.date()) + u' '
-        + shortDateText(now.date()) + u' ' + longTimeText(now.time());
+    //: The main window's caption: version, weekday, date, time
+    return QCoreApplication::translate("velmora", "Velmora %1 - 今天%2 %3 %4")
+        .arg(version.toString(), weekdayName(now.date()), shortDateText(now.date()), longTimeText(now.time()));
 }
 
 QString trayTip(const WallTime &now)
 {
-    return QStringLiteral("Velmora:") + shortDateText(now.date()) + u' ' + weekdayName(now.date());
+    //: The tray icon's tip: date, weekday
+    return QCoreApplication::translate("velmora", "Velmora:%1 %2")
+        .arg(shortDateText(now.date()), weekdayName(now.date()));
 }
 
 } // namespace velmora

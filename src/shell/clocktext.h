@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-// 星期一 … 星期日 for Monday … Sunday.
+// 星期一 … 星期日 for Monday … Sunday, translated.
 [[nodiscard]] QString weekdayName(QDate date);
 // The short date and long time forms of a Chinese desktop: 2024-5-6 and 9:05:12.
 [[nodiscard]] QString shortDateText(QDate date);

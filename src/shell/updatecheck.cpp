@@ -97,18 +97,18 @@ QString updateQuestion(double version)
 {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return u"Velmora已经推出了更新版本 " + locale.toString(version, 'g', QLocale::FloatingPointShortest)
-        + u"，现在需要下载更新吗？";
+    return QCoreApplication::translate("velmora", "Velmora已经推出了更新版本 %1，现在需要下载更新吗？")
+        .arg(locale.toString(version, 'g', QLocale::FloatingPointShortest));
 }
 
 void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener)
 {
     const double version = leadingNumber(versionText);
     if (!(version > CurrentBuild.toDouble())) {
-        prompter.inform(PromptIcon::Information, NoUpdateMessage.toString(), UpdateCheckTitle.toString());
+        prompter.inform(PromptIcon::Information, uiText(NoUpdateMessage), uiText(UpdateCheckTitle));
         return;
     }
-    if (prompter.ask(PromptIcon::Question, updateQuestion(version), UpdateCheckTitle.toString()) != PromptAnswer::Yes)
+    if (prompter.ask(PromptIcon::Question, updateQuestion(version), uiText(UpdateCheckTitle)) != PromptAnswer::Yes)
         return;
     // The address is what is left once the number and its bar are taken out.
     QString address = versionText.toString();

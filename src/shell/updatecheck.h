@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompter.h"
+#include "platform/uitext.h"
 #include "platform/urlopener.h"
 
 #include <QByteArray>
@@ -26,8 +27,8 @@ inline constexpr QStringView HomeUrlKey = u"HomeUrl";
 inline constexpr QStringView VersionFileName = u"time_ver.txt";
 inline constexpr QStringView WebStripPageName = u"time.asp";
 
-inline constexpr QStringView UpdateCheckTitle = u"Velmora - 检查更新";
-inline constexpr QStringView NoUpdateMessage = u"没有检查到可更新的版本！";
+inline constexpr QStringView UpdateCheckTitle = u"" QT_TRANSLATE_NOOP("velmora", "Velmora - 检查更新");
+inline constexpr QStringView NoUpdateMessage = u"" QT_TRANSLATE_NOOP("velmora", "没有检查到可更新的版本！");
 
 // A slow or dead site holds nothing up for longer than this.
 inline constexpr std::chrono::milliseconds FetchTimeLimit { 3000 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uitext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -15,11 +17,12 @@ enum Way : int {
     WayAtStartup = 5,
 };
 
-// Task type texts (column Ttype), in the order the editor offers them.
-inline constexpr QStringView TypeReminder = u"定时提醒";
-inline constexpr QStringView TypeRunFile = u"运行文件";
-inline constexpr QStringView TypeRestart = u"重启计算机";
-inline constexpr QStringView TypeShutdown = u"关闭计算机";
+// Task type texts (column Ttype), in the order the editor offers them. Stored and compared in
+// Chinese; uiText() translates them where they are shown.
+inline constexpr QStringView TypeReminder = u"" QT_TRANSLATE_NOOP("velmora", "定时提醒");
+inline constexpr QStringView TypeRunFile = u"" QT_TRANSLATE_NOOP("velmora", "运行文件");
+inline constexpr QStringView TypeRestart = u"" QT_TRANSLATE_NOOP("velmora", "重启计算机");
+inline constexpr QStringView TypeShutdown = u"" QT_TRANSLATE_NOOP("velmora", "关闭计算机");
 
 // Restart and shutdown tasks keep their countdown seconds in TreDoYN and never repeat.
 [[nodiscard]] inline bool isPowerType(QStringView type)
@@ -28,8 +31,17 @@ inline constexpr QStringView TypeShutdown = u"关闭计算机";
 }
 
 // Repetition unit "minutes" (column TreDotimetag); any other value means hours.
-inline constexpr QStringView UnitMinutes = u"分钟";
-inline constexpr QStringView UnitHours = u"小时";
+inline constexpr QStringView UnitMinutes = u"" QT_TRANSLATE_NOOP("velmora", "分钟");
+inline constexpr QStringView UnitHours = u"" QT_TRANSLATE_NOOP("velmora", "小时");
+
+// The note kept for a task without one (column Tbody, and a temporary reminder's note).
+inline constexpr QStringView NoNote = u"" QT_TRANSLATE_NOOP("velmora", "无");
+
+// A kept note as shown: the marker for none is translated, a note the user wrote is not.
+[[nodiscard]] inline QString shownNote(const QString &note)
+{
+    return note == NoNote ? uiText(NoNote) : note;
+}
 
 // Task ids form one signed space: > 0 a stored task, -N temporary reminder number N.
 using TaskId = qint64;

@@ -13,7 +13,7 @@ QString singleLineNote(const QString &note)
     text.remove(u'\r');
     text.remove(u'\n');
     if (text.isEmpty())
-        return QStringLiteral("无");
+        return NoNote.toString();
     return text;
 }
 

@@ -15,7 +15,7 @@
 namespace velmora {
 
 // Type text of every temporary reminder.
-inline constexpr QStringView TypeTemporary = u"临时提醒";
+inline constexpr QStringView TypeTemporary = u"" QT_TRANSLATE_NOOP("velmora", "临时提醒");
 
 enum class TempStatus { Pending, Done };
 

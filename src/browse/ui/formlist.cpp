@@ -3,6 +3,7 @@
 #include "browse/listmemory.h"
 #include "browse/ui/tasklistmodel.h"
 #include "platform/clock.h"
+#include "platform/uitext.h"
 #include "schedule/statustext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
@@ -46,7 +47,7 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
     , m_memory(memory)
 {
     setObjectName(QStringLiteral("FormList"));
-    setWindowTitle(QStringLiteral("任务列表"));
+    setWindowTitle(tr("任务列表"));
     setFixedSize(twipsToPixels(8550), twipsToPixels(5655));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -58,7 +59,7 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
     icon->setGeometry(twipsRect(105, 180, 255, 255));
     icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
 
-    auto *caption = new QLabel(QStringLiteral("下面是任务列表，双击任务可以查看具体信息详情"), this);
+    auto *caption = new QLabel(tr("下面是任务列表，双击任务可以查看具体信息详情"), this);
     caption->setObjectName(QStringLiteral("Label1"));
     caption->move(twipsToPixels(420), twipsToPixels(210));
     setCaptionColour(caption, SkinGreen);
@@ -248,7 +249,7 @@ QString FormList::selectedStatus() const
 
 QString FormList::statCaptionForSelection() const
 {
-    return statCaptionFor(selectedStatus()).toString();
+    return uiText(statCaptionFor(selectedStatus()));
 }
 
 bool FormList::statEnabledForSelection() const

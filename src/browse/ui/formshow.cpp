@@ -1,6 +1,7 @@
 #include "browse/ui/formshow.h"
 
 #include "browse/taskdetails.h"
+#include "platform/uitext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskstore.h"
@@ -20,16 +21,22 @@ namespace {
 constexpr std::array<int, TaskDetails::FieldCount> RowTops { 600, 885, 1170, 1455, 1740, 2025, 2310 };
 constexpr std::array<int, TaskDetails::FieldCount> RowCaption { 0, 1, 2, 4, 3, 5, 6 };
 constexpr std::array<QStringView, TaskDetails::FieldCount> CaptionTexts {
-    u"任务名称:",
-    u"任务类型:",
-    u"执行方式:",
+    u"" QT_TRANSLATE_NOOP("velmora", "任务名称:"),
+    u"" QT_TRANSLATE_NOOP("velmora", "任务类型:"),
+    u"" QT_TRANSLATE_NOOP("velmora", "执行方式:"),
     DetailsRepeatCaption,
-    u"任务时间:",
-    u"结束日期:",
+    u"" QT_TRANSLATE_NOOP("velmora", "任务时间:"),
+    u"" QT_TRANSLATE_NOOP("velmora", "结束日期:"),
     DetailsNoteCaption,
 };
 
-constexpr std::array<QStringView, 5> ButtonCaptions { u"启用任务", u"停止任务", u"修改任务", u"删除任务", u"确 定" };
+constexpr std::array<QStringView, 5> ButtonCaptions {
+    u"" QT_TRANSLATE_NOOP("velmora", "启用任务"),
+    u"" QT_TRANSLATE_NOOP("velmora", "停止任务"),
+    u"" QT_TRANSLATE_NOOP("velmora", "修改任务"),
+    u"" QT_TRANSLATE_NOOP("velmora", "删除任务"),
+    u"" QT_TRANSLATE_NOOP("velmora", "确 定"),
+};
 constexpr std::array<int, 5> ButtonLefts { 2640, 2640, 1440, 3840, 240 };
 
 QFont boldFont(QFont font)
@@ -52,7 +59,7 @@ FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId 
     : SkinToolWindow(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormShow"));
-    setWindowTitle(QStringLiteral("任务信息"));
+    setWindowTitle(tr("任务信息"));
     setSkin(QSize(twipsToPixels(5265), twipsToPixels(3735)), QStringLiteral(":/skin/details_background.svg"));
 
     addTitleStrip(
@@ -71,7 +78,7 @@ void FormShow::buildFields()
     for (int row = 0; row < TaskDetails::FieldCount; ++row) {
         const int top = RowTops[size_t(row)];
         const int index = RowCaption[size_t(row)];
-        auto *caption = new QLabel(CaptionTexts[size_t(index)].toString(), this);
+        auto *caption = new QLabel(uiText(CaptionTexts[size_t(index)]), this);
         caption->setObjectName(controlName(u"Label1", index));
         caption->setFont(bold);
         caption->setGeometry(twipsRect(240, top, 960, 270));
@@ -104,7 +111,7 @@ void FormShow::buildButtons()
 {
     for (int i = 0; i < 5; ++i) {
         const SkinButton button = makeSkinButton(
-            this, i, twipsRect(ButtonLefts[size_t(i)], 3120, 1170, 345), ButtonCaptions[size_t(i)].toString());
+            this, i, twipsRect(ButtonLefts[size_t(i)], 3120, 1170, 345), uiText(ButtonCaptions[size_t(i)]));
         m_presses[size_t(i)] = button.press;
         connect(button.press, &SkinButtonPress::clicked, this, [this, i] { runButton(i); });
         m_faces[size_t(i)] = button.face;

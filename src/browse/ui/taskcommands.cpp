@@ -27,20 +27,20 @@ TaskCommands::TaskCommands(PanelHost &main, TaskStore &store, TempReminderStore 
     , m_menu(new QMenu)
 {
     m_menu->setObjectName(QStringLiteral("LMenu"));
-    m_menu->setTitle(QStringLiteral("任务菜单"));
+    m_menu->setTitle(tr("任务菜单"));
     const auto add = [this](const char *name, const QString &caption, void (TaskCommands::*command)()) {
         QAction *action = m_menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, command);
     };
-    add("Linfo", QStringLiteral("任务详情(&I)"), &TaskCommands::Linfo);
+    add("Linfo", tr("任务详情(&I)"), &TaskCommands::Linfo);
     m_menu->addSeparator();
-    add("Ladd", QStringLiteral("添加任务(&A)"), &TaskCommands::Ladd);
-    add("Ledit", QStringLiteral("修改任务(&E)"), &TaskCommands::Ledit);
-    add("Lstat", StatCaptionStop.toString(), &TaskCommands::Lstat);
-    add("Ldel", QStringLiteral("删除任务(&D)"), &TaskCommands::Ldel);
+    add("Ladd", tr("添加任务(&A)"), &TaskCommands::Ladd);
+    add("Ledit", tr("修改任务(&E)"), &TaskCommands::Ledit);
+    add("Lstat", uiText(StatCaptionStop), &TaskCommands::Lstat);
+    add("Ldel", tr("删除任务(&D)"), &TaskCommands::Ldel);
     m_menu->addSeparator();
-    add("Ladd1", QStringLiteral("临时提醒(&B)"), &TaskCommands::Ladd1);
+    add("Ladd1", tr("临时提醒(&B)"), &TaskCommands::Ladd1);
 }
 
 TaskCommands::~TaskCommands()
@@ -80,7 +80,7 @@ void TaskCommands::updateRowActions()
     for (const char *name : { "Linfo", "Ledit", "Ldel" })
         action(QString::fromLatin1(name))->setEnabled(selected);
     QAction *stat = action(u"Lstat");
-    stat->setText(selected ? panel->statCaptionForSelection() : StatCaptionStop.toString());
+    stat->setText(selected ? panel->statCaptionForSelection() : uiText(StatCaptionStop));
     stat->setEnabled(selected && panel->statEnabledForSelection());
 }
 
@@ -146,7 +146,7 @@ void TaskCommands::setSelectedTaskEnabled(std::optional<bool> enable)
         enable = !task || task->TuseYN != 1;
     }
     if (!setTaskEnabled(m_store, id, *enable, m_clock.now()))
-        m_prompter.inform(PromptIcon::Error, StateChangeFailedMessage.toString());
+        m_prompter.inform(PromptIcon::Error, uiText(StateChangeFailedMessage));
     // Shown again from the store, so the list says what the task really is.
     m_main.ShowPanel(Panel::List);
 }
@@ -158,14 +158,14 @@ void TaskCommands::Ldel()
     const TaskId id = *m_selectedTaskId;
     const bool stored = isStoredTask(id);
     const PromptAnswer answer = stored
-        ? m_prompter.ask(PromptIcon::Question, DeleteTaskQuestion.toString(), DeleteTaskTitle.toString())
-        : m_prompter.ask(PromptIcon::Question, DeleteTemporaryQuestion.toString(), DeleteTemporaryTitle.toString());
+        ? m_prompter.ask(PromptIcon::Question, uiText(DeleteTaskQuestion), uiText(DeleteTaskTitle))
+        : m_prompter.ask(PromptIcon::Question, uiText(DeleteTemporaryQuestion), uiText(DeleteTemporaryTitle));
     if (answer != PromptAnswer::Yes)
         return;
     if (stored) {
         if (!m_store.deleteTask(id)) {
             // The row stays, as the task does.
-            m_prompter.inform(PromptIcon::Error, DeleteFailedMessage.toString());
+            m_prompter.inform(PromptIcon::Error, uiText(DeleteFailedMessage));
             return;
         }
         m_memory.lastSelected.reset();

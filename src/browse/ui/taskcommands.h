@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/ui/formshow.h"
+#include "platform/uitext.h"
 #include "shell/ui/panelhost.h"
 #include "store/taskcodes.h"
 
@@ -23,12 +24,16 @@ class TaskStore;
 class TempReminderStore;
 struct ListMemory;
 
-inline constexpr QStringView DeleteTaskQuestion = u"确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！";
-inline constexpr QStringView DeleteTaskTitle = u"重要提示";
-inline constexpr QStringView DeleteTemporaryQuestion = u"确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！";
-inline constexpr QStringView DeleteTemporaryTitle = u"温馨提示";
-inline constexpr QStringView DeleteFailedMessage = u"任务删除失败，任务仍然保留，请稍后再试!";
-inline constexpr QStringView StateChangeFailedMessage = u"任务状态修改失败，任务没有改变，请稍后再试!";
+inline constexpr QStringView DeleteTaskQuestion
+    = u"" QT_TRANSLATE_NOOP("velmora", "确实要删除该任务吗？单击“是”将立即删除，否则请单击“否”！");
+inline constexpr QStringView DeleteTaskTitle = u"" QT_TRANSLATE_NOOP("velmora", "重要提示");
+inline constexpr QStringView DeleteTemporaryQuestion
+    = u"" QT_TRANSLATE_NOOP("velmora", "确实要删除该临时任务吗？单击“是”将立即删除，否则请单击“否”！");
+inline constexpr QStringView DeleteTemporaryTitle = u"" QT_TRANSLATE_NOOP("velmora", "温馨提示");
+inline constexpr QStringView DeleteFailedMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "任务删除失败，任务仍然保留，请稍后再试!");
+inline constexpr QStringView StateChangeFailedMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "任务状态修改失败，任务没有改变，请稍后再试!");
 
 // The task menu LMenu and its commands on the selected list row. Commands that act on a row do
 // nothing without a selection: acting on a task the user no longer sees selected could delete

@@ -31,6 +31,11 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        // The list keeps, compares and sorts by the Chinese type and status; only the cell
+        // shows them translated. Names, times and schedules are shown as they are.
+        if (column == TypeColumn || column == StatusColumn)
+            return uiText(m_rows.text(row, column));
+        return m_rows.text(row, column);
     case Qt::EditRole:
         return m_rows.text(row, column);
     case Qt::TextAlignmentRole:
@@ -66,7 +71,7 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return TaskListColumns[size_t(section)].header.toString();
+        return uiText(TaskListColumns[size_t(section)].header);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(TaskListColumns[size_t(section)].alignment | Qt::AlignVCenter);
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/tasklistrows.h"
+#include "platform/uitext.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -30,14 +31,14 @@ struct TaskListColumnLayout {
     Qt::Alignment alignment;
 };
 
-// The last two columns only carry data and are not shown.
+// The last two columns only carry data and are not shown, so their headers need no translation.
 inline constexpr std::array<TaskListColumnLayout, TaskListColumnCount> TaskListColumns { {
-    { u"图序", 620, Qt::AlignLeft },
-    { u"任务名称", 1755, Qt::AlignLeft },
-    { u"任务类型", 1180, Qt::AlignLeft },
-    { u"执行方式", 2950, Qt::AlignLeft },
-    { u"时间", 750, Qt::AlignHCenter },
-    { u"状态", 800, Qt::AlignHCenter },
+    { u"" QT_TRANSLATE_NOOP("velmora", "图序"), 620, Qt::AlignLeft },
+    { u"" QT_TRANSLATE_NOOP("velmora", "任务名称"), 1755, Qt::AlignLeft },
+    { u"" QT_TRANSLATE_NOOP("velmora", "任务类型"), 1180, Qt::AlignLeft },
+    { u"" QT_TRANSLATE_NOOP("velmora", "执行方式"), 2950, Qt::AlignLeft },
+    { u"" QT_TRANSLATE_NOOP("velmora", "时间"), 750, Qt::AlignHCenter },
+    { u"" QT_TRANSLATE_NOOP("velmora", "状态"), 800, Qt::AlignHCenter },
     { u"ID", 0, Qt::AlignLeft },
     { u"任务图标", 0, Qt::AlignLeft },
 } };

@@ -1,6 +1,7 @@
 #include "edit/ui/editorcontrols.h"
 
 #include "edit/taskvalidation.h"
+#include "platform/uitext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 
 #include <QKeyEvent>
@@ -139,11 +140,41 @@ int GridLabel::advance(QChar c) const
     return c.unicode() < 0x2E80 ? m_cell / 2 : m_cell;
 }
 
+QList<GridLabel::Piece> GridLabel::pieces() const
+{
+    const QString t = text();
+    const auto narrowWord = [&t, this](qsizetype i) { return i < t.size() && !t[i].isSpace() && !isWide(t[i]); };
+    QList<Piece> pieces;
+    int x = 0;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        if (t[i].isSpace()) {
+            x += advance(t[i++]);
+        } else if (isWide(t[i])) {
+            pieces.append({ x, QString(t[i]), true });
+            x += advance(t[i++]);
+        } else {
+            qsizetype end = i + 1;
+            while (narrowWord(end) || (end < t.size() && t[end] == u' ' && narrowWord(end + 1)))
+                ++end;
+            pieces.append({ x, t.mid(i, end - i), false });
+            for (; i < end; ++i)
+                x += advance(t[i]);
+        }
+    }
+    return pieces;
+}
+
 QSize GridLabel::sizeHint() const
 {
     int width = 0;
     for (const QChar c : text())
         width += advance(c);
+    // Latin words may reach past their cells.
+    for (const Piece &piece : pieces()) {
+        if (!piece.wide)
+            width = std::max(width, piece.x + fontMetrics().horizontalAdvance(piece.text));
+    }
     return { width, fontMetrics().height() };
 }
 
@@ -153,21 +184,21 @@ void GridLabel::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
     const int baseline = fontMetrics().ascent();
-    int x = 0;
-    for (const QChar c : text()) {
-        if (!c.isSpace())
-            painter.drawText(x, baseline, QString(c));
-        x += advance(c);
-    }
+    for (const Piece &piece : pieces())
+        painter.drawText(piece.x, baseline, piece.text);
 }
 
 EditorButtons makeEditorButtons(
     QWidget *parent, const std::function<QRect(int)> &place, const std::function<void(int)> &clicked)
 {
-    static constexpr std::array<QStringView, 3> Captions { u"确 定", u"重 置", u"取 消" };
+    static constexpr std::array<QStringView, 3> Captions {
+        u"" QT_TRANSLATE_NOOP("velmora", "确 定"),
+        u"" QT_TRANSLATE_NOOP("velmora", "重 置"),
+        u"" QT_TRANSLATE_NOOP("velmora", "取 消"),
+    };
     EditorButtons buttons;
     for (int i = ConfirmButton; i <= CancelButton; ++i) {
-        const SkinButton button = makeSkinButton(parent, i, place(i), Captions[size_t(i)].toString());
+        const SkinButton button = makeSkinButton(parent, i, place(i), uiText(Captions[size_t(i)]));
         QObject::connect(button.press, &SkinButtonPress::clicked, parent, [clicked, i] { clicked(i); });
         buttons.captions[size_t(i)] = button.caption;
         buttons.clickAreas[size_t(i)] = button.clickArea;

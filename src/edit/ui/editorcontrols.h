@@ -3,6 +3,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 
 #include <array>
 #include <functional>
@@ -64,7 +65,9 @@ private:
 
 // A caption laid out on a fixed character grid: half a cell for every narrow character and a
 // whole cell for every wide one. Captions such as "每隔         天" leave their runs of spaces
-// as room for the boxes placed over them, so the gaps must not depend on the font.
+// as room for the boxes placed over them, so the gaps must not depend on the font. A run of
+// Latin words (single spaces between them, as in a translation) is drawn as one piece from the
+// cell of its first character, with the font's own spacing.
 class GridLabel : public QLabel {
     Q_OBJECT
 
@@ -78,7 +81,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Piece {
+        int x;
+        QString text;
+        bool wide;
+    };
+
     [[nodiscard]] int advance(QChar c) const;
+    [[nodiscard]] bool isWide(QChar c) const { return advance(c) == m_cell; }
+    [[nodiscard]] QList<Piece> pieces() const;
 
     int m_cell;
 };

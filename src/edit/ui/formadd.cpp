@@ -5,6 +5,7 @@
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
 #include "platform/fileopener.h"
+#include "platform/uitext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
@@ -29,19 +30,20 @@ namespace {
 constexpr int CaptionCell = 12;
 constexpr int NoteMaxLength = 60;
 
-constexpr QStringView AddHeader = u"请添加需要Velmora为您安排的任务，";
-constexpr QStringView ModifyHeader = u"请在此修改您已经安排的任务，";
+constexpr QStringView AddHeader = u"" QT_TRANSLATE_NOOP("velmora", "请添加需要Velmora为您安排的任务，");
+constexpr QStringView ModifyHeader = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已经安排的任务，");
 
-// The way label and the range of Text2 for the ways that have a detail row.
+// The way label and the range of Text2 for the ways that have a detail row. The runs of spaces
+// are room for the boxes over them (GridLabel): a translation keeps its words beside them.
 struct WayDetail {
     QStringView caption;
     int high;
 };
 constexpr std::array<WayDetail, 4> WayDetails { {
-    { u"每隔         天", 365 },
-    { u"每隔         周      星期", 52 },
-    { u"每月         日", 31 },
-    { u"每年         月           日", 12 },
+    { u"" QT_TRANSLATE_NOOP("velmora", "每隔         天"), 365 },
+    { u"" QT_TRANSLATE_NOOP("velmora", "每隔         周      星期"), 52 },
+    { u"" QT_TRANSLATE_NOOP("velmora", "每月         日"), 31 },
+    { u"" QT_TRANSLATE_NOOP("velmora", "每年         月           日"), 12 },
 } };
 
 void setTextColour(QWidget *widget, const QColor &colour)
@@ -76,6 +78,17 @@ QComboBox *dropDown(QWidget *parent, const QString &name, const QStringList &ite
     combo->setObjectName(name);
     combo->addItems(items);
     combo->setGeometry(geometry);
+    return combo;
+}
+
+// A drop-down of stored values (task types, units): each item shows its value translated and
+// carries it as item data, which is what the editor reads and looks up.
+QComboBox *valueDropDown(
+    QWidget *parent, const QString &name, std::initializer_list<QStringView> values, QRect geometry)
+{
+    QComboBox *combo = dropDown(parent, name, {}, geometry);
+    for (const QStringView value : values)
+        combo->addItem(uiText(value), value.toString());
     return combo;
 }
 
@@ -183,11 +196,11 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
         loadAdd();
         return;
     }
-    m_label1->setText(ModifyHeader.toString());
+    m_label1->setText(uiText(ModifyHeader));
     m_label1->adjustSize();
     m_labelAdd->show();
     m_label4->hide();
-    m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定修改"));
+    m_buttonCaptions[ConfirmButton]->setText(tr("确定修改"));
     // A task deleted meanwhile leaves the controls as they are.
     const auto task
         = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
@@ -204,7 +217,7 @@ void FormAdd::buildHeader()
     icon->setGeometry(twipsRect(105, 180, 255, 255));
     icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
 
-    m_label1 = caption(this, QStringLiteral("Label1"), QStringLiteral("添加修改"), twipsPoint(420, 210));
+    m_label1 = caption(this, QStringLiteral("Label1"), tr("添加修改"), twipsPoint(420, 210));
     setTextColour(m_label1, SkinGreen);
 
     QFont link = font();
@@ -219,50 +232,49 @@ void FormAdd::buildHeader()
         label->installEventFilter(this);
         return label;
     };
-    m_labelAdd = makeLink("LabelAdd", QStringLiteral("或者点这里添加新的任务"), 2970);
-    m_label4 = makeLink("Label4", QStringLiteral("如果您只需要一个临时提醒，请点这里添加"), 3445);
+    m_labelAdd = makeLink("LabelAdd", tr("或者点这里添加新的任务"), 2970);
+    m_label4 = makeLink("Label4", tr("如果您只需要一个临时提醒，请点这里添加"), 3445);
 }
 
 void FormAdd::buildNameAndType()
 {
-    caption(this, QStringLiteral("Label2_0"), QStringLiteral("任务名称："), twipsPoint(480, 720));
+    caption(this, QStringLiteral("Label2_0"), tr("任务名称："), twipsPoint(480, 720));
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setMaxLength(20);
     m_text1->setGeometry(twipsRect(1440, 660, 3615, 300));
 
     m_comboIcon = dropDown(this, QStringLiteral("ComboIcon"),
-        { QStringLiteral("选择图标分类"), QStringLiteral("工作"), QStringLiteral("学习"), QStringLiteral("生活"),
-            QStringLiteral("情感"), QStringLiteral("娱乐"), QStringLiteral("其他") },
+        { tr("选择图标分类"), tr("工作"), tr("学习"), tr("生活"), tr("情感"), tr("娱乐"), tr("其他") },
         twipsRect(5280, 660, 1500, 300));
     connect(m_comboIcon, &QComboBox::activated, this, &FormAdd::categoryRule);
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(twipsToPixels(6850), twipsToPixels(645), 20, 20);
 
-    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务类型："), twipsPoint(480, 1200));
-    m_combMod = dropDown(this, QStringLiteral("CombMod"),
-        { TypeReminder.toString(), TypeRunFile.toString(), TypeRestart.toString(), TypeShutdown.toString() },
+    caption(this, QStringLiteral("Label2_1"), tr("任务类型："), twipsPoint(480, 1200));
+    m_combMod = valueDropDown(this, QStringLiteral("CombMod"), { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown },
         twipsRect(1440, 1125, 3615, 300));
     connect(m_combMod, &QComboBox::activated, this, &FormAdd::typeRule);
 
-    m_check6 = checkBox(this, QStringLiteral("Check6"), QStringLiteral("错过提醒"), twipsPoint(5280, 1145));
-    m_check6->setToolTip(QStringLiteral("设置该任务当电脑关机错过提醒时是否再次提醒"));
+    m_check6 = checkBox(this, QStringLiteral("Check6"), tr("错过提醒"), twipsPoint(5280, 1145));
+    m_check6->setToolTip(tr("设置该任务当电脑关机错过提醒时是否再次提醒"));
     m_check6->setChecked(true);
-    m_check5 = checkBox(this, QStringLiteral("Check5"), QStringLiteral("启用任务"), twipsPoint(6570, 1145));
-    m_check5->setToolTip(QStringLiteral("设置该任务启用或者停止"));
+    m_check5 = checkBox(this, QStringLiteral("Check5"), tr("启用任务"), twipsPoint(6570, 1145));
+    m_check5->setToolTip(tr("设置该任务启用或者停止"));
     m_check5->setChecked(true);
     setTextColour(m_check5, SkinRed);
 }
 
 void FormAdd::buildWayRows()
 {
-    caption(this, QStringLiteral("Label2_2"), QStringLiteral("执行方式："), twipsPoint(480, 1680));
+    caption(this, QStringLiteral("Label2_2"), tr("执行方式："), twipsPoint(480, 1680));
     m_ways = new QButtonGroup(this);
-    const std::array<QStringView, 6> wayNames { u"每天", u"每周", u"每月", u"每年", u"一次性", u"软件启动时" };
+    const std::array<QString, 6> wayNames { tr("每天"), tr("每周"), tr("每月"), tr("每年"), tr("一次性"),
+        tr("软件启动时") };
     const std::array<int, 6> wayLefts { 1440, 2280, 3120, 3960, 4800, 5760 };
     for (int i = 0; i < 6; ++i) {
-        auto *option = place(new QRadioButton(wayNames[size_t(i)].toString(), this), controlName(u"Option1", i),
+        auto *option = place(new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i),
             { twipsToPixels(wayLefts[size_t(i)]), twipsToPixels(1635) });
         m_ways->addButton(option, i);
         m_option1[size_t(i)] = option;
@@ -270,21 +282,22 @@ void FormAdd::buildWayRows()
     m_option1[0]->setChecked(true);
     connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
 
-    place(new GridLabel(QStringLiteral("执行时间：                 开始日期"), CaptionCell, this),
-        QStringLiteral("Label2_3"), twipsPoint(480, 2160));
+    //: The spaces are room for the time box: keep the second word where 开始日期 begins.
+    place(new GridLabel(tr("执行时间：                 开始日期"), CaptionCell, this), QStringLiteral("Label2_3"),
+        twipsPoint(480, 2160));
     m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
     m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085, 1335, 300));
     m_dtPicker2->setDate(m_context.clock.now().date());
-    m_check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("结束日期"), twipsPoint(5280, 2115));
+    m_check1 = checkBox(this, QStringLiteral("Check1"), tr("结束日期"), twipsPoint(5280, 2115));
     connect(m_check1, &QCheckBox::clicked, this, &FormAdd::endDateRule);
     m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085, 1335, 300));
     m_dtPicker3->setDate(m_context.clock.now().date());
     m_dtPicker3->setBlank(true);
     m_dtPicker3->setEnabled(false);
 
-    caption(this, QStringLiteral("Label2_8"), QStringLiteral("具体分配："), twipsPoint(480, 2640));
-    m_wayLabel = place(new GridLabel(WayDetails[0].caption.toString(), CaptionCell, this), QStringLiteral("Label2_4"),
+    caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640));
+    m_wayLabel = place(new GridLabel(uiText(WayDetails[0].caption), CaptionCell, this), QStringLiteral("Label2_4"),
         twipsPoint(1410, 2640));
     m_text2 = numberBox(this, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
         twipsRect(1840, 2580, 690, 300));
@@ -294,44 +307,45 @@ void FormAdd::buildWayRows()
         twipsRect(60, 0, 690, 300));
 
     m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610, 4200, 300));
-    const std::array<QStringView, 7> days { u"一", u"二", u"三", u"四", u"五", u"六", u"日" };
+    const std::array<QString, 7> days { tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六"), tr("日") };
     for (int i = 0; i < 7; ++i)
-        m_check4[size_t(i)] = checkBox(
-            m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)].toString(), { twipsToPixels(600 * i), 0 });
+        m_check4[size_t(i)]
+            = checkBox(m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)], { twipsToPixels(600 * i), 0 });
     m_check4[0]->setChecked(true);
 }
 
 void FormAdd::buildRepeatRow()
 {
-    m_check2 = checkBox(this, QStringLiteral("Check2"), QStringLiteral("重复执行"), twipsPoint(1440, 3120));
+    m_check2 = checkBox(this, QStringLiteral("Check2"), tr("重复执行"), twipsPoint(1440, 3120));
     connect(m_check2, &QCheckBox::clicked, this, [this] { repeatRule(); });
-    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), QStringLiteral("每隔"), twipsPoint(2520, 3150));
+    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), tr("每隔"), twipsPoint(2520, 3150));
     m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
         twipsRect(2940, 3090, 690, 300));
-    m_combo1 = dropDown(this, QStringLiteral("Combo1"), { UnitMinutes.toString(), UnitHours.toString() },
-        twipsRect(3720, 3090, 1335, 300));
+    m_combo1
+        = valueDropDown(this, QStringLiteral("Combo1"), { UnitMinutes, UnitHours }, twipsRect(3720, 3090, 1335, 300));
     connect(m_combo1, &QComboBox::activated, this, &FormAdd::unitRule);
-    m_check3 = checkBox(this, QStringLiteral("Check3"), QStringLiteral("停止重复"), twipsPoint(5280, 3120));
+    m_check3 = checkBox(this, QStringLiteral("Check3"), tr("停止重复"), twipsPoint(5280, 3120));
     connect(m_check3, &QCheckBox::clicked, this, &FormAdd::stopRule);
     m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090, 1335, 300));
-    m_dtPicker4->setToolTip(QStringLiteral("重复直到时间"));
+    m_dtPicker4->setToolTip(tr("重复直到时间"));
     m_dtPicker4->setBlank(true);
     m_dtPicker4->setEnabled(false);
 
     // In front of the rows they cover, so made after them.
     m_frame1 = frame(this, QStringLiteral("Frame1"), twipsRect(1410, 2520, 6800, 495));
-    m_label3 = caption(m_frame1, QStringLiteral("Label3"), QStringLiteral("说明..."), { 0, twipsToPixels(120) });
+    m_label3 = caption(m_frame1, QStringLiteral("Label3"), tr("说明..."), { 0, twipsToPixels(120) });
 
     m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060, 6420, 375));
-    place(new GridLabel(QStringLiteral("倒数         秒后执行任务"), CaptionCell, m_frameReboot),
-        QStringLiteral("Label2_9"), twipsPoint(30, 120));
+    //: The spaces are room for the seconds box.
+    place(new GridLabel(tr("倒数         秒后执行任务"), CaptionCell, m_frameReboot), QStringLiteral("Label2_9"),
+        twipsPoint(30, 120));
     m_text5 = numberBox(m_frameReboot, QStringLiteral("Text5"), QStringLiteral("UpDown4"), 3, 30, 60,
         QStringLiteral("30"), twipsRect(450, 60, 690, 300));
 }
 
 void FormAdd::buildSoundAndNote()
 {
-    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), twipsPoint(480, 3720));
+    caption(this, QStringLiteral("Label2_5"), tr("提醒铃音："), twipsPoint(480, 3720));
     m_soundBox = new QComboBox(this);
     m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
     m_soundBox->setEditable(true);
@@ -339,13 +353,12 @@ void FormAdd::buildSoundAndNote()
     m_soundBox->setInsertPolicy(QComboBox::NoInsert);
     m_soundBox->setGeometry(twipsRect(1440, 3660, 3645, 300));
     m_cmdPlay = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630, 375, 315));
-    m_browseSound
-        = button(this, QStringLiteral("Command1_0"), QStringLiteral("浏览(&B)..."), twipsRect(5640, 3630, 1095, 315));
+    m_browseSound = button(this, QStringLiteral("Command1_0"), tr("浏览(&B)..."), twipsRect(5640, 3630, 1095, 315));
     m_soundRow = new SoundRow(
         m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
     connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
-    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), twipsPoint(480, 4200));
+    caption(this, QStringLiteral("Label2_6"), tr("任务备注："), twipsPoint(480, 4200));
     m_textBody = new QPlainTextEdit(this);
     m_textBody->setObjectName(QStringLiteral("Textbody"));
     m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -353,15 +366,13 @@ void FormAdd::buildSoundAndNote()
     limitLength(m_textBody, NoteMaxLength);
 
     m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635, 7395, 1450));
-    caption(m_frameRun, QStringLiteral("Label2_10"), QStringLiteral("文件路径："), { 0, twipsToPixels(90) });
+    caption(m_frameRun, QStringLiteral("Label2_10"), tr("文件路径："), { 0, twipsToPixels(90) });
     m_textFile = new QLineEdit(m_frameRun);
     m_textFile->setObjectName(QStringLiteral("TextFile"));
     m_textFile->setGeometry(twipsRect(960, 30, 4095, 300));
-    m_browseFile = button(
-        m_frameRun, QStringLiteral("Command1_1"), QStringLiteral("浏览(&O)..."), twipsRect(5160, 0, 1095, 315));
+    m_browseFile = button(m_frameRun, QStringLiteral("Command1_1"), tr("浏览(&O)..."), twipsRect(5160, 0, 1095, 315));
     connect(m_browseFile, &QPushButton::clicked, this, &FormAdd::browseRunFile);
-    m_testRunButton
-        = button(m_frameRun, QStringLiteral("Command4"), QStringLiteral("运行测试"), twipsRect(6240, 0, 1095, 315));
+    m_testRunButton = button(m_frameRun, QStringLiteral("Command4"), tr("运行测试"), twipsRect(6240, 0, 1095, 315));
     connect(m_testRunButton, &QPushButton::clicked, this, &FormAdd::testRun);
 }
 
@@ -377,11 +388,11 @@ void FormAdd::buildButtons()
 
 void FormAdd::loadAdd()
 {
-    m_label1->setText(AddHeader.toString());
+    m_label1->setText(uiText(AddHeader));
     m_label1->adjustSize();
     m_labelAdd->hide();
     m_label4->show();
-    m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定添加"));
+    m_buttonCaptions[ConfirmButton]->setText(tr("确定添加"));
     m_dtPicker1->setTime(QTime(8, 0));
     m_dtPicker2->setDate(m_context.clock.now().date());
     m_soundBox->setCurrentIndex(0);
@@ -399,7 +410,7 @@ void FormAdd::loadModify(const TaskRecord &task)
         m_comboIcon->setCurrentIndex(task.Ticon);
         categoryRule();
     }
-    if (const int type = m_combMod->findText(task.Ttype); type >= 0) {
+    if (const int type = m_combMod->findData(task.Ttype); type >= 0) {
         m_combMod->setCurrentIndex(type);
         typeRule();
     }
@@ -437,7 +448,7 @@ void FormAdd::loadModify(const TaskRecord &task)
         m_check2->setChecked(*repeat);
         repeatRule();
     }
-    if (const int unit = m_combo1->findText(task.TreDotimetag); unit >= 0) {
+    if (const int unit = m_combo1->findData(task.TreDotimetag); unit >= 0) {
         m_combo1->setCurrentIndex(unit);
         unitRule();
     }
@@ -453,7 +464,7 @@ void FormAdd::loadModify(const TaskRecord &task)
     QString note = task.Tbody;
     note.remove(u'\r');
     note.remove(u'\n');
-    m_textBody->setPlainText(note == u"无" ? QString() : note);
+    m_textBody->setPlainText(note == NoNote ? QString() : note);
     m_textFile->setText(task.Tfile);
 }
 
@@ -464,7 +475,7 @@ EditorInputs FormAdd::inputs() const
     in.editedId = m_selectedTaskId.value_or(0);
     in.name = m_text1->text();
     in.category = m_comboIcon->currentIndex();
-    in.type = m_combMod->currentText();
+    in.type = m_combMod->currentData().toString();
     in.way = m_way;
     in.timeOfDay = m_dtPicker1->time();
     in.startDate = m_dtPicker2->date();
@@ -477,7 +488,7 @@ EditorInputs FormAdd::inputs() const
     in.countdown = m_text5->text();
     in.repeats = m_check2->isChecked();
     in.repeatEvery = m_text3->text();
-    in.repeatUnit = m_combo1->currentText();
+    in.repeatUnit = m_combo1->currentData().toString();
     in.stopsRepeating = m_check3->isChecked();
     in.stopAt = m_dtPicker4->time();
     in.sound = m_soundBox->currentText();
@@ -543,7 +554,7 @@ void FormAdd::typeRule()
     if (!m_rememberedCheck6)
         m_rememberedCheck6 = m_check6->isChecked();
 
-    const QString type = m_combMod->currentText();
+    const QString type = m_combMod->currentData().toString();
     if (type == TypeReminder) {
         m_check6->setEnabled(true);
         m_check6->setChecked(*m_rememberedCheck6);
@@ -586,13 +597,13 @@ void FormAdd::wayRule(int way)
         const WayDetail &detail = WayDetails[size_t(way)];
         m_frameYear->setVisible(way == WayYearly);
         m_frameWeek->setVisible(way == WayWeekly);
-        m_wayLabel->setText(detail.caption.toString());
+        m_wayLabel->setText(uiText(detail.caption));
         m_wayLabel->adjustSize();
         m_text2->setRange(1, detail.high);
     } else if (way == WayOnce) {
         m_check1->setChecked(false);
         endDateRule();
-        m_label3->setText(QStringLiteral("一次性执行方式还可安排在当天内重复执行"));
+        m_label3->setText(tr("一次性执行方式还可安排在当天内重复执行"));
         m_label3->adjustSize();
         m_frame1->resize(m_frame1->width(), twipsToPixels(495));
         m_frame1->show();
@@ -601,7 +612,7 @@ void FormAdd::wayRule(int way)
         m_dtPicker3->setEnabled(false);
         OnceSelectYes();
     } else if (way == WayAtStartup) {
-        m_label3->setText(QStringLiteral("该任务执行方式没有具体分配"));
+        m_label3->setText(tr("该任务执行方式没有具体分配"));
         m_label3->adjustSize();
         m_frame1->resize(m_frame1->width(), twipsToPixels(975));
         m_frame1->show();
@@ -653,7 +664,7 @@ void FormAdd::endDateRule()
 
 void FormAdd::unitRule()
 {
-    const QString unit = m_combo1->currentText();
+    const QString unit = m_combo1->currentData().toString();
     if (unit == UnitMinutes)
         m_text3->setText(QStringLiteral("10"));
     else if (unit == UnitHours)
@@ -669,7 +680,7 @@ void FormAdd::categoryRule()
 
 void FormAdd::browseRunFile()
 {
-    const QString path = m_context.files.chooseFile(AnyFileFilter.toString());
+    const QString path = m_context.files.chooseFile(uiText(AnyFileFilter));
     if (!path.isEmpty())
         m_textFile->setText(path);
 }

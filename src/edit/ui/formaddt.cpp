@@ -68,7 +68,7 @@ FormAddt::FormAddt(const TempReminderContext &context, std::optional<TaskId> mod
 {
     setObjectName(QStringLiteral("FormAddt"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("添加临时提醒任务"));
+    setWindowTitle(tr("添加临时提醒任务"));
     // The layout is in pixels, so the text must be too: 9 points on a 96 dpi screen.
     QFont base = font();
     base.setPixelSize(12);
@@ -87,27 +87,27 @@ void FormAddt::buildLayout()
     addTitleStrip(QRect(0, 0, width(), 25), QStringLiteral("Label2_0"), windowTitle(), 10,
         QPoint(width() - 9 - twipsToPixels(210), 6));
 
-    m_label1 = caption(this, QStringLiteral("Label1"), TemporaryAddInfo.toString(), { CaptionLeft, 37 });
+    m_label1 = caption(this, QStringLiteral("Label1"), uiText(TemporaryAddInfo), { CaptionLeft, 37 });
     setCaptionColour(m_label1, SkinGreen);
 
-    caption(this, QStringLiteral("Label2_1"), QStringLiteral("任务名称："), { CaptionLeft, 65 });
+    caption(this, QStringLiteral("Label2_1"), tr("任务名称："), { CaptionLeft, 65 });
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setMaxLength(20);
     m_text1->setGeometry(FieldLeft, 62, 220, 20);
-    caption(this, QStringLiteral("Label2_2"), QStringLiteral("图标分类："), { 322, 65 });
+    caption(this, QStringLiteral("Label2_2"), tr("图标分类："), { 322, 65 });
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image2"));
     picture->setGeometry(384, 62, 20, 20);
     picture->setPixmap(
         skinPixmap(skinPicturePath(SkinPicture::CategoryTemporary), picture->size(), devicePixelRatioF()));
 
-    caption(this, QStringLiteral("Label2_3"), QStringLiteral("执行时间："), { CaptionLeft, 95 });
+    caption(this, QStringLiteral("Label2_3"), tr("执行时间："), { CaptionLeft, 95 });
     m_dtPicker1 = new DateTimePicker(QTime(0, 0), this);
     m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
     m_dtPicker1->setDisplayFormat(QStringLiteral("HH:mm"));
     m_dtPicker1->setGeometry(FieldLeft, 92, 89, 20);
-    caption(this, QStringLiteral("Label2_4"), QStringLiteral("执行日期"), { 196, 95 });
+    caption(this, QStringLiteral("Label2_4"), tr("执行日期"), { 196, 95 });
     m_dtPicker2 = new DateTimePicker(QDate(2000, 1, 1), this);
     m_dtPicker2->setObjectName(QStringLiteral("DTPicker2"));
     m_dtPicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -115,7 +115,7 @@ void FormAddt::buildLayout()
     m_dtPicker2->setCalendarPopup(true);
     m_dtPicker2->setGeometry(250, 92, 100, 20);
 
-    caption(this, QStringLiteral("Label2_5"), QStringLiteral("提醒铃音："), { CaptionLeft, 125 });
+    caption(this, QStringLiteral("Label2_5"), tr("提醒铃音："), { CaptionLeft, 125 });
     m_soundBox = new QComboBox(this);
     m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
     m_soundBox->setEditable(true);
@@ -124,14 +124,14 @@ void FormAddt::buildLayout()
     m_cmdPlay = new QPushButton(PlaySymbol.toString(), this);
     m_cmdPlay->setObjectName(QStringLiteral("Cmdplay"));
     m_cmdPlay->setGeometry(334, 121, 25, 21);
-    auto *browse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
+    auto *browse = new QPushButton(tr("浏览(&B)..."), this);
     browse->setObjectName(QStringLiteral("Command1_0"));
     browse->setGeometry(364, 121, 73, 21);
     m_soundRow = new SoundRow(
         m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
     connect(browse, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
-    caption(this, QStringLiteral("Label2_6"), QStringLiteral("任务备注："), { CaptionLeft, 155 });
+    caption(this, QStringLiteral("Label2_6"), tr("任务备注："), { CaptionLeft, 155 });
     m_textBody = new QPlainTextEdit(this);
     m_textBody->setObjectName(QStringLiteral("Textbody"));
     m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -155,16 +155,16 @@ void FormAddt::load()
     m_soundRow->stopPreview();
     m_soundRow->fillBuiltIn();
     if (m_mode == EditorMode::Add) {
-        m_label1->setText(TemporaryAddInfo.toString());
-        m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定添加"));
+        m_label1->setText(uiText(TemporaryAddInfo));
+        m_buttonCaptions[ConfirmButton]->setText(tr("确定添加"));
         const WallTime proposed = m_context.clock.now().addSecs(10 * 60);
         m_dtPicker1->setTime(proposed.time());
         m_dtPicker2->setDate(proposed.date());
         m_soundBox->setCurrentIndex(0);
-        m_text1->setText(TemporaryNamePrefix + QString::number(m_context.store.counter() + 1));
+        m_text1->setText(uiText(TemporaryNamePrefix) + QString::number(m_context.store.counter() + 1));
     } else {
-        m_label1->setText(TemporaryModifyInfo.toString());
-        m_buttonCaptions[ConfirmButton]->setText(QStringLiteral("确定修改"));
+        m_label1->setText(uiText(TemporaryModifyInfo));
+        m_buttonCaptions[ConfirmButton]->setText(tr("确定修改"));
         // A reminder deleted meanwhile leaves the fields as they are, and nothing to rewrite.
         m_row.reset();
         if (const TempReminder *reminder = m_modify ? m_context.store.find(*m_modify) : nullptr) {
@@ -184,7 +184,7 @@ void FormAddt::SaveEdit()
     const QDate date = m_dtPicker2->date();
     const QTime time(m_dtPicker1->time().hour(), m_dtPicker1->time().minute());
     if (m_text1->text().trimmed().isEmpty()) {
-        m_context.prompter.inform(PromptIcon::Exclamation, QStringLiteral("输入您的任务名称。"));
+        m_context.prompter.inform(PromptIcon::Exclamation, tr("输入您的任务名称。"));
         m_text1->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -192,7 +192,7 @@ void FormAddt::SaveEdit()
     // The current minute still counts: the scan rings it at its next tick.
     if (MinuteSpan(now, makeWallTime(date, time)) < 0) {
         m_context.prompter.inform(
-            PromptIcon::Exclamation, QStringLiteral("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
+            PromptIcon::Exclamation, tr("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
         return;
     }
     const TempReminderInput input { m_text1->text(), date, time, m_textBody->toPlainText(), m_soundBox->currentText() };

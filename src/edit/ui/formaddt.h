@@ -36,9 +36,11 @@ struct TempReminderContext {
     FileChooser &files;
 };
 
-inline constexpr QStringView TemporaryNamePrefix = u"临时提醒任务 ";
-inline constexpr QStringView TemporaryAddInfo = u"临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存";
-inline constexpr QStringView TemporaryModifyInfo = u"请在此修改您已安排的临时提醒任务";
+// The name proposed for a new reminder is this prefix and its number.
+inline constexpr QStringView TemporaryNamePrefix = u"" QT_TRANSLATE_NOOP("velmora", "临时提醒任务 ");
+inline constexpr QStringView TemporaryAddInfo
+    = u"" QT_TRANSLATE_NOOP("velmora", "临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存");
+inline constexpr QStringView TemporaryModifyInfo = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已安排的临时提醒任务");
 
 // The temporary-reminder window (FormAddt): a small skinned window, always on top, where a
 // temporary reminder is added or modified. Only one is open at a time; it belongs to the panel

@@ -20,7 +20,7 @@ QStringList builtInSounds(const QString &appDir)
 
 QString fileMissingMessage(const QString &path)
 {
-    return path + u" 文件不存在!";
+    return QCoreApplication::translate("velmora", "%1 文件不存在!").arg(path);
 }
 
 SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString appDir,
@@ -70,7 +70,7 @@ void SoundRow::togglePreview()
     }
     m_playing = true;
     m_playButton->setText(StopSymbol.toString());
-    m_playButton->setToolTip(StopTip.toString());
+    m_playButton->setToolTip(uiText(StopTip));
 }
 
 void SoundRow::stopPreview()
@@ -82,7 +82,7 @@ void SoundRow::stopPreview()
 
 void SoundRow::browse()
 {
-    const QString path = m_files.chooseFile(SoundFileFilter.toString());
+    const QString path = m_files.chooseFile(uiText(SoundFileFilter));
     if (path.isEmpty())
         return;
     if (m_soundBox->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
@@ -95,7 +95,7 @@ void SoundRow::showPlay()
 {
     m_playing = false;
     m_playButton->setText(PlaySymbol.toString());
-    m_playButton->setToolTip(PlayTip.toString());
+    m_playButton->setToolTip(uiText(PlayTip));
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "platform/filechooser.h"
 #include "platform/soundoutput.h"
+#include "platform/uitext.h"
 
 #include <QObject>
 #include <QString>
@@ -17,14 +18,15 @@ namespace velmora {
 
 class Prompter;
 
-inline constexpr QStringView SoundFileFilter = u"音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)";
+inline constexpr QStringView SoundFileFilter
+    = u"" QT_TRANSLATE_NOOP("velmora", "音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)");
 // "*" rather than "*.*": files to run need not have an extension here.
-inline constexpr QStringView AnyFileFilter = u"所有文件 (*)";
+inline constexpr QStringView AnyFileFilter = u"" QT_TRANSLATE_NOOP("velmora", "所有文件 (*)");
 
 inline constexpr QStringView PlaySymbol = u"▶";
 inline constexpr QStringView StopSymbol = u"■";
-inline constexpr QStringView PlayTip = u"播放提醒铃音";
-inline constexpr QStringView StopTip = u"停止铃音播放";
+inline constexpr QStringView PlayTip = u"" QT_TRANSLATE_NOOP("velmora", "播放提醒铃音");
+inline constexpr QStringView StopTip = u"" QT_TRANSLATE_NOOP("velmora", "停止铃音播放");
 
 // The four sounds that come with the program, from its Sound folder, in the order offered.
 [[nodiscard]] QStringList builtInSounds(const QString &appDir);

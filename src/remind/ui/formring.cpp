@@ -57,7 +57,7 @@ FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisp
     addReminderWindow(this);
     setObjectName(QStringLiteral("FormRing"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ReminderWindowCaption.toString());
+    setWindowTitle(uiText(ReminderWindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/skin/app_icon.svg")));
     setFixedSize(twipsToPixels(WindowTwips.width()), twipsToPixels(WindowTwips.height()));
 
@@ -95,8 +95,7 @@ void FormRing::buildLayout(const ReminderDisplay &display)
     title->move(twipsToPixels(230), twipsToPixels(105));
     title->adjustSize();
 
-    const QStringList captions { QStringLiteral("任务名称:"), QStringLiteral("任务类型:"), QStringLiteral("执行时间:"),
-        QStringLiteral("任务备注:") };
+    const QStringList captions { tr("任务名称:"), tr("任务类型:"), tr("执行时间:"), tr("任务备注:") };
     const QStringList texts { display.name, display.typeText, display.timeText, display.note };
     const int tops[] = { 600, 885, 1170, 1455 };
     for (int i = 0; i < 4; ++i) {
@@ -126,7 +125,7 @@ void FormRing::buildLayout(const ReminderDisplay &display)
         skinPixmap(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
 
     // A task that rings at start-up only cannot be put off.
-    addButton(SnoozeButton, 1800, SnoozeCaption.toString()).face->setVisible(display.snoozeOffered);
+    addButton(SnoozeButton, 1800, uiText(SnoozeCaption)).face->setVisible(display.snoozeOffered);
     (void)addButton(AcknowledgeButton, 3480, display.acknowledgeCaption);
 
     // The title strip lies above the title so that the whole strip drags.

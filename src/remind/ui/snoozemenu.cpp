@@ -1,5 +1,6 @@
 #include "remind/ui/snoozemenu.h"
 
+#include "platform/uitext.h"
 #include "remind/reminderresponse.h"
 
 #include <QMenu>
@@ -8,10 +9,10 @@ namespace velmora {
 
 QMenu *buildSnoozeMenu(QWidget *parent)
 {
-    auto *menu = new QMenu(SnoozeCaption.toString(), parent);
+    auto *menu = new QMenu(uiText(SnoozeCaption), parent);
     menu->setObjectName(SnoozeMenuName.toString());
     for (int step = 0; step < int(SnoozeChoices.size()); ++step) {
-        QAction *action = menu->addAction(SnoozeChoices[step].caption.toString());
+        QAction *action = menu->addAction(uiText(SnoozeChoices[step].caption));
         action->setObjectName(SnoozeChoices[step].objectName.toString());
         action->setData(step);
     }

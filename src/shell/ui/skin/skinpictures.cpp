@@ -107,7 +107,7 @@ SkinCloseButton::SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint po
     : PictureButton(SkinPicture::Hide, QSize(14, 13), window)
 {
     setObjectName(QStringLiteral("imgcmd"));
-    setToolTip(QStringLiteral("关闭"));
+    setToolTip(tr("关闭"));
     move(position);
     connect(this, &PictureButton::hovered, this, [this] { setPicture(SkinPicture::HideHover); });
     connect(this, &PictureButton::released, this, [this] { setPicture(SkinPicture::Hide); });

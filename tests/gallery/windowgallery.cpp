@@ -1,7 +1,9 @@
 // Renders every window of the program, filled from a fixed store at a fixed time, into PNG
 // files: `windowgallery DIR`. Run it before and after a change to the windows and compare the
-// pictures; nothing here is a test.
+// pictures; nothing here is a test. The windows speak the language the program would pick from
+// VELMORA_LANG (VELMORA_LANG=en: English), with the same translators.
 
+#include "app/language.h"
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "browse/ui/taskcommands.h"
@@ -69,6 +71,7 @@ int main(int argc, char **argv)
     }
     s_outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(s_outDir);
+    const UiTranslators translators(environmentLanguage().value_or(UiLanguage::Chinese));
 
     test::AppRun run(at(2024, 3, 5, 9, 29, 59));
     TaskRecord daily = task(QStringLiteral("晨会"), WayDaily, QStringLiteral("2024-03-05 09:30:00"));

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 
@@ -229,6 +230,7 @@ void TestFormList::loadNumbers_data()
 
     QTest::newRow("12 rows: two digits") << 10 << 2 << numbers(12, 2);
     QTest::newRow("9 rows: one digit") << 8 << 1 << numbers(9);
+    QTest::newRow("120 rows: three digits") << 120 << 0 << numbers(120, 3);
 }
 
 void TestFormList::loadNumbers()
@@ -243,6 +245,13 @@ void TestFormList::loadNumbers()
         f.addTemporary(QString::number(i));
     f.build();
     QCOMPARE(f.column(Number), expected);
+    // Readable at any count: the column holds what the widest number's cell asks for.
+    QStyleOptionViewItem option;
+    option.initFrom(f.list());
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = f.list()->iconSize();
+    const QModelIndex last = f.list()->model()->index(stored + temporary - 1, Number);
+    QVERIFY(f.list()->columnWidth(Number) >= f.list()->itemDelegateForIndex(last)->sizeHint(option, last).width());
 }
 
 void TestFormList::headerClickRenumbers()

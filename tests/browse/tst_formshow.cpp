@@ -9,13 +9,18 @@
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -109,6 +114,8 @@ private Q_SLOTS:
     void commandMayTearDownTheOwner();
     void missingTaskLeavesDashes();
     void escAndCloseButtonCloseWithoutCommand();
+    void freshWindowTakesTheKeyboard();
+    void longNoteShowsWholeLinesAndScrolls();
 };
 
 void TestFormShow::storedTaskFields()
@@ -256,6 +263,43 @@ void TestFormShow::escAndCloseButtonCloseWithoutCommand()
         QVERIFY(!w.isVisible());
         QCOMPARE(spies.counts(), (QList<int> { 0, 0, 0, 0 }));
     }
+}
+
+// Opened from the list, where the keyboard is, the window takes it: Esc closes it at once.
+void TestFormShow::freshWindowTakesTheKeyboard()
+{
+    ShowFixture f;
+    QWidget owner;
+    auto *list = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+
+    QPointer<FormShow> details = new FormShow(f.store, f.temporary, f.add(), list);
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    details->show();
+    QTRY_VERIFY(QApplication::focusWidget() != list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!details);
+}
+
+void TestFormShow::longNoteShowsWholeLinesAndScrolls()
+{
+    ShowFixture f;
+    const QString note = u"会议纪要"_s.repeated(15);
+    f.open(f.add([&note](TaskRecord &t) { t.Tbody = note; }));
+    auto *view = f.control<QPlainTextEdit>(u"Text1_6"_s);
+    QCOMPARE(view->toPlainText(), note);
+    const QTextBlock block = view->document()->firstBlock();
+    QVERIFY(block.layout()->lineCount() > 2);
+    const qreal line = block.layout()->lineAt(0).height();
+    const qreal shown = view->viewport()->height() - 2 * view->document()->documentMargin();
+    // Whole lines only: the last one in view is not cut through.
+    QVERIFY2(shown - std::floor(shown / line) * line < 1.0, qPrintable(u"%1 / %2"_s.arg(shown).arg(line)));
+    // The rest is reached by scrolling.
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
 }
 
 QTEST_MAIN(TestFormShow)

@@ -119,6 +119,14 @@ void FormList::fill()
         return;
     m_filled = true;
     m_model->load(m_temporary.reminders(), m_store, m_clock.now());
+    // The numbers get a digit more at each tenfold; cut to "…" they would say nothing. Rows
+    // are numbered to one width, so the rows in view tell what all of them need. The schedule,
+    // the longest text, gives up the room, so that the list stays as wide as its window.
+    const QAbstractItemView *view = m_list;
+    const int numberWidth = twipsToPixels(TaskListColumns[NumberColumn].widthTwips);
+    const int grown = std::max(0, view->sizeHintForColumn(NumberColumn) - numberWidth);
+    m_list->setColumnWidth(NumberColumn, numberWidth + grown);
+    m_list->setColumnWidth(ScheduleColumn, twipsToPixels(TaskListColumns[ScheduleColumn].widthTwips) - grown);
 
     if (m_memory.lastSelected && rowCount() > 0) {
         const QModelIndex index = rowIndex(rowOf(*m_memory.lastSelected));

@@ -37,6 +37,8 @@ constexpr std::array<QStringView, 5> ButtonCaptions {
     u"" QT_TRANSLATE_NOOP("velmora", "删除任务"),
     u"" QT_TRANSLATE_NOOP("velmora", "确 定"),
 };
+// Where the note's room ends, a little above the buttons.
+constexpr int NoteBottom = 3060;
 constexpr std::array<int, 5> ButtonLefts { 2640, 2640, 1440, 3840, 240 };
 
 QFont boldFont(QFont font)
@@ -59,6 +61,7 @@ FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId 
     : SkinToolWindow(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormShow"));
+    setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(tr("任务信息"));
     setSkin(QSize(twipsToPixels(5265), twipsToPixels(3735)), QStringLiteral(":/skin/details_background.svg"));
 
@@ -70,6 +73,15 @@ FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId 
 
     if (const QScreen *s = screen())
         move(s->geometry().center() - rect().center());
+}
+
+void FormShow::showEvent(QShowEvent *event)
+{
+    SkinToolWindow::showEvent(event);
+    // Opened by a double-click, the keyboard would stay with the list and Esc would not reach
+    // this window.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void FormShow::buildFields()
@@ -93,13 +105,8 @@ void FormShow::buildFields()
             m_lines[size_t(row)] = line;
             field = line;
         } else {
-            m_note = new QPlainTextEdit(this);
-            m_note->setReadOnly(true);
-            m_note->setFrameShape(QFrame::NoFrame);
-            m_note->setGeometry(twipsRect(1200, top, 3855, 540));
-            // The same inset as the one-line fields above it.
-            m_note->document()->setDocumentMargin(2);
-            seeThrough(m_note->viewport());
+            // Down to the buttons, so that a note of a few lines needs no scrolling.
+            m_note = makeNoteView(this, QString(), twipsRect(1200, top, 3855, NoteBottom - top));
             field = m_note;
         }
         field->setObjectName(controlName(u"Text1", row));

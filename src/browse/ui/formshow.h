@@ -36,6 +36,9 @@ Q_SIGNALS:
     void editRequested();
     void deleteRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildFields();
     void buildButtons();

@@ -4,6 +4,9 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -163,6 +166,64 @@ SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const 
     button.clickArea->setGeometry(button.face->rect());
     button.press = new SkinButtonPress(button.clickArea, button.face, button.caption);
     return button;
+}
+
+namespace {
+
+// Keeps to whole lines of its font whenever the font is set, which may happen after it is made.
+class NoteView final : public QPlainTextEdit {
+public:
+    NoteView(QWidget *parent, const QRect &room)
+        : QPlainTextEdit(parent)
+        , m_room(room)
+    {
+        setReadOnly(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The same inset as a one-line field beside it.
+        document()->setDocumentMargin(2);
+        // It lies on the window's picture.
+        for (QWidget *w : { static_cast<QWidget *>(this), viewport() }) {
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Base, Qt::transparent);
+            w->setPalette(palette);
+        }
+        fit();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        // Laid out as the note lays out a line: the Chinese glyphs may come from a fallback font
+        // whose lines are of another height than the widget's own font says.
+        QTextLayout sample(QStringLiteral("备注 Note"), font());
+        sample.beginLayout();
+        const QTextLine line = sample.createLine();
+        sample.endLayout();
+        const qreal height = line.isValid() && line.height() > 0 ? line.height() : fontMetrics().lineSpacing();
+        const qreal margins = 2 * document()->documentMargin();
+        const int lines = std::max(1, int((m_room.height() - margins) / height));
+        setGeometry(m_room.x(), m_room.y(), m_room.width(), int(std::ceil(lines * height + margins)));
+    }
+
+    QRect m_room;
+};
+
+} // namespace
+
+QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room)
+{
+    auto *note = new NoteView(parent, room);
+    note->setObjectName(name);
+    return note;
 }
 
 } // namespace velmora

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
@@ -97,6 +98,10 @@ struct SkinButton {
 
 // Sets a skinned button caption's colour.
 void setCaptionColour(QLabel *caption, const QColor &colour);
+
+// A note of any length on a window's picture: read-only, wrapped, as many whole lines as `room`
+// holds (never a line cut in half), and a scroll bar once it needs more.
+[[nodiscard]] QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room);
 
 // HandCursor: the pointer becomes the hand over a clickable picture or link.
 void HandCursor(QWidget *widget);

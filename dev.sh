@@ -3,6 +3,7 @@
 #   ./dev.sh run [args]   install what is missing, build, start the program
 #   ./dev.sh test         install what is missing, build, run every test headless
 #   ./dev.sh bench        build and run the benchmarks (not part of the tests)
+#   ./dev.sh package      build a Release tree in build/ and make build/velmora_<version>_<arch>.deb
 # Every step is skipped when there is nothing to do, so repeated calls are fast.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,6 +19,7 @@ PACKAGES=(
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick
+    desktop-file-utils appstream dpkg-dev
 )
 
 install_missing() {
@@ -60,6 +62,14 @@ test)
     XDG_RUNTIME_DIR=$audio_dir QT_QPA_PLATFORM=offscreen VELMORA_POWER_ACTION=dry-run \
         ctest --output-on-failure -j"$(nproc)"
     ;;
+package)
+    install_missing
+    # The package is built optimised; the tests keep working on the same tree.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake --build build -j"$(nproc)"
+    (cd build && cpack -G DEB)
+    ls build/velmora_*.deb
+    ;;
 bench)
     install_missing
     build build-bench -DVELMORA_BUILD_BENCH=ON -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
@@ -76,7 +86,7 @@ bench)
     fi
     ;;
 *)
-    echo "usage: $0 run [args] | test | bench" >&2
+    echo "usage: $0 run [args] | test | bench | package" >&2
     exit 2
     ;;
 esac

@@ -2,18 +2,7 @@
 
 #include "store/taskstore.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 namespace velmora {
-
-QString applicationDirectory()
-{
-    const QString home = qEnvironmentVariable("VELMORA_HOME");
-    if (!home.isEmpty())
-        return QDir(home).absolutePath();
-    return QCoreApplication::applicationDirPath();
-}
 
 QByteArray databasePassword()
 {

@@ -31,7 +31,7 @@ QString singleLine(QString text)
 } // namespace
 
 std::optional<ReminderDisplay> loadReminderDisplay(
-    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &appDir)
+    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &resourceDir)
 {
     ReminderDisplay display;
     display.title = uiText(ReminderWindowCaption);
@@ -61,7 +61,7 @@ std::optional<ReminderDisplay> loadReminderDisplay(
         display.note = shownNote(singleLine(task->Tbody));
         if (due && MinuteSpan(now, *due) < 0)
             display.title = uiText(LateTitleMark) + display.title;
-        display.soundPath = resolveSoundPath(task->Tsound, appDir);
+        display.soundPath = resolveSoundPath(task->Tsound, resourceDir);
         return display;
     }
 
@@ -70,7 +70,7 @@ std::optional<ReminderDisplay> loadReminderDisplay(
         display.typeText = uiText(TypeTemporary);
         display.timeText = temporaryDueText(*reminder);
         display.note = shownNote(reminder->note);
-        display.soundPath = resolveSoundPath(reminder->sound, appDir);
+        display.soundPath = resolveSoundPath(reminder->sound, resourceDir);
     }
     return display;
 }

@@ -48,7 +48,7 @@ struct ReminderDisplay {
 // Reads the item named by id. A stored task that cannot be read gives none (the window is then
 // not shown); a temporary reminder that is not found shows "-" everywhere and plays nothing.
 [[nodiscard]] std::optional<ReminderDisplay> loadReminderDisplay(
-    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &appDir);
+    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, const QString &resourceDir);
 
 // The due time of a temporary reminder as its window shows it: to the minute as entered, to the
 // second after a snooze.

@@ -10,12 +10,12 @@ constexpr QStringView Marker = u"App.Path";
 
 } // namespace
 
-QString resolveSoundPath(const QString &stored, const QString &appDir)
+QString resolveSoundPath(const QString &stored, const QString &resourceDir)
 {
     if (!stored.startsWith(Marker))
         return stored;
 
-    QString stem = appDir;
+    QString stem = resourceDir;
     if (!stem.endsWith(u'/'))
         stem += u'/';
 

@@ -355,7 +355,7 @@ void FormAdd::buildSoundAndNote()
     m_cmdPlay = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630, 375, 315));
     m_browseSound = button(this, QStringLiteral("Command1_0"), tr("浏览(&B)..."), twipsRect(5640, 3630, 1095, 315));
     m_soundRow = new SoundRow(
-        m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
+        m_soundBox, m_cmdPlay, m_context.prompter, m_context.resourceDir, m_context.sounds, m_context.files, this);
     connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
     caption(this, QStringLiteral("Label2_6"), tr("任务备注："), twipsPoint(480, 4200));

@@ -43,7 +43,8 @@ struct EditorContext {
     FileOpener &fileOpener;
     // The list's remembered selection, dropped when a new task is added.
     ListMemory &listMemory;
-    QString appDir;
+    // The shipped files' folder, where the built-in sounds are.
+    QString resourceDir;
     SoundOutputFactory sounds;
     FileChooser &files;
 };

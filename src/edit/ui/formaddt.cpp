@@ -128,7 +128,7 @@ void FormAddt::buildLayout()
     browse->setObjectName(QStringLiteral("Command1_0"));
     browse->setGeometry(364, 121, 73, 21);
     m_soundRow = new SoundRow(
-        m_soundBox, m_cmdPlay, m_context.prompter, m_context.appDir, m_context.sounds, m_context.files, this);
+        m_soundBox, m_cmdPlay, m_context.prompter, m_context.resourceDir, m_context.sounds, m_context.files, this);
     connect(browse, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
     caption(this, QStringLiteral("Label2_6"), tr("任务备注："), { CaptionLeft, 155 });

@@ -31,7 +31,8 @@ struct TempReminderContext {
     const Clock &clock;
     Prompter &prompter;
     PanelHost &main;
-    QString appDir;
+    // The shipped files' folder, where the built-in sounds are.
+    QString resourceDir;
     SoundOutputFactory sounds;
     FileChooser &files;
 };

@@ -9,12 +9,12 @@
 
 namespace velmora {
 
-QStringList builtInSounds(const QString &appDir)
+QStringList builtInSounds(const QString &resourceDir)
 {
     QStringList sounds;
     // cleanPath folds the doubled separator of a root directory.
     for (const QStringView name : { u"音铃声.WAV", u"小鸟声.WAV", u"报警声.WAV", u"无声音.WAV" })
-        sounds.append(QDir::cleanPath(appDir + u"/Sound/" + name));
+        sounds.append(QDir::cleanPath(resourceDir + u"/Sound/" + name));
     return sounds;
 }
 
@@ -23,13 +23,13 @@ QString fileMissingMessage(const QString &path)
     return QCoreApplication::translate("velmora", "%1 文件不存在!").arg(path);
 }
 
-SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString appDir,
+SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString resourceDir,
     SoundOutputFactory sounds, FileChooser &files, QObject *parent)
     : QObject(parent)
     , m_soundBox(soundBox)
     , m_playButton(playButton)
     , m_prompter(prompter)
-    , m_appDir(std::move(appDir))
+    , m_resourceDir(std::move(resourceDir))
     , m_sounds(std::move(sounds))
     , m_files(files)
 {
@@ -42,7 +42,7 @@ SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &promp
 void SoundRow::fillBuiltIn()
 {
     m_soundBox->clear();
-    m_soundBox->addItems(builtInSounds(m_appDir));
+    m_soundBox->addItems(builtInSounds(m_resourceDir));
 }
 
 void SoundRow::togglePreview()
@@ -54,7 +54,7 @@ void SoundRow::togglePreview()
     const QString text = m_soundBox->currentText();
     if (text.trimmed().isEmpty())
         return;
-    const QString path = resolveSoundPath(text, m_appDir);
+    const QString path = resolveSoundPath(text, m_resourceDir);
     if (!isRunnableFile(path)) {
         m_prompter.inform(PromptIcon::Exclamation, fileMissingMessage(path));
         return;

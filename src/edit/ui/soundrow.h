@@ -29,7 +29,7 @@ inline constexpr QStringView PlayTip = u"" QT_TRANSLATE_NOOP("velmora", "播放�
 inline constexpr QStringView StopTip = u"" QT_TRANSLATE_NOOP("velmora", "停止铃音播放");
 
 // The four sounds that come with the program, from its Sound folder, in the order offered.
-[[nodiscard]] QStringList builtInSounds(const QString &appDir);
+[[nodiscard]] QStringList builtInSounds(const QString &resourceDir);
 
 // The sound row shared by the task editor and the temporary-reminder window: the sound box
 // with the built-in sounds, the preview button (play, or stop while playing) and the browse
@@ -38,7 +38,7 @@ class SoundRow : public QObject {
     Q_OBJECT
 
 public:
-    SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString appDir,
+    SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &prompter, QString resourceDir,
         SoundOutputFactory sounds, FileChooser &files, QObject *parent = nullptr);
 
     // Empties the sound box and offers the built-in sounds.
@@ -58,7 +58,7 @@ private:
     QComboBox *m_soundBox;
     QPushButton *m_playButton;
     Prompter &m_prompter;
-    QString m_appDir;
+    QString m_resourceDir;
     SoundOutputFactory m_sounds;
     FileChooser &m_files;
     std::unique_ptr<SoundOutput> m_player;

@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-LockFileInstanceLock::LockFileInstanceLock(const QString &appDir)
-    : m_lock(std::make_unique<QLockFile>(QDir(appDir).filePath(QString::fromLatin1(InstanceLockFileName))))
+LockFileInstanceLock::LockFileInstanceLock(const QString &dataDir)
+    : m_lock(std::make_unique<QLockFile>(QDir(dataDir).filePath(QString::fromLatin1(InstanceLockFileName))))
 {
     // The lock is held for the whole run, so age says nothing; only a dead owner makes it stale.
     m_lock->setStaleLockTime(0);

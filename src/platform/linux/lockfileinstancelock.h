@@ -10,11 +10,11 @@ class QLockFile;
 
 namespace velmora {
 
-// A lock file in the application directory. A lock left by a crashed run is stale (its process
+// A lock file in the data folder. A lock left by a crashed run is stale (its process
 // is gone) and is taken over.
 class LockFileInstanceLock final : public InstanceLock {
 public:
-    explicit LockFileInstanceLock(const QString &appDir);
+    explicit LockFileInstanceLock(const QString &dataDir);
     ~LockFileInstanceLock() override;
 
     [[nodiscard]] Result acquire() override;

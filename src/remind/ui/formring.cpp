@@ -38,7 +38,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, boo
 
 FormRing *FormRing::open(const ReminderContext &context, TaskId id)
 {
-    const auto display = loadReminderDisplay(context.store, context.temporary, id, context.clock.now(), context.appDir);
+    const auto display
+        = loadReminderDisplay(context.store, context.temporary, id, context.clock.now(), context.resourceDir);
     if (!display)
         return nullptr;
     auto *window = new FormRing(context, id, *display);

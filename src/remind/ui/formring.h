@@ -31,7 +31,8 @@ struct ReminderContext {
     PowerAction &power;
     ReminderHost &host;
     SoundOutputFactory sounds; // may be empty: no sound
-    QString appDir;
+    // The shipped files' folder: what "App.Path" in a stored sound stands for.
+    QString resourceDir;
 };
 
 // FormRing: the pop-up of a ringing reminder. It stays on top, plays the reminder's sound until

@@ -233,6 +233,8 @@ private Q_SLOTS:
     void links();
     void previewPlaysAndStops();
     void soundBrowseAddsToList();
+    void soundShownByName_data();
+    void soundShownByName();
     void snapshot();
 };
 
@@ -285,15 +287,21 @@ void TestFormAdd::addModeStartsWithDefaults()
     QCOMPARE(child<QComboBox>(editor, "ComboIcon")->currentText(), QStringLiteral("选择图标分类"));
     QCOMPARE(editor->categoryPicture(), SkinPicture::CategoryChoose);
 
+    // Shown by name, kept by path.
     auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
     QStringList items;
-    for (int i = 0; i < sounds->count(); ++i)
+    QStringList paths;
+    for (int i = 0; i < sounds->count(); ++i) {
         items.append(sounds->itemText(i));
+        paths.append(sounds->itemData(i).toString());
+    }
+    QCOMPARE(items, (QStringList { u"音铃声.WAV"_qs, u"小鸟声.WAV"_qs, u"报警声.WAV"_qs, u"无声音.WAV"_qs }));
     const QString soundDir = e.dir.path() + u"/Sound/";
-    QCOMPARE(items,
+    QCOMPARE(paths,
         (QStringList {
             soundDir + u"音铃声.WAV", soundDir + u"小鸟声.WAV", soundDir + u"报警声.WAV", soundDir + u"无声音.WAV" }));
     QCOMPARE(sounds->currentText(), items.first());
+    QCOMPARE(editor->inputs().sound, paths.first());
 
     const EditorInputs in = editor->inputs();
     QCOMPARE(in.type, QStringLiteral("定时提醒"));
@@ -992,7 +1000,7 @@ void TestFormAdd::soundBrowseAddsToList()
     e.chooser.answer = QStringLiteral("/music/alarm.mp3");
     child<QPushButton>(editor, "Command1_0")->click();
     QCOMPARE(e.chooser.filters, QStringList { QStringLiteral("音频文件 (*.wav *.mp3 *.mid *.wma *.wmv)") });
-    QCOMPARE(sounds->currentText(), e.chooser.answer);
+    QCOMPARE(sounds->currentText(), QStringLiteral("alarm.mp3"));
     QCOMPARE(sounds->count(), 5);
     QCOMPARE(play->text(), QStringLiteral("▶"));
     // Chosen again: not listed twice.
@@ -1001,8 +1009,26 @@ void TestFormAdd::soundBrowseAddsToList()
     // Cancelled: unchanged.
     e.chooser.answer.clear();
     child<QPushButton>(editor, "Command1_0")->click();
-    QCOMPARE(sounds->currentText(), QStringLiteral("/music/alarm.mp3"));
+    QCOMPARE(sounds->currentText(), QStringLiteral("alarm.mp3"));
     QCOMPARE(editor->inputs().sound, QStringLiteral("/music/alarm.mp3"));
+}
+
+void TestFormAdd::soundShownByName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("absolute") << u"/usr/share/velmora/Sound/小鸟声.WAV"_qs << u"小鸟声.WAV"_qs;
+    QTest::newRow("older store, Windows separators") << u"App.Path\\Sound\\报警声.WAV"_qs << u"报警声.WAV"_qs;
+    QTest::newRow("name alone") << u"ring.wav"_qs << u"ring.wav"_qs;
+    QTest::newRow("ends in a separator") << u"/music/"_qs << u"/music/"_qs;
+}
+
+void TestFormAdd::soundShownByName()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(soundDisplayName(stored), shown);
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves pictures of the editor in add mode and in modify mode.

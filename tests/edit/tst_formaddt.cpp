@@ -182,7 +182,7 @@ void TestFormAddt::addDefaults()
     QCOMPARE(text(window, "DTPicker1"), time);
     QCOMPARE(text(window, "Label1"), QStringLiteral("临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存"));
     QCOMPARE(text(window, "CTxtLab_0"), QStringLiteral("确定添加"));
-    QCOMPARE(text(window, "ComboBox1_0"), builtInSounds(w.dir.path()).first());
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("音铃声.WAV"));
     QCOMPARE(window->size(), QSize(465, 281));
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
@@ -280,7 +280,7 @@ void TestFormAddt::modifyMakesAcknowledgedReminderPending()
     QCOMPARE(text(window, "DTPicker2"), QStringLiteral("2024-03-05"));
     QCOMPARE(text(window, "DTPicker1"), QStringLiteral("14:30"));
     QCOMPARE(text(window, "Textbody"), QStringLiteral("备注"));
-    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("/sounds/a.wav"));
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("a.wav"));
 
     child<QDateTimeEdit>(window, "DTPicker2")->setDate(QDate(2024, 3, 6));
     clickButton(window, 0);
@@ -291,6 +291,8 @@ void TestFormAddt::modifyMakesAcknowledgedReminderPending()
     QCOMPARE(r->due, test::at(2024, 3, 6, 14, 30));
     QCOMPARE(r->date, QDate(2024, 3, 6));
     QCOMPARE(r->added, added);
+    // Shown by its name, kept by its path.
+    QCOMPARE(r->sound, QStringLiteral("/sounds/a.wav"));
     QCOMPARE(w.temporary.find(-1)->name, QStringLiteral("第一个"));
 }
 
@@ -391,7 +393,7 @@ void TestFormAddt::previewButton()
     w.chooser.answer = QStringLiteral("/music/b.mp3");
     child<QPushButton>(window, "Command1_0")->click();
     QCOMPARE(play->text(), QStringLiteral("▶"));
-    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("/music/b.mp3"));
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("b.mp3"));
     QCOMPARE(child<QComboBox>(window, "ComboBox1_0")->count(), 5);
 }
 

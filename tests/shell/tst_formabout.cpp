@@ -103,6 +103,10 @@ void TestFormAbout::link()
 
     QTest::mouseClick(box.link(), button);
     QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(opened) });
+    // The band the link sits on is drawn only under a link.
+    const bool shown = !box.link()->text().isEmpty();
+    QCOMPARE(shown, homeSetting.startsWith(u"http"));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("linkband")) != nullptr, shown);
 }
 
 QTEST_MAIN(TestFormAbout)

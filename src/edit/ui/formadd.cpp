@@ -460,7 +460,7 @@ void FormAdd::loadModify(const TaskRecord &task)
     if (const auto stopTime = parseTime(task.TreDoStoptime))
         m_dtPicker4->setTime(*stopTime);
     m_text5->setText(QString::number(task.TreDoYN));
-    m_soundBox->setEditText(task.Tsound);
+    m_soundRow->setSound(task.Tsound);
     QString note = task.Tbody;
     note.remove(u'\r');
     note.remove(u'\n');
@@ -491,7 +491,7 @@ EditorInputs FormAdd::inputs() const
     in.repeatUnit = m_combo1->currentData().toString();
     in.stopsRepeating = m_check3->isChecked();
     in.stopAt = m_dtPicker4->time();
-    in.sound = m_soundBox->currentText();
+    in.sound = m_soundRow->sound();
     in.fileToRun = m_textFile->text();
     in.note = m_textBody->toPlainText();
     in.enabled = m_check5->isChecked();

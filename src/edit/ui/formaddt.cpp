@@ -172,7 +172,7 @@ void FormAddt::load()
             m_dtPicker2->setDate(reminder->date);
             m_dtPicker1->setTime(reminder->time);
             m_textBody->setPlainText(reminder->note);
-            m_soundBox->setEditText(reminder->sound);
+            m_soundRow->setSound(reminder->sound);
             m_row = reminder->id();
         }
     }
@@ -195,7 +195,7 @@ void FormAddt::SaveEdit()
             PromptIcon::Exclamation, tr("您设定的任务执行时间相对于系统时间已经过期，请重新设定!"));
         return;
     }
-    const TempReminderInput input { m_text1->text(), date, time, m_textBody->toPlainText(), m_soundBox->currentText() };
+    const TempReminderInput input { m_text1->text(), date, time, m_textBody->toPlainText(), m_soundRow->sound() };
     if (m_mode == EditorMode::Add)
         (void)m_context.store.append(input, now);
     else if (m_row)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velmora {
 
 QStringList builtInSounds(const QString &resourceDir)
@@ -16,6 +18,13 @@ QStringList builtInSounds(const QString &resourceDir)
     for (const QStringView name : { u"音铃声.WAV", u"小鸟声.WAV", u"报警声.WAV", u"无声音.WAV" })
         sounds.append(QDir::cleanPath(resourceDir + u"/Sound/" + name));
     return sounds;
+}
+
+QString soundDisplayName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString name = path.sliced(cut + 1);
+    return name.isEmpty() ? path : name;
 }
 
 QString fileMissingMessage(const QString &path)
@@ -42,7 +51,37 @@ SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &promp
 void SoundRow::fillBuiltIn()
 {
     m_soundBox->clear();
-    m_soundBox->addItems(builtInSounds(m_resourceDir));
+    for (const QString &path : builtInSounds(m_resourceDir))
+        (void)itemFor(path);
+}
+
+int SoundRow::itemFor(const QString &path)
+{
+    int index = m_soundBox->findData(path);
+    if (index < 0) {
+        m_soundBox->addItem(soundDisplayName(path), path);
+        index = m_soundBox->count() - 1;
+        m_soundBox->setItemData(index, path, Qt::ToolTipRole);
+    }
+    return index;
+}
+
+QString SoundRow::sound() const
+{
+    const int index = m_soundBox->currentIndex();
+    if (index >= 0 && m_soundBox->itemText(index) == m_soundBox->currentText())
+        return m_soundBox->itemData(index).toString();
+    return m_soundBox->currentText();
+}
+
+void SoundRow::setSound(const QString &path)
+{
+    if (path.trimmed().isEmpty()) {
+        m_soundBox->setCurrentIndex(-1);
+        m_soundBox->setEditText(path);
+        return;
+    }
+    m_soundBox->setCurrentIndex(itemFor(path));
 }
 
 void SoundRow::togglePreview()
@@ -51,7 +90,7 @@ void SoundRow::togglePreview()
         stopPreview();
         return;
     }
-    const QString text = m_soundBox->currentText();
+    const QString text = sound();
     if (text.trimmed().isEmpty())
         return;
     const QString path = resolveSoundPath(text, m_resourceDir);
@@ -85,9 +124,7 @@ void SoundRow::browse()
     const QString path = m_files.chooseFile(uiText(SoundFileFilter));
     if (path.isEmpty())
         return;
-    if (m_soundBox->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        m_soundBox->addItem(path);
-    m_soundBox->setCurrentText(path);
+    setSound(path);
     stopPreview();
 }
 

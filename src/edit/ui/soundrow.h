@@ -52,8 +52,15 @@ public:
     // The browse button: the chosen file becomes the sound and joins the list.
     void browse();
 
+    // The box shows each sound by its file name; what is stored is the whole path: the path of
+    // the item shown, or the text as the user typed it.
+    [[nodiscard]] QString sound() const;
+    void setSound(const QString &path);
+
 private:
     void showPlay();
+    // The item for `path`, added when the list lacks it.
+    int itemFor(const QString &path);
 
     QComboBox *m_soundBox;
     QPushButton *m_playButton;
@@ -64,6 +71,10 @@ private:
     std::unique_ptr<SoundOutput> m_player;
     bool m_playing = false;
 };
+
+// What the sound box shows for a stored sound: the file's name, after either kind of separator
+// (older stores hold Windows paths).
+[[nodiscard]] QString soundDisplayName(const QString &path);
 
 // Message for a sound or a file to run that is not there: the path and " 文件不存在!".
 [[nodiscard]] QString fileMissingMessage(const QString &path);

@@ -47,7 +47,16 @@ FormAbout::FormAbout(const QString &versionText, const QUrl &homePage, UrlOpener
     picture->setPalette(background);
     picture->setPixmap(skinPixmap(QStringLiteral(":/skin/about_picture.svg"), picture->size(), devicePixelRatioF()));
 
-    // Transparent, over the picture's link band; the text starts after the band's globe.
+    // The band with its globe only where there is a link to show on it.
+    const QString shown = linkText(m_homePage);
+    if (!shown.isEmpty()) {
+        auto *band = new QLabel(this);
+        band->setObjectName(QStringLiteral("linkband"));
+        band->setGeometry(picture->x() + 8, picture->y() + 195, 177, 17);
+        band->setPixmap(skinPixmap(QStringLiteral(":/skin/about_link_band.svg"), band->size(), devicePixelRatioF()));
+    }
+
+    // Transparent, over the link band; the text starts after the band's globe.
     m_link = new QLabel(this);
     m_link->setObjectName(QStringLiteral("lblink"));
     m_link->setGeometry(twipsRect(360, 3060, 2655, 225));
@@ -59,7 +68,6 @@ FormAbout::FormAbout(const QString &versionText, const QUrl &homePage, UrlOpener
     QPalette text = m_link->palette();
     text.setColor(QPalette::WindowText, Qt::white);
     m_link->setPalette(text);
-    const QString shown = linkText(m_homePage);
     m_link->setText(m_link->fontMetrics().elidedText(shown, Qt::ElideRight, m_link->contentsRect().width()));
     m_link->setToolTip(shown);
     HandCursor(m_link);

@@ -1,7 +1,9 @@
 #include "remind/ui/formring.h"
 
 #include "platform/clock.h"
+#include "platform/desktopnotifier.h"
 #include "remind/reminderhost.h"
+#include "remind/remindernotification.h"
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
 #include "shell/ui/skin/skinbehaviours.h"
@@ -44,6 +46,7 @@ FormRing *FormRing::open(const ReminderContext &context, TaskId id)
         return nullptr;
     auto *window = new FormRing(context, id, *display);
     window->start(display->soundPath);
+    window->notify(*display);
     return window;
 }
 
@@ -185,10 +188,15 @@ void FormRing::buttonClicked(int index)
     if (index == SnoozeButton) {
         m_snoozeMenu->popup(QCursor::pos());
     } else if (index == AcknowledgeButton) {
-        acknowledge();
-        if (!m_countdown || !m_countdown->fired())
-            close();
+        acknowledgeAndClose();
     }
+}
+
+void FormRing::acknowledgeAndClose()
+{
+    acknowledge();
+    if (!m_countdown || !m_countdown->fired())
+        close();
 }
 
 void FormRing::snooze(int step)
@@ -206,6 +214,33 @@ void FormRing::acknowledge()
     const ReminderAnswer answer
         = acknowledgeReminder(m_context.store, m_context.temporary, m_id, m_context.clock.now());
     applyReminderAnswer(m_context.host, m_id, answer);
+}
+
+void FormRing::notify(const ReminderDisplay &display)
+{
+    DesktopNotifier *notifier = m_context.notifier;
+    const auto notification = notifier ? reminderNotification(display) : std::nullopt;
+    if (!notification)
+        return;
+    m_notification = notifier->notify(*notification);
+    if (!m_notification)
+        return;
+    connect(notifier, &DesktopNotifier::actionInvoked, this, &FormRing::notificationAnswered);
+    connect(notifier, &DesktopNotifier::closed, this, [this](quint32 id) {
+        // Dismissed: the window still waits for its answer.
+        if (m_notification == id)
+            m_notification.reset();
+    });
+}
+
+void FormRing::notificationAnswered(quint32 id, const QString &key)
+{
+    if (m_closed || m_notification != id)
+        return;
+    if (key == AcknowledgeActionKey)
+        acknowledgeAndClose();
+    else if (key == SnoozeActionKey)
+        snooze(NotificationSnoozeStep);
 }
 
 void FormRing::makeTopmost()
@@ -247,6 +282,9 @@ void FormRing::closeEvent(QCloseEvent *event)
         m_timer->stop();
         if (m_sound)
             m_sound->stop();
+        // Whichever way the window closes, its notification's buttons would answer nothing now.
+        if (m_notification)
+            m_context.notifier->close(*std::exchange(m_notification, std::nullopt));
         m_context.host.setListLocked(false);
     }
     QWidget::closeEvent(event);

@@ -19,6 +19,7 @@ class QMenu;
 namespace velmora {
 
 class Clock;
+class DesktopNotifier;
 class ReminderHost;
 class TaskStore;
 class TempReminderStore;
@@ -33,11 +34,15 @@ struct ReminderContext {
     SoundOutputFactory sounds; // may be empty: no sound
     // The shipped files' folder: what "App.Path" in a stored sound stands for.
     QString resourceDir;
+    // May be null: reminders ring in their windows only.
+    DesktopNotifier *notifier = nullptr;
 };
 
 // FormRing: the pop-up of a ringing reminder. It stays on top, plays the reminder's sound until
 // it closes and ticks once a second; restart and shutdown tasks count down on it and are carried
-// out when nobody answers. Several can be open at once, each with its own timer and sound.
+// out when nobody answers. Several can be open at once, each with its own timer and sound. A
+// desktop notification rings beside it where there is a notifier: its buttons answer as the
+// window's do, and it goes when the window closes.
 class FormRing final : public QWidget {
     Q_OBJECT
 
@@ -75,6 +80,9 @@ private:
     void start(const QString &soundPath);
     void makeTopmost();
     void acknowledge();
+    void acknowledgeAndClose();
+    void notify(const ReminderDisplay &display);
+    void notificationAnswered(quint32 id, const QString &key);
 
     ReminderContext m_context;
     TaskId m_id;
@@ -85,6 +93,7 @@ private:
     QSvgRenderer m_background;
     QLabel *m_typeField = nullptr;
     QMenu *m_snoozeMenu = nullptr;
+    std::optional<quint32> m_notification;
     bool m_closed = false;
 };
 

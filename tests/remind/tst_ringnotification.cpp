@@ -1,0 +1,370 @@
+// The desktop notification beside a reminder window, through the real notifier on
+// python3-dbusmock's notification daemon: what it carries for each kind of reminder, that its
+// buttons leave the task exactly as the window's answers do and close the window, and that the
+// window's answer takes it down. Nothing here reaches the desktop's own buses.
+
+#include "platform/linux/freedesktopnotifier.h"
+#include "remind/reminderhost.h"
+#include "remind/ui/formring.h"
+#include "store/tempreminderstore.h"
+#include "support/dbusmock.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ServerName = u"org.freedesktop.Notifications"_s;
+const QString ServerPath = u"/org/freedesktop/Notifications"_s;
+const QString ServerInterface = u"org.freedesktop.Notifications"_s;
+const QString LastIdMethod = u"LastNotificationId"_s;
+
+class RecordingHost final : public ReminderHost {
+public:
+    void setRowStatus(TaskId id, const QString &status) override { events.append(u"status %1 "_s.arg(id) + status); }
+    void clearHighlight(TaskId id) override { events.append(u"clear %1"_s.arg(id)); }
+    void setListLocked(bool locked) override { events.append(locked ? u"lock"_s : u"unlock"_s); }
+    void storeWriteFailed(StoreWrite what) override { events.append(u"unsaved %1"_s.arg(int(what))); }
+
+    QStringList events;
+};
+
+// One run's store and temporary reminders, with reminder windows that notify through `bus`.
+struct Program {
+    AppDirFixture dir;
+    ManualClock clock;
+    TaskStore store { clock };
+    TempReminderStore temporary;
+    RecordingHost host;
+    RecordingPower power;
+    FreedesktopNotifier notifier;
+
+    Program(const WallTime &start, const QDBusConnection &bus)
+        : clock(start)
+        , notifier(bus)
+    {
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), testPassword()), StoreOpening::Opened); }();
+    }
+    // Every window closes and goes before what it was made with, even after a failed check.
+    ~Program()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TaskId addRinging(const TaskRecord &task)
+    {
+        const TaskId id = *store.insertTask(task);
+        [&] { QVERIFY(store.markTask(id)); }();
+        return id;
+    }
+
+    TaskId addTemporary()
+    {
+        const TaskId id
+            = temporary.append({ u"买菜"_s, QDate(2024, 3, 5), QTime(8, 30), u"带购物袋"_s, QString() }, clock.now());
+        [&] { QVERIFY(temporary.setRinging(id, true)); }();
+        return id;
+    }
+
+    FormRing *open(TaskId id)
+    {
+        FormRing *window
+            = FormRing::open(ReminderContext { store, temporary, clock, power, host, {}, QString(), &notifier }, id);
+        // The tests tick by hand.
+        if (window)
+            window->findChild<QTimer *>(u"Timer1"_s)->stop();
+        return window;
+    }
+
+    // What the answer leaves of the item, in one line to compare.
+    QString state(TaskId id)
+    {
+        if (id > 0) {
+            const TaskRecord row = *store.task(id);
+            return u"next %1, mark %2, in use %3"_s.arg(row.TNextDotime).arg(row.TShowstate).arg(row.TuseYN);
+        }
+        const TempReminder *row = temporary.find(id);
+        return u"due %1, done %2, ringing %3"_s.arg(row->due.toString(u"yyyy-MM-dd HH:mm:ss"))
+            .arg(row->status == TempStatus::Done)
+            .arg(row->ringing);
+    }
+};
+
+TaskRecord reminder(QStringView type, int way, int countdown = 0)
+{
+    TaskRecord t = dailyTask(u"交周报"_s, u"2024-03-05 08:30:00"_s);
+    t.Ttype = type.toString();
+    t.Tway = way;
+    t.Ttime = u"08:30"_s;
+    t.Tstartdate = u"2024-03-01"_s;
+    t.TreDoYN = countdown;
+    t.Tbody = u"第一行\r\n第二行"_s;
+    return t;
+}
+
+enum class Kind { Daily, AtStartup, Temporary, Shutdown, Restart };
+
+TaskId addRinging(Program &p, Kind kind)
+{
+    switch (kind) {
+    case Kind::Daily:
+        return p.addRinging(reminder(TypeReminder, WayDaily));
+    case Kind::AtStartup:
+        return p.addRinging(reminder(TypeReminder, WayAtStartup));
+    case Kind::Temporary:
+        return p.addTemporary();
+    case Kind::Shutdown:
+        return p.addRinging(reminder(TypeShutdown, WayDaily, 60));
+    case Kind::Restart:
+        return p.addRinging(reminder(TypeRestart, WayDaily, 60));
+    }
+    return 0;
+}
+
+bool isClosed(const QPointer<FormRing> &window)
+{
+    return !window || !window->isVisible();
+}
+
+// A click in the middle of a skinned button, found the way the pointer's would be.
+void click(QWidget *window, const QString &area)
+{
+    const QWidget *target = window->findChild<QWidget *>(area);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+// The offscreen platform cannot raise windows and says so at every raise; that is not news.
+QtMessageHandler s_testHandler = nullptr;
+
+void dropRaiseNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(u"This plugin does not support"))
+        return;
+    s_testHandler(type, context, message);
+}
+
+class TestRingNotification : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void notificationCarriesTheReminder_data();
+    void notificationCarriesTheReminder();
+    void buttonAnswersAsTheWindow_data();
+    void buttonAnswersAsTheWindow();
+    void dismissedNotificationLeavesTheWindowWaiting();
+    void withoutServerTheWindowRingsAlone();
+
+private:
+    uint lastServerId();
+    // The window has notified and the server's id has reached the notifier.
+    void waitUntilShown();
+
+    PrivateBus m_bus;
+    PrivateBus m_bare;
+    std::unique_ptr<DBusMock> m_mock;
+};
+
+void TestRingNotification::initTestCase()
+{
+    s_testHandler = qInstallMessageHandler(dropRaiseNotes);
+    if (const QString missing = dbusMockMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QString error = m_bus.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    error = m_bare.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_mock = std::make_unique<DBusMock>(ServerName, ServerPath);
+    error = m_mock->start(m_bus.address(), u"notification_daemon"_s, u"{\"capabilities\": \"body actions\"}"_s);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QDBusMessage added = m_mock->call(
+        u"AddMethod"_s, { ServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
+    QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
+}
+
+void TestRingNotification::init()
+{
+    QVERIFY(m_mock->clearCalls());
+}
+
+uint TestRingNotification::lastServerId()
+{
+    const QDBusMessage reply
+        = m_mock->bus().call(QDBusMessage::createMethodCall(ServerName, ServerPath, ServerInterface, LastIdMethod));
+    return reply.arguments().value(0).toUInt();
+}
+
+void TestRingNotification::waitUntilShown()
+{
+    QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 1);
+    // The server replied before it answered the test's own later call; give that reply the moment
+    // it needs to reach the notifier.
+    QTest::qWait(100);
+}
+
+void TestRingNotification::notificationCarriesTheReminder_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("notified");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("actions");
+
+    const QStringList both { u"acknowledge"_s, u"签收"_s, u"snooze-10"_s, u"10分钟后提醒"_s };
+    QTest::newRow("daily task") << Kind::Daily << true << u"交周报"_s << u"2024-03-05 08:30:00\n第一行第二行"_s << both;
+    // Such a task rings only when the program starts; there is nothing to put off.
+    QTest::newRow("task at start-up") << Kind::AtStartup << true << u"交周报"_s << u"软件启动时\n第一行第二行"_s
+                                      << QStringList { u"acknowledge"_s, u"签收"_s };
+    QTest::newRow("temporary reminder") << Kind::Temporary << true << u"买菜"_s << u"2024-03-05 08:30\n带购物袋"_s
+                                        << both;
+    // No button of a notification may end in the power action, and the countdown lives in the window.
+    QTest::newRow("shutdown") << Kind::Shutdown << false << QString() << QString() << QStringList {};
+    QTest::newRow("restart") << Kind::Restart << false << QString() << QString() << QStringList {};
+}
+
+void TestRingNotification::notificationCarriesTheReminder()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, notified);
+    QFETCH(QString, summary);
+    QFETCH(QString, body);
+    QFETCH(QStringList, actions);
+
+    Program p(at(2024, 3, 5, 8, 30, 10), m_mock->bus());
+    QPointer<FormRing> window = p.open(addRinging(p, kind));
+    QVERIFY(window);
+    if (!notified) {
+        QTest::qWait(200);
+        QVERIFY(m_mock->loggedCalls(u"Notify"_s).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 1);
+    const QVariantList call = m_mock->loggedCalls(u"Notify"_s).constFirst();
+    QCOMPARE(call.value(3).toString(), summary);
+    QCOMPARE(call.value(4).toString(), body);
+    QCOMPARE(call.value(5).toStringList(), actions);
+    const QVariantMap hints = qdbus_cast<QVariantMap>(call.value(6));
+    QCOMPARE(hints.value(u"urgency"_s).value<uchar>(), uchar(2));
+    QCOMPARE(hints.value(u"resident"_s), QVariant(true));
+}
+
+void TestRingNotification::buttonAnswersAsTheWindow_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("daily task, 签收") << Kind::Daily << u"acknowledge"_s
+                                      << u"next 2024-03-06 08:30:00, mark 0, in use 1"_s;
+    QTest::newRow("daily task, 10分钟后提醒")
+        << Kind::Daily << u"snooze-10"_s << u"next 2024-03-05 08:40:10, mark 0, in use 1"_s;
+    QTest::newRow("temporary reminder, 签收")
+        << Kind::Temporary << u"acknowledge"_s << u"due 2024-03-05 08:30:00, done 1, ringing 0"_s;
+    QTest::newRow("temporary reminder, 10分钟后提醒")
+        << Kind::Temporary << u"snooze-10"_s << u"due 2024-03-05 08:40:10, done 0, ringing 0"_s;
+}
+
+void TestRingNotification::buttonAnswersAsTheWindow()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, state);
+
+    // Answered in the window: its notification is taken down.
+    Program byWindow(at(2024, 3, 5, 8, 30, 10), m_mock->bus());
+    const TaskId windowId = addRinging(byWindow, kind);
+    QPointer<FormRing> window = byWindow.open(windowId);
+    waitUntilShown();
+    const uint windowNotification = lastServerId();
+    if (key == u"acknowledge")
+        click(window, u"CmdLab_3"_s);
+    else
+        window->findChild<QAction *>(u"Lwait10"_s)->trigger();
+    QVERIFY(isClosed(window));
+    QTRY_COMPARE(m_mock->loggedCalls(u"CloseNotification"_s).size(), 1);
+    QCOMPARE(m_mock->loggedCalls(u"CloseNotification"_s).constFirst(), QVariantList { windowNotification });
+    QCOMPARE(byWindow.state(windowId), state);
+
+    // Answered in the notification: the same store, the same list, and the window closes.
+    QVERIFY(m_mock->clearCalls());
+    Program byNotification(at(2024, 3, 5, 8, 30, 10), m_mock->bus());
+    const TaskId notifiedId = addRinging(byNotification, kind);
+    QPointer<FormRing> notified = byNotification.open(notifiedId);
+    waitUntilShown();
+    const uint notification = lastServerId();
+    QVERIFY(m_mock->emitSignal(ServerInterface, u"ActionInvoked"_s, u"us"_s, { notification, key }));
+    QTRY_VERIFY(isClosed(notified));
+    QCOMPARE(byNotification.state(notifiedId), state);
+    QCOMPARE(byNotification.host.events, byWindow.host.events);
+    QVERIFY(byNotification.power.requests.isEmpty());
+    // It is resident: the server keeps it after the button until the program closes it.
+    QTRY_COMPARE(m_mock->loggedCalls(u"CloseNotification"_s).size(), 1);
+    QCOMPARE(m_mock->loggedCalls(u"CloseNotification"_s).constFirst(), QVariantList { notification });
+}
+
+void TestRingNotification::dismissedNotificationLeavesTheWindowWaiting()
+{
+    Program p(at(2024, 3, 5, 8, 30, 10), m_mock->bus());
+    const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily));
+    QPointer<FormRing> window = p.open(id);
+    waitUntilShown();
+    QVERIFY(m_mock->emitSignal(ServerInterface, u"NotificationClosed"_s, u"uu"_s, { lastServerId(), 2u }));
+    QTest::qWait(100);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(p.store.task(id)->TShowstate, 1);
+
+    click(window, u"CmdLab_3"_s);
+    QVERIFY(isClosed(window));
+    QCOMPARE(p.state(id), u"next 2024-03-06 08:30:00, mark 0, in use 1"_s);
+    QTest::qWait(100);
+    QVERIFY(m_mock->loggedCalls(u"CloseNotification"_s).isEmpty());
+}
+
+void TestRingNotification::withoutServerTheWindowRingsAlone()
+{
+    const QString connectionName = u"velmora-test-bare"_s;
+    {
+        const QDBusConnection bare = QDBusConnection::connectToBus(m_bare.address(), connectionName);
+        QVERIFY(bare.isConnected());
+        Program p(at(2024, 3, 5, 8, 30, 10), bare);
+        const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily));
+        QPointer<FormRing> window = p.open(id);
+        QVERIFY(window && window->isVisible());
+        // The server's absence is learnt, and nothing of it reaches the window.
+        QTest::qWait(200);
+        QVERIFY(window->isVisible());
+        click(window, u"CmdLab_3"_s);
+        QVERIFY(isClosed(window));
+        QCOMPARE(p.state(id), u"next 2024-03-06 08:30:00, mark 0, in use 1"_s);
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
+int main(int argc, char **argv)
+{
+    // Whatever a mistake below may do, the desktop's own buses are out of reach.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-session-bus");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-system-bus");
+    QApplication app(argc, argv);
+    TestRingNotification test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ringnotification.moc"

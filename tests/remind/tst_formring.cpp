@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -116,6 +117,8 @@ TaskRecord reminder(QStringView type, int way, const QString &next, int countdow
 
 QString text(const QWidget *window, const QString &name)
 {
+    if (const auto *note = window->findChild<QPlainTextEdit *>(name))
+        return note->toPlainText();
     const auto *label = window->findChild<QLabel *>(name);
     return label ? label->text() : u"<none>"_s;
 }
@@ -189,7 +192,12 @@ void TestFormRing::opensOnTopAtTheCentreWithItsSound()
     QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
     // A few places from the window's layout, converted from twips.
     QCOMPARE(window->findChild<QWidget *>(u"Image1"_s)->geometry(), QRect(0, 0, 353, 25));
-    QCOMPARE(window->findChild<QWidget *>(u"Text1_3"_s)->geometry(), QRect(80, 97, 257, 40));
+    // The note's room runs down to the buttons, in whole lines.
+    const QRect note = window->findChild<QWidget *>(u"Text1_3"_s)->geometry();
+    QCOMPARE(note.topLeft(), QPoint(80, 97));
+    QCOMPARE(note.width(), 257);
+    QVERIFY(note.bottom() < 168);
+    QVERIFY(note.height() >= 3 * window->fontMetrics().height());
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->geometry(), QRect(120, 168, 78, 23));
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_3"_s)->geometry(), QRect(232, 168, 78, 23));
 

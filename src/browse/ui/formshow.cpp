@@ -105,8 +105,9 @@ void FormShow::buildFields()
             m_lines[size_t(row)] = line;
             field = line;
         } else {
-            // Down to the buttons, so that a note of a few lines needs no scrolling.
-            m_note = makeNoteView(this, QString(), twipsRect(1200, top, 3855, NoteBottom - top));
+            // Down to the buttons, so that a note of a few lines needs no scrolling; inset as
+            // the one-line fields above it.
+            m_note = makeNoteView(this, QString(), twipsRect(1200, top, 3855, NoteBottom - top), 2);
             field = m_note;
         }
         field->setObjectName(controlName(u"Text1", row));

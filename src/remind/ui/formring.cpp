@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 
 namespace velmora {
@@ -24,6 +25,8 @@ namespace {
 // Window, edge lines and text colours of the reminder window.
 constexpr QSize WindowTwips(5265, 3135);
 constexpr QColor EdgeColour(158, 201, 235);
+// Where the note's room ends, a little above the buttons.
+constexpr int NoteBottom = 2460;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
@@ -107,15 +110,23 @@ void FormRing::buildLayout(const ReminderDisplay &display)
         caption->move(twipsToPixels(240), twipsToPixels(tops[i]));
         caption->adjustSize();
 
+        if (i == 3) {
+            // Down to the buttons in whole lines, a scroll bar for a longer note.
+            QPlainTextEdit *note = makeNoteView(
+                this, QStringLiteral("Text1_3"), twipsRect(1200, tops[i], 3855, NoteBottom - tops[i]), 0);
+            note->setPlainText(texts[i]);
+            QPalette palette = note->palette();
+            palette.setColor(QPalette::Text, SkinBlue);
+            note->setPalette(palette);
+            continue;
+        }
         QLabel *field = makeLabel(this, u"Text1_" + QString::number(i), texts[i], i == 0);
-        QRect place = twipsRect(1200, tops[i], 3855, i == 3 ? 600 : 180);
+        QRect place = twipsRect(1200, tops[i], 3855, 180);
         // The one-line fields were sized for a smaller font; let descenders show.
         place.setHeight(qMax(place.height(), field->fontMetrics().height()));
         field->setGeometry(place);
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        if (i == 3)
-            field->setWordWrap(true);
         if (i == 1)
             m_typeField = field;
     }

@@ -173,15 +173,14 @@ namespace {
 // Keeps to whole lines of its font whenever the font is set, which may happen after it is made.
 class NoteView final : public QPlainTextEdit {
 public:
-    NoteView(QWidget *parent, const QRect &room)
+    NoteView(QWidget *parent, const QRect &room, int inset)
         : QPlainTextEdit(parent)
         , m_room(room)
     {
         setReadOnly(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The same inset as a one-line field beside it.
-        document()->setDocumentMargin(2);
+        document()->setDocumentMargin(inset);
         // It lies on the window's picture.
         for (QWidget *w : { static_cast<QWidget *>(this), viewport() }) {
             QPalette palette = w->palette();
@@ -219,9 +218,9 @@ private:
 
 } // namespace
 
-QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room)
+QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room, int inset)
 {
-    auto *note = new NoteView(parent, room);
+    auto *note = new NoteView(parent, room, inset);
     note->setObjectName(name);
     return note;
 }

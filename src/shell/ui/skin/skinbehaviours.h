@@ -100,8 +100,9 @@ struct SkinButton {
 void setCaptionColour(QLabel *caption, const QColor &colour);
 
 // A note of any length on a window's picture: read-only, wrapped, as many whole lines as `room`
-// holds (never a line cut in half), and a scroll bar once it needs more.
-[[nodiscard]] QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room);
+// holds (never a line cut in half), and a scroll bar once it needs more. `inset`: the text's
+// distance from the edges, as in the fields beside it.
+[[nodiscard]] QPlainTextEdit *makeNoteView(QWidget *parent, const QString &name, const QRect &room, int inset);
 
 // HandCursor: the pointer becomes the hand over a clickable picture or link.
 void HandCursor(QWidget *widget);

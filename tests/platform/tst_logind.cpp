@@ -4,6 +4,7 @@
 
 #include "platform/linux/logindpoweraction.h"
 #include "platform/linux/logindsleepmonitor.h"
+#include "support/dbusmock.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -29,71 +30,10 @@ Q_DECLARE_METATYPE(velmora::PowerKind)
 
 namespace {
 
-const QString Python = u"/usr/bin/python3"_s;
 const QString LogindName = u"org.freedesktop.login1"_s;
 const QString LogindPath = u"/org/freedesktop/login1"_s;
 const QString ManagerInterface = u"org.freedesktop.login1.Manager"_s;
 const QString RefusalText = u"Access denied by the mock's polkit"_s;
-
-// Children die with the test, so that a crash leaves no daemon or mock behind.
-void startBoundToTest(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process.start(program, arguments);
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
-// A dbus-daemon that only this test knows of. It activates no services, so a name nobody has
-// claimed stays unowned, as logind's is on a machine without it.
-class PrivateBus {
-public:
-    ~PrivateBus() { stop(m_daemon); }
-
-    // The error, or an empty string once the bus listens.
-    QString start()
-    {
-        if (!m_dir.isValid())
-            return u"no temporary folder"_s;
-        const QString config = m_dir.filePath(u"bus.conf"_s);
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir="
-            + m_dir.path().toUtf8()
-            + "</listen><auth>EXTERNAL</auth>"
-              "<policy context=\"default\"><allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow "
-              "own=\"*\"/></policy>"
-              "</busconfig>\n");
-        file.close();
-        startBoundToTest(m_daemon, QStandardPaths::findExecutable(u"dbus-daemon"_s),
-            { u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s });
-        while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(5000))
-                return u"dbus-daemon printed no address: "_s + QString::fromLocal8Bit(m_daemon.readAllStandardError());
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        return {};
-    }
-
-    QString address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-};
 
 } // namespace
 
@@ -114,13 +54,12 @@ private Q_SLOTS:
 
 private:
     QDBusMessage callMock(const QString &method, const QVariantList &arguments);
-    QList<QVariantList> loggedCalls(const QString &method);
     void setPowerMethods(const QString &code);
     void emitPrepareForSleep(bool start);
 
-    PrivateBus m_logindBus;
-    PrivateBus m_bareBus;
-    QProcess m_mock;
+    test::PrivateBus m_logindBus;
+    test::PrivateBus m_bareBus;
+    test::DBusMock m_logind { LogindName, LogindPath };
     QTemporaryDir m_dir;
     // Every connection is to a bus of the test's own; the names are only Qt's handles for them.
     QDBusConnection m_bus { u"velmora-test-logind"_s };
@@ -133,25 +72,15 @@ Q_DECLARE_METATYPE(Bus)
 
 void TestLogind::initTestCase()
 {
-    if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
-        QSKIP("dbus-daemon is not installed");
-    if (!QFileInfo(Python).isExecutable())
-        QSKIP("/usr/bin/python3 is not installed");
-    if (QProcess::execute(Python, { u"-c"_s, u"import dbusmock"_s }) != 0)
-        QSKIP("python3-dbusmock is not installed for /usr/bin/python3");
+    if (const QString missing = test::dbusMockMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
 
     QString error = m_logindBus.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     error = m_bareBus.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    // --session with both addresses pointed at the private bus: the mock cannot end up anywhere else.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_logindBus.address());
-    env.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, m_logindBus.address());
-    m_mock.setProcessEnvironment(env);
-    startBoundToTest(m_mock, Python, { u"-m"_s, u"dbusmock"_s, u"--session"_s, u"--template"_s, u"logind"_s });
-    QVERIFY2(m_mock.waitForStarted(), qPrintable(m_mock.errorString()));
+    error = m_logind.start(m_logindBus.address(), u"logind"_s);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     m_bus = QDBusConnection::connectToBus(m_logindBus.address(), u"velmora-test-logind"_s);
     QVERIFY2(m_bus.isConnected(), qPrintable(m_bus.lastError().message()));
@@ -161,11 +90,6 @@ void TestLogind::initTestCase()
     m_unreachable
         = QDBusConnection::connectToBus(u"unix:path="_s + m_dir.filePath(u"no-bus"_s), u"velmora-test-unreachable"_s);
     QVERIFY(!m_unreachable.isConnected());
-
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        m_bus.interface()->isServiceRegistered(LogindName).value() || m_mock.state() == QProcess::NotRunning,
-        "the mock did not claim logind's name", 10000);
-    QVERIFY2(m_mock.state() == QProcess::Running, m_mock.readAllStandardError().constData());
 }
 
 void TestLogind::cleanupTestCase()
@@ -173,35 +97,11 @@ void TestLogind::cleanupTestCase()
     QDBusConnection::disconnectFromBus(u"velmora-test-logind"_s);
     QDBusConnection::disconnectFromBus(u"velmora-test-bare"_s);
     QDBusConnection::disconnectFromBus(u"velmora-test-unreachable"_s);
-    stop(m_mock);
 }
 
 QDBusMessage TestLogind::callMock(const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(LogindName, LogindPath, u"org.freedesktop.DBus.Mock"_s, method);
-    call.setArguments(arguments);
-    return m_bus.call(call);
-}
-
-// The arguments of each call the mock has logged for `method`.
-QList<QVariantList> TestLogind::loggedCalls(const QString &method)
-{
-    const QDBusMessage reply = callMock(u"GetMethodCalls"_s, { method });
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    QList<QVariantList> calls;
-    const QDBusArgument log = reply.arguments().at(0).value<QDBusArgument>();
-    log.beginArray();
-    while (!log.atEnd()) {
-        quint64 stamp = 0;
-        QVariantList arguments;
-        log.beginStructure();
-        log >> stamp >> arguments;
-        log.endStructure();
-        calls.append(arguments);
-    }
-    log.endArray();
-    return calls;
+    return m_logind.call(method, arguments);
 }
 
 // Replaces the body of PowerOff and Reboot: '' only logs the call, like the template.
@@ -281,10 +181,10 @@ void TestLogind::requestReachesLogind()
     LogindPowerAction action(m_bus);
     QSignalSpy refused(&action, &PowerAction::refused);
     action.request(kind);
-    QTRY_COMPARE(loggedCalls(method).size(), 1);
+    QTRY_COMPARE(m_logind.loggedCalls(method).size(), 1);
     // The one argument is `interactive`: polkit may ask the user.
-    QCOMPARE(loggedCalls(method).constFirst(), QVariantList { true });
-    QVERIFY(loggedCalls(otherMethod).isEmpty());
+    QCOMPARE(m_logind.loggedCalls(method).constFirst(), QVariantList { true });
+    QVERIFY(m_logind.loggedCalls(otherMethod).isEmpty());
     // The mock replied before it answered the test's own later call on the same connection; give
     // that reply the moment it needs to reach the action.
     QTest::qWait(100);
@@ -335,7 +235,7 @@ void TestLogind::errorReplyIsRefusal()
     else
         QVERIFY2(given.contains(reason), qPrintable(given));
     if (bus == Bus::RefusingLogind)
-        QCOMPARE(loggedCalls(kind == PowerKind::Shutdown ? u"PowerOff"_s : u"Reboot"_s).size(), 1);
+        QCOMPARE(m_logind.loggedCalls(kind == PowerKind::Shutdown ? u"PowerOff"_s : u"Reboot"_s).size(), 1);
 }
 
 int main(int argc, char **argv)

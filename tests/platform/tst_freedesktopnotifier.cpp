@@ -19,9 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ServerName = u"org.freedesktop.Notifications"_s;
-const QString ServerPath = u"/org/freedesktop/Notifications"_s;
-const QString ServerInterface = u"org.freedesktop.Notifications"_s;
 const QString DesktopEntry = u"velmora-test"_s;
 const QStringList WithButtons { u"body"_s, u"body-markup"_s, u"actions"_s };
 
@@ -73,12 +70,12 @@ void TestFreedesktopNotifier::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     error = m_bare.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_mock = std::make_unique<DBusMock>(ServerName, ServerPath);
+    m_mock = std::make_unique<DBusMock>(NotificationServerName, NotificationServerPath);
     error = m_mock->start(
         m_bus.address(), u"notification_daemon"_s, u"{\"capabilities\": \"%1\"}"_s.arg(WithButtons.join(u' ')));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QDBusMessage added = m_mock->call(
-        u"AddMethod"_s, { ServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
+        u"AddMethod"_s, { NotificationServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
     QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
 }
 
@@ -95,14 +92,14 @@ void TestFreedesktopNotifier::setCapabilities(const QStringList &capabilities)
         quoted.append(u'\'' + capability + u'\'');
     const QString code = u"ret = ["_s + quoted.join(u", ") + u']';
     const QDBusMessage reply
-        = m_mock->call(u"AddMethod"_s, { ServerInterface, u"GetCapabilities"_s, QString(), u"as"_s, code });
+        = m_mock->call(u"AddMethod"_s, { NotificationServerInterface, u"GetCapabilities"_s, QString(), u"as"_s, code });
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
 uint TestFreedesktopNotifier::lastServerId()
 {
-    const QDBusMessage reply
-        = m_mock->bus().call(QDBusMessage::createMethodCall(ServerName, ServerPath, ServerInterface, LastIdMethod));
+    const QDBusMessage reply = m_mock->bus().call(QDBusMessage::createMethodCall(
+        NotificationServerName, NotificationServerPath, NotificationServerInterface, LastIdMethod));
     return reply.arguments().value(0).toUInt();
 }
 
@@ -117,7 +114,7 @@ void TestFreedesktopNotifier::waitUntilShown(int notifyCalls)
 void TestFreedesktopNotifier::emitServerSignal(
     const QString &signal, const QString &signature, const QVariantList &arguments)
 {
-    QVERIFY(m_mock->emitSignal(ServerInterface, signal, signature, arguments));
+    QVERIFY(m_mock->emitSignal(NotificationServerInterface, signal, signature, arguments));
 }
 
 void TestFreedesktopNotifier::notifyCarries_data()
@@ -269,7 +266,7 @@ void TestFreedesktopNotifier::withoutServerNothingIsShownUntilOneStarts()
         QCOMPARE(closed[0], QVariantList { *id });
 
         // A server that starts after the program (as at login) is found at the next notification.
-        DBusMock late(ServerName, ServerPath);
+        DBusMock late(NotificationServerName, NotificationServerPath);
         const QString error = late.start(m_bare.address(), u"notification_daemon"_s);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(notifier.notify(reminder()));

@@ -23,9 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ServerName = u"org.freedesktop.Notifications"_s;
-const QString ServerPath = u"/org/freedesktop/Notifications"_s;
-const QString ServerInterface = u"org.freedesktop.Notifications"_s;
 const QString LastIdMethod = u"LastNotificationId"_s;
 
 class RecordingHost final : public ReminderHost {
@@ -191,11 +188,11 @@ void TestRingNotification::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     error = m_bare.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_mock = std::make_unique<DBusMock>(ServerName, ServerPath);
+    m_mock = std::make_unique<DBusMock>(NotificationServerName, NotificationServerPath);
     error = m_mock->start(m_bus.address(), u"notification_daemon"_s, u"{\"capabilities\": \"body actions\"}"_s);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QDBusMessage added = m_mock->call(
-        u"AddMethod"_s, { ServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
+        u"AddMethod"_s, { NotificationServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
     QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
 }
 
@@ -206,8 +203,8 @@ void TestRingNotification::init()
 
 uint TestRingNotification::lastServerId()
 {
-    const QDBusMessage reply
-        = m_mock->bus().call(QDBusMessage::createMethodCall(ServerName, ServerPath, ServerInterface, LastIdMethod));
+    const QDBusMessage reply = m_mock->bus().call(QDBusMessage::createMethodCall(
+        NotificationServerName, NotificationServerPath, NotificationServerInterface, LastIdMethod));
     return reply.arguments().value(0).toUInt();
 }
 
@@ -309,7 +306,7 @@ void TestRingNotification::buttonAnswersAsTheWindow()
     QPointer<FormRing> notified = byNotification.open(notifiedId);
     waitUntilShown();
     const uint notification = lastServerId();
-    QVERIFY(m_mock->emitSignal(ServerInterface, u"ActionInvoked"_s, u"us"_s, { notification, key }));
+    QVERIFY(m_mock->emitSignal(NotificationServerInterface, u"ActionInvoked"_s, u"us"_s, { notification, key }));
     QTRY_VERIFY(isClosed(notified));
     QCOMPARE(byNotification.state(notifiedId), state);
     QCOMPARE(byNotification.host.events, byWindow.host.events);
@@ -325,7 +322,7 @@ void TestRingNotification::dismissedNotificationLeavesTheWindowWaiting()
     const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily));
     QPointer<FormRing> window = p.open(id);
     waitUntilShown();
-    QVERIFY(m_mock->emitSignal(ServerInterface, u"NotificationClosed"_s, u"uu"_s, { lastServerId(), 2u }));
+    QVERIFY(m_mock->emitSignal(NotificationServerInterface, u"NotificationClosed"_s, u"uu"_s, { lastServerId(), 2u }));
     QTest::qWait(100);
     QVERIFY(window && window->isVisible());
     QCOMPARE(p.store.task(id)->TShowstate, 1);

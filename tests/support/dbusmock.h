@@ -21,6 +21,11 @@
 
 namespace velmora::test {
 
+// Where dbusmock's notification_daemon template serves.
+inline const QString NotificationServerName = QStringLiteral("org.freedesktop.Notifications");
+inline const QString NotificationServerPath = QStringLiteral("/org/freedesktop/Notifications");
+inline const QString NotificationServerInterface = QStringLiteral("org.freedesktop.Notifications");
+
 // Debian's python, which sees python3-dbusmock; the one first on PATH may not.
 inline QString debianPython()
 {

@@ -1,12 +1,9 @@
 // The reminder window driven at set times: what it shows, its countdown and power action, its
 // answers, the snooze menu, and several windows at once.
 
-#include "remind/reminderhost.h"
-#include "remind/ui/formring.h"
 #include "schedule/statustext.h"
 #include "shell/ui/skin/skinbehaviours.h"
-#include "store/tempreminderstore.h"
-#include "support/testsupport.h"
+#include "support/ringwindow.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -18,24 +15,11 @@
 using namespace velmora;
 using namespace Qt::StringLiterals;
 using velmora::test::at;
+using velmora::test::click;
+using velmora::test::flushDeletes;
+using velmora::test::isClosed;
 
 namespace {
-
-class RecordingHost final : public ReminderHost {
-public:
-    void setRowStatus(TaskId id, const QString &status) override { events.append(u"status %1 "_s.arg(id) + status); }
-    void clearHighlight(TaskId id) override { events.append(u"clear %1"_s.arg(id)); }
-    void setListLocked(bool locked) override { events.append(locked ? u"lock"_s : u"unlock"_s); }
-    void storeWriteFailed(StoreWrite what) override { events.append(u"unsaved %1"_s.arg(int(what))); }
-
-    QStringList events;
-};
-
-class RecordingPowerAction final : public PowerAction {
-public:
-    void request(PowerKind kind) override { requests.append(kind); }
-    QList<PowerKind> requests;
-};
 
 // Every player writes to one log, numbered in the order the windows made them.
 class RecordingSound final : public SoundOutput {
@@ -56,61 +40,23 @@ private:
     int m_number;
 };
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-struct Program {
-    test::AppDirFixture dir;
-    ManualClock clock;
-    TaskStore store { clock };
-    TempReminderStore temporary;
-    RecordingHost host;
-    RecordingPowerAction power;
+// Windows that play their sounds into `sounds`, from the program's folder.
+struct Program : test::RingProgram {
     QStringList sounds;
     int players = 0;
 
-    explicit Program(const WallTime &start)
-        : clock(start)
-    {
-        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-    }
-    // Closed windows go before what they were made with.
-    ~Program() { flushDeletes(); }
+    using RingProgram::RingProgram;
 
-    ReminderContext context()
+    ReminderContext context() override
     {
         return ReminderContext { store, temporary, clock, power, host,
             [this] { return std::make_unique<RecordingSound>(sounds, ++players); }, u"/opt/velmora"_s };
-    }
-
-    TaskId addRinging(const TaskRecord &task)
-    {
-        const TaskId id = *store.insertTask(task);
-        [&] { QVERIFY(store.markTask(id)); }();
-        return id;
-    }
-
-    FormRing *open(TaskId id)
-    {
-        FormRing *window = FormRing::open(context(), id);
-        // The tests tick by hand.
-        if (window)
-            window->findChild<QTimer *>(u"Timer1"_s)->stop();
-        return window;
     }
 };
 
 TaskRecord reminder(QStringView type, int way, const QString &next, int countdown = 0)
 {
-    TaskRecord t = test::dailyTask(u"交周报"_s, next);
-    t.Ttype = type.toString();
-    t.Tway = way;
-    t.Ttime = u"08:30"_s;
-    t.Tstartdate = u"2024-03-01"_s;
-    t.TreDoYN = countdown;
-    t.Tbody = u"第一行\r\n第二行"_s;
+    TaskRecord t = test::ringingTask(type, way, next, countdown);
     t.Tsound = u"App.Path\\Sound\\ring.wav"_s;
     return t;
 }
@@ -128,36 +74,13 @@ QColor colour(const QWidget *window, const QString &name)
     return window->findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
 }
 
-// Closed, and perhaps deleted already if events were processed since.
-bool isClosed(const QPointer<FormRing> &window)
-{
-    return !window || !window->isVisible();
-}
-
-// A click in the middle of a skinned button, found the way the pointer's would be.
-void click(QWidget *window, const QString &area)
-{
-    const QWidget *target = window->findChild<QWidget *>(area);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
-
 } // namespace
-
-// The offscreen platform cannot raise windows and says so at every raise; that is not news.
-QtMessageHandler s_testHandler = nullptr;
-
-void dropRaiseNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(u"This plugin does not support"))
-        return;
-    s_testHandler(type, context, message);
-}
 
 class TestFormRing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { s_testHandler = qInstallMessageHandler(dropRaiseNotes); }
+    void initTestCase() { test::ignoreRaiseNotes(); }
     void opensOnTopAtTheCentreWithItsSound();
     void showsTheStoredTask_data();
     void showsTheStoredTask();

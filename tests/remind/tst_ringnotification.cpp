@@ -4,11 +4,8 @@
 // window's answer takes it down. Nothing here reaches the desktop's own buses.
 
 #include "platform/linux/freedesktopnotifier.h"
-#include "remind/reminderhost.h"
-#include "remind/ui/formring.h"
-#include "store/tempreminderstore.h"
 #include "support/dbusmock.h"
-#include "support/testsupport.h"
+#include "support/ringwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,45 +22,25 @@ namespace {
 
 const QString LastIdMethod = u"LastNotificationId"_s;
 
-class RecordingHost final : public ReminderHost {
-public:
-    void setRowStatus(TaskId id, const QString &status) override { events.append(u"status %1 "_s.arg(id) + status); }
-    void clearHighlight(TaskId id) override { events.append(u"clear %1"_s.arg(id)); }
-    void setListLocked(bool locked) override { events.append(locked ? u"lock"_s : u"unlock"_s); }
-    void storeWriteFailed(StoreWrite what) override { events.append(u"unsaved %1"_s.arg(int(what))); }
-
-    QStringList events;
-};
-
-// One run's store and temporary reminders, with reminder windows that notify through `bus`.
-struct Program {
-    AppDirFixture dir;
-    ManualClock clock;
-    TaskStore store { clock };
-    TempReminderStore temporary;
-    RecordingHost host;
-    RecordingPower power;
+// Reminder windows that notify through `bus`.
+struct Program : RingProgram {
     FreedesktopNotifier notifier;
 
     Program(const WallTime &start, const QDBusConnection &bus)
-        : clock(start)
+        : RingProgram(start)
         , notifier(bus)
     {
-        [&] { QCOMPARE(store.openAtStartup(dir.path(), testPassword()), StoreOpening::Opened); }();
     }
-    // Every window closes and goes before what it was made with, even after a failed check.
-    ~Program()
+    // Every window closes before its notifier goes, even after a failed check.
+    ~Program() override
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TaskId addRinging(const TaskRecord &task)
+    ReminderContext context() override
     {
-        const TaskId id = *store.insertTask(task);
-        [&] { QVERIFY(store.markTask(id)); }();
-        return id;
+        return ReminderContext { store, temporary, clock, power, host, {}, QString(), &notifier };
     }
 
     TaskId addTemporary()
@@ -72,16 +49,6 @@ struct Program {
             = temporary.append({ u"买菜"_s, QDate(2024, 3, 5), QTime(8, 30), u"带购物袋"_s, QString() }, clock.now());
         [&] { QVERIFY(temporary.setRinging(id, true)); }();
         return id;
-    }
-
-    FormRing *open(TaskId id)
-    {
-        FormRing *window
-            = FormRing::open(ReminderContext { store, temporary, clock, power, host, {}, QString(), &notifier }, id);
-        // The tests tick by hand.
-        if (window)
-            window->findChild<QTimer *>(u"Timer1"_s)->stop();
-        return window;
     }
 
     // What the answer leaves of the item, in one line to compare.
@@ -100,14 +67,7 @@ struct Program {
 
 TaskRecord reminder(QStringView type, int way, int countdown = 0)
 {
-    TaskRecord t = dailyTask(u"交周报"_s, u"2024-03-05 08:30:00"_s);
-    t.Ttype = type.toString();
-    t.Tway = way;
-    t.Ttime = u"08:30"_s;
-    t.Tstartdate = u"2024-03-01"_s;
-    t.TreDoYN = countdown;
-    t.Tbody = u"第一行\r\n第二行"_s;
-    return t;
+    return ringingTask(type, way, u"2024-03-05 08:30:00"_s, countdown);
 }
 
 enum class Kind { Daily, AtStartup, Temporary, Shutdown, Restart };
@@ -129,31 +89,9 @@ TaskId addRinging(Program &p, Kind kind)
     return 0;
 }
 
-bool isClosed(const QPointer<FormRing> &window)
-{
-    return !window || !window->isVisible();
-}
-
-// A click in the middle of a skinned button, found the way the pointer's would be.
-void click(QWidget *window, const QString &area)
-{
-    const QWidget *target = window->findChild<QWidget *>(area);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
-
-// The offscreen platform cannot raise windows and says so at every raise; that is not news.
-QtMessageHandler s_testHandler = nullptr;
-
-void dropRaiseNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(u"This plugin does not support"))
-        return;
-    s_testHandler(type, context, message);
-}
 
 class TestRingNotification : public QObject {
     Q_OBJECT
@@ -181,7 +119,7 @@ private:
 
 void TestRingNotification::initTestCase()
 {
-    s_testHandler = qInstallMessageHandler(dropRaiseNotes);
+    ignoreRaiseNotes();
     if (const QString missing = dbusMockMissing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     QString error = m_bus.start();

@@ -14,7 +14,7 @@ PACKAGES=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libsqlcipher-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
-    python3-dbusmock
+    python3-dbusmock python3-lunardate
     fonts-wqy-microhei
     libbenchmark-dev
     clang-format

@@ -14,35 +14,6 @@ const QString Python = QStringLiteral("/usr/bin/python3");
 const QDate FirstDay(1901, 2, 19);
 const QDate LastCompared(2099, 12, 31);
 
-// Months where the table, computed from today's astronomy in China Standard Time, starts a month one day
-// away from python3-lunardate, which keeps the almanacs as published. In 1914, 1916, 1920, 1933 and 1978
-// the new moon falls within ten minutes after midnight (the almanacs before 1929 used Beijing local time);
-// in 1954 and 1956 the almanac starts the month a day after the new moon (20:30 and 16:12). We follow the
-// astronomy so that every year keeps one rule. In 2057 and 2060, where almanacs disagree, the astronomy
-// agrees with lunardate.
-struct DayRange {
-    QDate first;
-    QDate last;
-};
-const DayRange KnownDifferences[] = {
-    { QDate(1914, 11, 17), QDate(1914, 12, 16) },
-    { QDate(1916, 2, 3), QDate(1916, 3, 3) },
-    { QDate(1920, 11, 10), QDate(1920, 12, 9) },
-    { QDate(1933, 7, 22), QDate(1933, 8, 20) },
-    { QDate(1954, 11, 25), QDate(1954, 12, 24) },
-    { QDate(1956, 12, 2), QDate(1956, 12, 31) },
-    { QDate(1978, 9, 2), QDate(1978, 10, 1) },
-};
-
-bool knownDifference(QDate day)
-{
-    for (const DayRange &range : KnownDifferences) {
-        if (day >= range.first && day <= range.last)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestLunarCalendar : public QObject {
@@ -57,6 +28,10 @@ private Q_SLOTS:
     void dateText();
 };
 
+// python3-lunardate keeps the almanacs as published. The table agrees on every day: the seven past
+// months whose almanacs began a day away from today's astronomy are taken as published, and in 2057
+// and 2060, where almanacs disagree, the astronomy computed here (China Standard Time) is what
+// lunardate has too.
 void TestLunarCalendar::agreesWithLunardate()
 {
     // One line per day, "year month leap day", from a real lunardate run by Debian's python.
@@ -89,7 +64,6 @@ void TestLunarCalendar::agreesWithLunardate()
     const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
 
     int compared = 0;
-    int differing = 0;
     QDate day = FirstDay;
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
@@ -99,10 +73,7 @@ void TestLunarCalendar::agreesWithLunardate()
         const LunarDate expected { f[0].toInt(), f[1].toInt(), f[2] == "1", f[3].toInt() };
         const std::optional<LunarDate> actual = toLunar(day);
         QVERIFY2(actual, qPrintable(day.toString(Qt::ISODate)));
-        if (knownDifference(day)) {
-            QVERIFY2(*actual != expected, qPrintable(day.toString(Qt::ISODate) + u" now agrees"));
-            ++differing;
-        } else if (*actual != expected) {
+        if (*actual != expected) {
             QFAIL(qPrintable(QStringLiteral("%1: table %2-%3%4-%5, lunardate %6")
                                  .arg(day.toString(Qt::ISODate))
                                  .arg(actual->year)
@@ -116,7 +87,6 @@ void TestLunarCalendar::agreesWithLunardate()
     }
     QCOMPARE(day, LastCompared.addDays(1));
     QCOMPARE(compared, FirstDay.daysTo(LastCompared) + 1);
-    QCOMPARE(differing, 210);
 }
 
 void TestLunarCalendar::roundTrip()

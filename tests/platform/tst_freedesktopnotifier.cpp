@@ -29,7 +29,6 @@ DesktopNotification reminder()
 }
 
 // The server's id of the newest notification (the template counts them from 1).
-const QString LastIdMethod = u"LastNotificationId"_s;
 
 } // namespace
 
@@ -71,12 +70,8 @@ void TestFreedesktopNotifier::initTestCase()
     error = m_bare.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_mock = std::make_unique<DBusMock>(NotificationServerName, NotificationServerPath);
-    error = m_mock->start(
-        m_bus.address(), u"notification_daemon"_s, u"{\"capabilities\": \"%1\"}"_s.arg(WithButtons.join(u' ')));
+    error = startNotificationServer(*m_mock, m_bus.address(), WithButtons);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QDBusMessage added = m_mock->call(
-        u"AddMethod"_s, { NotificationServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
-    QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
 }
 
 void TestFreedesktopNotifier::init()
@@ -99,7 +94,7 @@ void TestFreedesktopNotifier::setCapabilities(const QStringList &capabilities)
 uint TestFreedesktopNotifier::lastServerId()
 {
     const QDBusMessage reply = m_mock->bus().call(QDBusMessage::createMethodCall(
-        NotificationServerName, NotificationServerPath, NotificationServerInterface, LastIdMethod));
+        NotificationServerName, NotificationServerPath, NotificationServerInterface, NotificationLastIdMethod));
     return reply.arguments().value(0).toUInt();
 }
 

@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString LastIdMethod = u"LastNotificationId"_s;
-
 // Reminder windows that notify through `bus`.
 struct Program : RingProgram {
     FreedesktopNotifier notifier;
@@ -127,11 +125,8 @@ void TestRingNotification::initTestCase()
     error = m_bare.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_mock = std::make_unique<DBusMock>(NotificationServerName, NotificationServerPath);
-    error = m_mock->start(m_bus.address(), u"notification_daemon"_s, u"{\"capabilities\": \"body actions\"}"_s);
+    error = startNotificationServer(*m_mock, m_bus.address(), { u"body"_s, u"actions"_s });
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QDBusMessage added = m_mock->call(
-        u"AddMethod"_s, { NotificationServerInterface, LastIdMethod, QString(), u"u"_s, u"ret = self.next_id - 1"_s });
-    QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
 }
 
 void TestRingNotification::init()
@@ -142,7 +137,7 @@ void TestRingNotification::init()
 uint TestRingNotification::lastServerId()
 {
     const QDBusMessage reply = m_mock->bus().call(QDBusMessage::createMethodCall(
-        NotificationServerName, NotificationServerPath, NotificationServerInterface, LastIdMethod));
+        NotificationServerName, NotificationServerPath, NotificationServerInterface, NotificationLastIdMethod));
     return reply.arguments().value(0).toUInt();
 }
 

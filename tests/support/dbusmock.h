@@ -203,4 +203,21 @@ private:
     QDBusConnection m_bus { m_connectionName };
 };
 
+// Added to the notification server: the id it handed out last, for the tests to close or answer.
+inline const QString NotificationLastIdMethod = QStringLiteral("LastNotificationId");
+
+// dbusmock's notification server on the bus at `address`, offering `capabilities`. The error, or an
+// empty string.
+inline QString startNotificationServer(DBusMock &server, const QString &address, const QStringList &capabilities)
+{
+    QString error = server.start(address, QStringLiteral("notification_daemon"),
+        QStringLiteral("{\"capabilities\": \"%1\"}").arg(capabilities.join(u' ')));
+    if (!error.isEmpty())
+        return error;
+    const QDBusMessage added = server.call(QStringLiteral("AddMethod"),
+        { NotificationServerInterface, NotificationLastIdMethod, QString(), QStringLiteral("u"),
+            QStringLiteral("ret = self.next_id - 1") });
+    return added.type() == QDBusMessage::ReplyMessage ? QString() : added.errorMessage();
+}
+
 } // namespace velmora::test

@@ -30,8 +30,9 @@ namespace {
 
 const WallTime Now = makeWallTime(QDate(2024, 3, 5), QTime(12, 0, 0));
 
-// A store of `count` tasks spread over the coming days, the first `due` of them due now.
-struct Fixture {
+// A store and the scan over it, filled with `count` daily tasks due at `nextOf(i)`; the
+// benchmarks tick by hand, the first scan after start-up already done.
+struct ScanRig {
     QTemporaryDir dir;
     ManualClock clock { Now };
     TaskStore store { clock };
@@ -39,23 +40,31 @@ struct Fixture {
     NullOpener files;
     NullView view;
     DueScan scan { store, temporary, clock, files, view };
-    std::vector<TaskId> dueIds;
 
-    Fixture(int count, int due)
+    // The ids, in the order written.
+    template<typename NextOf> std::vector<TaskId> fill(int count, NextOf nextOf)
     {
+        std::vector<TaskId> ids;
         const QString path = dir.filePath(QStringLiteral("bench.mdb"));
         (void)TaskStore::createEmpty(path, "bench", clock);
         (void)store.open(path, "bench");
         (void)store.database().execute(u"BEGIN");
-        for (int i = 0; i < count; ++i) {
-            const bool isDue = i < due;
-            const WallTime next = isDue ? Now : Now.addSecs(60 + qint64(i) * 37 % (30 * 86400));
-            const TaskId id = *store.insertTask(bench::dailyRunFileTask(i, next));
-            if (isDue)
-                dueIds.push_back(id);
-        }
+        for (int i = 0; i < count; ++i)
+            ids.push_back(store.insertTask(bench::dailyRunFileTask(i, nextOf(i))).value_or(0));
         (void)store.database().execute(u"COMMIT");
         scan.setFirstScanPending(false);
+        return ids;
+    }
+};
+
+// A store of `count` tasks spread over the coming days, the first `due` of them due now.
+struct Fixture : ScanRig {
+    std::vector<TaskId> dueIds;
+
+    Fixture(int count, int due)
+    {
+        dueIds = fill(count, [due](int i) { return i < due ? Now : Now.addSecs(60 + qint64(i) * 37 % (30 * 86400)); });
+        dueIds.resize(size_t(due));
     }
 
     void makeDueAgain()
@@ -134,28 +143,13 @@ BENCHMARK(BM_TickTenDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(ben
 // others wait days ahead. The clock starts just before the first of those minutes.
 constexpr int DueMinutes = 100;
 
-struct MinuteFixture {
-    QTemporaryDir dir;
-    ManualClock clock { Now };
-    TaskStore store { clock };
-    TempReminderStore temporary;
-    NullOpener files;
-    NullView view;
-    DueScan scan { store, temporary, clock, files, view };
-
+struct MinuteFixture : ScanRig {
     explicit MinuteFixture(int count)
     {
-        const QString path = dir.filePath(QStringLiteral("minutes.mdb"));
-        (void)TaskStore::createEmpty(path, "bench", clock);
-        (void)store.open(path, "bench");
-        (void)store.database().execute(u"BEGIN");
-        for (int i = 0; i < count; ++i) {
-            const WallTime next = i < DueMinutes ? Now.addSecs(60 * qint64(i + 1))
-                                                 : Now.addSecs(2 * 86400 + qint64(i) * 37 % (30 * 86400));
-            (void)store.insertTask(bench::dailyRunFileTask(i, next));
-        }
-        (void)store.database().execute(u"COMMIT");
-        scan.setFirstScanPending(false);
+        (void)fill(count, [](int i) {
+            return i < DueMinutes ? Now.addSecs(60 * qint64(i + 1))
+                                  : Now.addSecs(2 * 86400 + qint64(i) * 37 % (30 * 86400));
+        });
         clock.advanceSeconds(59);
         scan.tick();
     }

@@ -129,7 +129,7 @@ int runOnce(int argc, char **argv, const QString &dir, int count)
     XdgAutostart autostart(QDir(dir).filePath(QStringLiteral("autostart/velmora.desktop")));
     NullUrlOpener urls;
     DialogFileChooser chooser;
-    VelmoraApp app({ clock, prompter, lock, files, *power, autostart, urls, chooser, nullptr, {}, dir,
+    VelmoraApp app({ clock, prompter, lock, files, *power, autostart, urls, chooser, nullptr, {}, dir, dir,
         DefaultDatabasePassword.toUtf8() });
     if (app.start({}) != VelmoraApp::Start::Running) {
         std::fprintf(stderr, "bench_startup: the program did not start\n");

@@ -51,7 +51,8 @@ run)
     ;;
 test)
     install_missing
-    build build
+    # The benchmarks are built too (not run), so that a change that breaks one shows here.
+    build build -DVELMORA_BUILD_BENCH=ON
     # A private sound server with a null output: the sound tests really play, silently, and
     # never reach the desktop's speakers. Without it they skip themselves.
     audio_dir=$(mktemp -d)

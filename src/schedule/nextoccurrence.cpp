@@ -1,10 +1,16 @@
 #include "schedule/nextoccurrence.h"
 
+#include "schedule/lunarcalendar.h"
+
 #include <algorithm>
 
 namespace velmora {
 
 namespace {
+
+// Holidays and weekends never run longer than this; an arrangement without a working day in
+// so long is not one to follow, and the search ends rather than running on.
+constexpr int MaxDaysToWorkday = 400;
 
 // A repeat loop never needs more than a day's worth of one-minute steps: it starts today at
 // the task's time and stops at the first step after now.
@@ -169,6 +175,15 @@ NextTime fromBase(
     return checked(following);
 }
 
+std::optional<QDate> workdayOnOrAfter(QDate day, const HolidayCalendar &holidays)
+{
+    for (int i = 0; i < MaxDaysToWorkday && day.isValid(); ++i, day = day.addDays(1)) {
+        if (holidays.isWorkday(day))
+            return day;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> NextFlaggedWeekday(QStringView dayMask, int fromDay)
@@ -273,6 +288,63 @@ NextTime NextYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now)
     return fromBase(b, repeat, now, lead, following);
 }
 
+NextTime NextLunarYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now)
+{
+    const auto s = parseDateTime(rule.start);
+    const auto time = parseTime(rule.timeOfDay);
+    const qint64 month = rule.number;
+    const auto d = readWholeNumber(rule.detail);
+    const DayRepeat repeat(rule.repeat);
+    if (!s || !time || !d || *d < 1 || *d > 30 || month < 1 || month > 12 || !repeat.usable())
+        return NextTime::unreadable();
+    const auto occurrence = [m = int(month), d, &time](int lunarYear) -> std::optional<WallTime> {
+        if (const auto date = lunarYearlyDate(lunarYear, m, *d))
+            return makeWallTime(*date, *time);
+        return std::nullopt;
+    };
+
+    // Each lunar year's occurrence lies inside that year, so the years keep their order.
+    const auto startYear = toLunar(s->date());
+    if (!startYear)
+        return NextTime::unreadable();
+    auto first = occurrence(startYear->year);
+    if (first && DaySpan(*s, *first) < 0)
+        first = occurrence(startYear->year + 1);
+    if (!first)
+        return NextTime::unreadable();
+    if (DaySpan(now, *first) > 0)
+        return checked(*first);
+
+    const auto thisYear = toLunar(now.date());
+    if (!thisYear)
+        return NextTime::unreadable();
+    const auto following = occurrence(thisYear->year + 1);
+    const auto b = occurrence(thisYear->year);
+    if (!b || DaySpan(now, *b) < 0)
+        return checked(following);
+    return fromBase(*b, repeat, now, lead, following);
+}
+
+NextTime NextWorkdayTime(const ScheduleRule &rule, int lead, const WallTime &now, const HolidayCalendar &holidays)
+{
+    const auto s = parseDateTime(rule.start);
+    const DayRepeat repeat(rule.repeat);
+    if (!s || !repeat.usable())
+        return NextTime::unreadable();
+    const auto workdayAt = [&](QDate from) -> std::optional<WallTime> {
+        if (const auto day = workdayOnOrAfter(from, holidays))
+            return onDate(*day, *s);
+        return std::nullopt;
+    };
+
+    if (DaySpan(now, *s) > 0)
+        return checked(workdayAt(s->date()));
+    const WallTime today = onDate(now.date(), *s);
+    if (!holidays.isWorkday(now.date()))
+        return checked(workdayAt(now.date().addDays(1)));
+    return fromBase(today, repeat, now, lead, workdayAt(now.date().addDays(1)));
+}
+
 NextTime NextRepeatTime(const ScheduleRule &rule, int lead, const WallTime &now)
 {
     const auto s = parseDateTime(rule.start);
@@ -318,6 +390,10 @@ NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now)
         return NextMonthlyTime(scheduleRuleOf(task), lead, now);
     case WayYearly:
         return NextYearlyTime(scheduleRuleOf(task), lead, now);
+    case WayLunarYearly:
+        return NextLunarYearlyTime(scheduleRuleOf(task), lead, now);
+    case WayWorkdays:
+        return NextWorkdayTime(scheduleRuleOf(task), lead, now, HolidayCalendar::current());
     case WayOnce:
         return NextRepeatTime(scheduleRuleOf(task), lead, now);
     case WayAtStartup:
@@ -363,6 +439,8 @@ Reschedule rescheduleTask(const TaskRecord &task, int lead, const WallTime &now)
     case WayWeekly:
     case WayMonthly:
     case WayYearly:
+    case WayLunarYearly:
+    case WayWorkdays:
         if (next.kind == NextTime::Kind::None) {
             decision.finish = true;
             return decision;

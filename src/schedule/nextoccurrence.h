@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/wallclock.h"
+#include "schedule/holidaycalendar.h"
 #include "store/taskrecord.h"
 
 #include <QString>
@@ -49,8 +50,8 @@ struct DayRepeatRule {
 // hold anything. `start` is "YYYY-MM-DD HH:MM[:SS]".
 struct ScheduleRule {
     QString start;
-    qint64 number = 1; // every N days or weeks, the day of the month, or the month of the year
-    QString detail; // the weekday mask (weekly) or the day of the month (yearly)
+    qint64 number = 1; // every N days or weeks, the day of the month, or the (lunar) month of the year
+    QString detail; // the weekday mask (weekly) or the (lunar) day of the month (yearly ways)
     QString timeOfDay; // HH:MM (monthly and yearly)
     DayRepeatRule repeat;
 };
@@ -67,6 +68,12 @@ struct ScheduleRule {
 [[nodiscard]] NextTime NextWeeklyTime(const ScheduleRule &rule, int lead, const WallTime &now);
 [[nodiscard]] NextTime NextMonthlyTime(const ScheduleRule &rule, int lead, const WallTime &now);
 [[nodiscard]] NextTime NextYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now);
+// Like the yearly way with the month and day read in the lunar calendar: the ordinary month's
+// day of each lunar year (lunarYearlyDate). Beyond the lunar table nothing can be computed.
+[[nodiscard]] NextTime NextLunarYearlyTime(const ScheduleRule &rule, int lead, const WallTime &now);
+// Like the daily way every day, on the working days of `holidays` only.
+[[nodiscard]] NextTime NextWorkdayTime(
+    const ScheduleRule &rule, int lead, const WallTime &now, const HolidayCalendar &holidays);
 
 // Once-only tasks. Without repetition the start is returned as it is, elapsed or not; with
 // repetition the result is always at least one step after the start. The stop time is the
@@ -75,7 +82,7 @@ struct ScheduleRule {
 
 // The one choice of calculation by the way of recurring, for every reader of a row: the scan,
 // the answers, the enable command and the editor's save. At-startup tasks keep their stored
-// TNextDotime.
+// TNextDotime; working-day tasks follow HolidayCalendar::current().
 [[nodiscard]] NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now);
 
 // What a handler of an occurrence does with the row. `next` set: store it and release the

@@ -15,6 +15,10 @@ enum Way : int {
     WayYearly = 3,
     WayOnce = 4,
     WayAtStartup = 5,
+    // Yearly on a lunar date: Tspace the lunar month, Tspace2 the lunar day.
+    WayLunarYearly = 6,
+    // Every official working day (the holiday arrangements' make-up workdays included).
+    WayWorkdays = 7,
 };
 
 // Task type texts (column Ttype), in the order the editor offers them. Stored and compared in

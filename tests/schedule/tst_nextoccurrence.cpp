@@ -1,6 +1,7 @@
 // Next due times: the calculations per way, the row dispatcher and what a handler does with
 // the row afterwards.
 
+#include "schedule/lunarcalendar.h"
 #include "schedule/nextoccurrence.h"
 
 #include <QElapsedTimer>
@@ -31,12 +32,33 @@ QString describe(const NextTime &next)
     return QStringLiteral("unreadable");
 }
 
+// The working days of 2026 as its arrangement has them, for the Spring Festival and National Day;
+// 2027 is left without an arrangement.
+HolidayCalendar arrangement2026()
+{
+    QList<HolidayDay> days;
+    const auto off = [&days](QDate from, QDate to) {
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            days.append({ QStringLiteral("假日"), d, true });
+    };
+    const auto makeUp = [&days](QDate d) { days.append({ QStringLiteral("补班"), d, false }); };
+    off(QDate(2026, 2, 15), QDate(2026, 2, 23));
+    makeUp(QDate(2026, 2, 14));
+    makeUp(QDate(2026, 2, 28));
+    off(QDate(2026, 10, 1), QDate(2026, 10, 7));
+    makeUp(QDate(2026, 9, 20));
+    makeUp(QDate(2026, 10, 10));
+    HolidayCalendar calendar;
+    calendar.setYear(2026, days);
+    return calendar;
+}
+
 const QString Minutes = UnitMinutes.toString();
 const QString Hours = UnitHours.toString();
 
 // One call of a calculation, with the arguments a row would pass.
 struct Calc {
-    enum Fn { Daily, Weekly, Monthly, Yearly, Repeat };
+    enum Fn { Daily, Weekly, Monthly, Yearly, LunarYearly, Workdays, Repeat };
 
     Fn fn = Daily;
     int lead = 1;
@@ -99,6 +121,10 @@ struct Calc {
             return NextMonthlyTime(rule, lead, now);
         case Yearly:
             return NextYearlyTime(rule, lead, now);
+        case LunarYearly:
+            return NextLunarYearlyTime(rule, lead, now);
+        case Workdays:
+            return NextWorkdayTime(rule, lead, now, arrangement2026());
         case Repeat:
             return NextRepeatTime(rule, lead, now);
         }
@@ -141,6 +167,21 @@ Calc yearly(const QString &start, qint64 month, const QString &day)
     c.start = start;
     c.number = month;
     c.text = day;
+    return c;
+}
+
+Calc lunarYearly(const QString &start, qint64 month, const QString &day)
+{
+    Calc c = yearly(start, month, day);
+    c.fn = Calc::LunarYearly;
+    return c;
+}
+
+Calc workdays(const QString &start)
+{
+    Calc c;
+    c.fn = Calc::Workdays;
+    c.start = start;
     return c;
 }
 
@@ -205,6 +246,7 @@ class TestNextOccurrence : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void flaggedWeekday_data();
     void flaggedWeekday();
     void calculation_data();
@@ -215,6 +257,11 @@ private Q_SLOTS:
     void validSchedulesKeepTheirPromises();
     void handledRowsNeverRingAgainAtOnce();
 };
+
+void TestNextOccurrence::initTestCase()
+{
+    HolidayCalendar::setCurrent(arrangement2026());
+}
 
 void TestNextOccurrence::flaggedWeekday_data()
 {
@@ -390,6 +437,74 @@ void TestNextOccurrence::calculation_data()
     QTest::newRow("yearly: day not a number")
         << yearly(QStringLiteral("2020-01-01 08:00:00"), 3, QStringLiteral("x")) << at(2024, 1, 1) << "unreadable";
 
+    // Lunar yearly. Lunar 2023 and 2029 end in a 30-day 腊月, 2024 to 2028 in a 29-day one.
+    const Calc newYearsEve = lunarYearly(QStringLiteral("2023-01-01 20:00:00"), 12, QStringLiteral("30"));
+    QTest::newRow("腊月三十 in a 30-day 腊月") << newYearsEve << at(2024, 1, 10) << "2024-02-09 20:00:00";
+    QTest::newRow("腊月三十 in a 29-day 腊月 is its 29th")
+        << newYearsEve << at(2024, 2, 9, 20) << "2025-01-28 20:00:00";
+    QTest::newRow("八月三十 in a 29-day 八月") << lunarYearly(QStringLiteral("2025-01-01 20:00:00"), 8,
+        QStringLiteral("30")) << at(2026, 1, 1) << "2026-10-09 20:00:00";
+    const Calc birthday = lunarYearly(QStringLiteral("2025-01-01 07:00:00"), 6, QStringLiteral("10"));
+    QTest::newRow("六月初十 in 2025 falls in 六月, not in 闰六月")
+        << birthday << at(2025, 6, 1) << "2025-07-04 07:00:00";
+    QTest::newRow("after 六月初十 2025 the 闰六月 is passed over")
+        << birthday << at(2025, 7, 4, 7) << "2026-07-23 07:00:00";
+    const QString midAutumnTen = QStringLiteral("10:00:00");
+    QTest::newRow("start in the lunar year before its occurrence")
+        << lunarYearly(QStringLiteral("2025-09-01 ") + midAutumnTen, 8, QStringLiteral("15")).saved() << at(2025, 9, 1)
+        << "2025-10-06 10:00:00";
+    QTest::newRow("start after the lunar year's occurrence: the next lunar year")
+        << lunarYearly(QStringLiteral("2025-10-07 ") + midAutumnTen, 8, QStringLiteral("15")).saved() << at(2025, 9, 1)
+        << "2026-09-25 10:00:00";
+    QTest::newRow("start in January, still the lunar year before: its 八月十五 is passed")
+        << lunarYearly(QStringLiteral("2026-01-10 ") + midAutumnTen, 8, QStringLiteral("15")).saved() << at(2026, 1, 10)
+        << "2026-09-25 10:00:00";
+    const Calc midAutumn = lunarYearly(QStringLiteral("2020-01-01 09:00:00"), 8, QStringLiteral("15"))
+                               .repeating(30, Minutes)
+                               .until(QStringLiteral("10:00"));
+    QTest::newRow("lunar: today while its time is ahead") << midAutumn << at(2026, 9, 25, 8) << "2026-09-25 09:00:00";
+    QTest::newRow("lunar: repeat later the same day") << midAutumn << at(2026, 9, 25, 9) << "2026-09-25 09:30:00";
+    QTest::newRow("lunar: past the stop goes to next lunar year")
+        << midAutumn << at(2026, 9, 25, 10) << "2027-09-15 09:00:00";
+    QTest::newRow("lunar power task never repeats")
+        << lunarYearly(QStringLiteral("2020-01-01 09:00:00"), 8, QStringLiteral("15")).powerTask(30)
+        << at(2026, 9, 25, 9) << "2027-09-15 09:00:00";
+    QTest::newRow("lunar: month 13") << lunarYearly(QStringLiteral("2020-01-01 08:00:00"), 13, QStringLiteral("1"))
+                                     << at(2024, 1, 1) << "unreadable";
+    QTest::newRow("lunar: day 31") << lunarYearly(QStringLiteral("2020-01-01 08:00:00"), 1, QStringLiteral("31"))
+                                   << at(2024, 1, 1) << "unreadable";
+    QTest::newRow("lunar: beyond the table")
+        << lunarYearly(QStringLiteral("2020-01-01 08:00:00"), 1, QStringLiteral("1")) << at(2101, 3, 1) << "unreadable";
+
+    // Official working days, 08:30; 2026-02-14 and 2026-10-10 are make-up Saturdays.
+    const Calc clockIn = workdays(QStringLiteral("2026-01-01 08:30:00"));
+    QTest::newRow("Friday before the make-up Saturday") << clockIn << at(2026, 2, 13, 8, 30) << "2026-02-14 08:30:00";
+    QTest::newRow("make-up Saturday to the end of the Spring Festival")
+        << clockIn << at(2026, 2, 14, 8, 30) << "2026-02-24 08:30:00";
+    QTest::newRow("inside the Spring Festival") << clockIn << at(2026, 2, 21, 10) << "2026-02-24 08:30:00";
+    QTest::newRow("before National Day to the day after it")
+        << clockIn << at(2026, 9, 30, 8, 30) << "2026-10-08 08:30:00";
+    QTest::newRow("Friday after National Day to the make-up Saturday")
+        << clockIn << at(2026, 10, 9, 9) << "2026-10-10 08:30:00";
+    QTest::newRow("an ordinary Saturday is off") << clockIn << at(2026, 3, 6, 9) << "2026-03-09 08:30:00";
+    QTest::newRow("into a year without an arrangement: Friday 1 January")
+        << clockIn << at(2026, 12, 31, 9) << "2027-01-01 08:30:00";
+    QTest::newRow("a year without an arrangement: Monday to Friday")
+        << clockIn << at(2027, 3, 5, 9) << "2027-03-08 08:30:00";
+    QTest::newRow("future start inside the holiday: the first working day")
+        << workdays(QStringLiteral("2026-02-16 08:30:00")).saved() << at(2026, 2, 1) << "2026-02-24 08:30:00";
+    QTest::newRow("saved in the minute of a working day: due now")
+        << Calc(clockIn).saved() << at(2026, 2, 14, 8, 30, 40) << "2026-02-14 08:30:00";
+    const Calc clockInReminder
+        = workdays(QStringLiteral("2026-01-01 08:30:00")).repeating(15, Minutes).until(QStringLiteral("09:00"));
+    QTest::newRow("working day: repeat later the same day")
+        << clockInReminder << at(2026, 2, 14, 8, 45) << "2026-02-14 09:00:00";
+    QTest::newRow("working day: past the stop goes to the next working day")
+        << clockInReminder << at(2026, 2, 14, 9) << "2026-02-24 08:30:00";
+    QTest::newRow("no repeats on a day off") << clockInReminder << at(2026, 3, 1, 8, 40) << "2026-03-02 08:30:00";
+    QTest::newRow("working days: unreadable start")
+        << workdays(QStringLiteral("2026-02-30 08:30")) << at(2026, 3, 1) << "unreadable";
+
     // Once-only.
     const Calc twentyMinutes = once(QStringLiteral("2024-03-05 09:00:00")).repeating(20, Minutes);
     QTest::newRow("once every 20 minutes handled 09:00") << twentyMinutes << at(2024, 3, 5, 9) << "2024-03-05 09:20:00";
@@ -450,6 +565,13 @@ void TestNextOccurrence::reschedule_data()
     QTest::newRow("yearly row reads its day from the second column")
         << Row(WayYearly, day, nine).space(3, QStringLiteral("5")).t << 1 << at(2024, 3, 5, 9) << false
         << "2025-03-05 09:00:00";
+    QTest::newRow("lunar yearly row reads its month and day from the two columns")
+        << Row(WayLunarYearly, day, nine).space(8, QStringLiteral("15")).t << 1 << at(2026, 9, 25, 9) << false
+        << "2027-09-15 09:00:00";
+    QTest::newRow("working-day row follows the program's arrangement")
+        << Row(WayWorkdays, day, nine).t << 1 << at(2026, 2, 14, 9) << false << "2026-02-24 09:00:00";
+    QTest::newRow("lunar yearly with day 31 stays marked")
+        << Row(WayLunarYearly, day, nine).space(8, QStringLiteral("31")).t << 1 << at(2026, 9, 25, 9) << false << "";
     QTest::newRow("unreadable start date stays marked")
         << Row(WayDaily, QStringLiteral("2024-13-01"), nine).t << 1 << at(2024, 3, 5, 9) << false << "";
     QTest::newRow("unreadable time stays marked")
@@ -575,7 +697,7 @@ TaskRecord randomValidRow(Dice &dice, const WallTime &now)
 {
     TaskRecord t;
     t.ID = 1;
-    t.Tway = dice.between(WayDaily, WayOnce);
+    t.Tway = dice.chance(25) ? dice.pick({ WayLunarYearly, WayWorkdays }) : dice.between(WayDaily, WayOnce);
     t.Ttype = dice.pick({ TypeReminder, TypeRunFile, TypeRestart, TypeShutdown }).toString();
     const QDate start = dice.chance(20) ? now.date() : now.date().addDays(dice.between(-800, 400));
     // Half the starts share now's time of day so that the lead decides.
@@ -596,6 +718,10 @@ TaskRecord randomValidRow(Dice &dice, const WallTime &now)
     case WayYearly:
         t.Tspace = dice.between(1, 12);
         t.Tspace2 = QString::number(dice.chance(40) ? dice.between(28, 31) : dice.between(1, 31));
+        break;
+    case WayLunarYearly:
+        t.Tspace = dice.between(1, 12);
+        t.Tspace2 = QString::number(dice.chance(40) ? dice.between(29, 30) : dice.between(1, 30));
         break;
     default:
         t.Tspace = 1;
@@ -699,7 +825,8 @@ void TestNextOccurrence::validSchedulesKeepTheirPromises()
         const qint64 horizon = t.Tway == WayDaily ? t.Tspace
             : t.Tway == WayWeekly                 ? 7 * t.Tspace
             : t.Tway == WayMonthly                ? 62
-                                                  : 367;
+            : t.Tway == WayWorkdays               ? 12
+                                                  : 385;
         CHECK(DaySpan(from, r.date()) <= horizon);
 
         if (t.Tway == WayWeekly)
@@ -710,6 +837,13 @@ void TestNextOccurrence::validSchedulesKeepTheirPromises()
             CHECK(r.date().month() == t.Tspace);
             CHECK(r.date().day() == std::min(t.Tspace2.toInt(), r.date().daysInMonth()));
         }
+        if (t.Tway == WayLunarYearly) {
+            const LunarDate l = *toLunar(r.date());
+            CHECK(!l.leap && l.month == t.Tspace);
+            CHECK(l.day == std::min(t.Tspace2.toInt(), monthLength(l.year, l.month, false)));
+        }
+        if (t.Tway == WayWorkdays)
+            CHECK(HolidayCalendar::current().isWorkday(r.date()));
 
         // Either the occurrence's own time, or a repeat on the grid of that day that keeps to
         // the stop time.

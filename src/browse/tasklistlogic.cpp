@@ -1,5 +1,7 @@
 #include "browse/tasklistlogic.h"
 
+#include "schedule/holidaycalendar.h"
+#include "schedule/lunarcalendar.h"
 #include "schedule/statustext.h"
 
 #include <algorithm>
@@ -52,6 +54,27 @@ QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
     return StatusRunning;
 }
 
+QString lunarYearlyText(const TaskRecord &task, const SchedulePhrases &say, const QString &prefix)
+{
+    bool ok = false;
+    const int day = task.Tspace2.trimmed().toInt(&ok);
+    const QString month = task.Tspace >= 1 && task.Tspace <= 12 ? lunarMonthText(int(task.Tspace)) : QString();
+    const QString dayText = ok ? lunarDayText(day) : QString();
+    // A damaged row shows what it holds rather than a date it does not mean.
+    if (month.isEmpty() || dayText.isEmpty())
+        return say.lunarYearly.arg(prefix, QString::number(task.Tspace), task.Tspace2);
+    return say.lunarYearly.arg(prefix, month, dayText);
+}
+
+// The arrangement that matters is the one of the year the task next rings in.
+QString workdaysText(const TaskRecord &task, const SchedulePhrases &say, const QString &prefix)
+{
+    const auto next = parseDateTime(task.TNextDotime);
+    if (next && !HolidayCalendar::current().knowsYear(next->date().year()))
+        return say.workdaysUnknownYear.arg(prefix, QString::number(next->date().year()));
+    return say.workdays.arg(prefix);
+}
+
 QString tooltipPrefix(QStringView category)
 {
     static constexpr std::array<QStringView, 7> prefixes {
@@ -93,6 +116,9 @@ const SchedulePhrases &ListDateTexts::phrases()
         QCoreApplication::translate("velmora", "%1,每隔%2周的星期%3"),
         QCoreApplication::translate("velmora", "%1,每月%2号"),
         QCoreApplication::translate("velmora", "%1,每年%2月%3号"),
+        QCoreApplication::translate("velmora", "%1,每年农历%2%3"),
+        QCoreApplication::translate("velmora", "%1,每逢法定工作日"),
+        QCoreApplication::translate("velmora", "%1,每逢法定工作日 (%2年节假日安排未知)"),
         QCoreApplication::translate("velmora", "软件启动时"),
         {
             //: Weekdays in a schedule, as in 每周的星期一,三
@@ -131,6 +157,10 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
         return say.monthly.arg(prefix, every);
     case WayYearly:
         return say.yearly.arg(prefix, every, task.Tspace2);
+    case WayLunarYearly:
+        return lunarYearlyText(task, say, prefix);
+    case WayWorkdays:
+        return workdaysText(task, say, prefix);
     case WayOnce:
         return start;
     case WayAtStartup:

@@ -36,6 +36,9 @@ struct SchedulePhrases {
     QString everyWeeks; // %1: the dates, %2: weeks between, %3: weekdays
     QString monthly; // %1: the dates, %2: day of the month
     QString yearly; // %1: the dates, %2: month, %3: day
+    QString lunarYearly; // %1: the dates, %2: lunar month, %3: lunar day (as named: 八月, 十五)
+    QString workdays; // %1: the dates
+    QString workdaysUnknownYear; // %1: the dates, %2: the year whose arrangement is unknown
     QString atStartup;
     std::array<QString, 7> weekdays; // Monday first
 };

@@ -2,6 +2,7 @@
 // order, header sorting and tooltips.
 
 #include "browse/tasklistlogic.h"
+#include "schedule/holidaycalendar.h"
 #include "schedule/statustext.h"
 #include "support/testsupport.h"
 
@@ -131,6 +132,17 @@ void TestTaskListLogic::describeSchedule_data()
     QTest::newRow("monthly") << every(WayMonthly, 15) << QStringLiteral("从2010年03月08日起,每月15号");
     QTest::newRow("yearly, 8 March") << every(WayYearly, 3, QStringLiteral("8"))
                                      << QStringLiteral("从2010年03月08日起,每年3月8号");
+    QTest::newRow("lunar yearly, 八月十五")
+        << every(WayLunarYearly, 8, QStringLiteral("15")) << QStringLiteral("从2010年03月08日起,每年农历八月十五");
+    QTest::newRow("lunar yearly, 腊月三十 with end") << withEnd(every(WayLunarYearly, 12, QStringLiteral("30")),
+        QStringLiteral("2030-12-31")) << QStringLiteral("2010年03月08日-2030年12月31日,每年农历腊月三十");
+    QTest::newRow("lunar yearly, a damaged day is shown as stored")
+        << every(WayLunarYearly, 8, QStringLiteral("31")) << QStringLiteral("从2010年03月08日起,每年农历831");
+    QTest::newRow("working days, next in a year with an arrangement") << withNext(every(WayWorkdays, 1),
+        QStringLiteral("2026-02-24 08:00:00")) << QStringLiteral("从2010年03月08日起,每逢法定工作日");
+    QTest::newRow("working days, next in a year without one")
+        << withNext(every(WayWorkdays, 1), QStringLiteral("2027-01-04 08:00:00"))
+        << QStringLiteral("从2010年03月08日起,每逢法定工作日 (2027年节假日安排未知)");
     QTest::newRow("once: start date alone") << every(WayOnce, 1) << QStringLiteral("2010年03月08日");
     QTest::newRow("at start-up") << withEnd(every(WayAtStartup, 1), QStringLiteral("2010-12-31"))
                                  << QStringLiteral("软件启动时");
@@ -140,6 +152,9 @@ void TestTaskListLogic::describeSchedule_data()
 
 void TestTaskListLogic::describeSchedule()
 {
+    HolidayCalendar known;
+    known.setYear(2026, { { QStringLiteral("春节"), QDate(2026, 2, 16), true } });
+    HolidayCalendar::setCurrent(known);
     QFETCH(TaskRecord, task);
     QFETCH(QString, expected);
     QCOMPARE(DescribeSchedule(task), expected);

@@ -96,6 +96,12 @@ TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
         // The number, not the typed digits: "07" is stored as 7.
         if (const auto day = readNumberBox(in.yearlyDay))
             row.Tspace2 = QString::number(*day);
+    } else if (in.way == WayLunarYearly) {
+        row.Tspace = in.lunarMonth;
+        row.Tspace2 = QString::number(in.lunarDay);
+    } else if (in.way == WayWorkdays) {
+        row.Tspace = 1;
+        row.Tspace2.clear();
     }
     row.TreDoYN = power ? smallNumber(in.countdown).value_or(row.TreDoYN) : flag(in.repeats);
     row.TreDotime = smallNumber(in.repeatEvery).value_or(row.TreDotime);

@@ -52,6 +52,10 @@ QStringView editorControlName(EditorControl control)
         return u"Text3";
     case EditorControl::YearlyDay:
         return u"Text4";
+    case EditorControl::LunarMonth:
+        return u"ComboLunarMonth";
+    case EditorControl::LunarDay:
+        return u"ComboLunarDay";
     case EditorControl::Countdown:
         return u"Text5";
     case EditorControl::FileToRun:
@@ -132,6 +136,16 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
             return refuseAndSelect(EditorCheck::YearlyDay,
                 QCoreApplication::translate("velmora", "在\"每年%1月__日\"中的数字必须为1-31。").arg(in.wayNumber),
                 EditorControl::YearlyDay);
+        break;
+    case WayLunarYearly:
+        // The pickers offer nothing else; a value from elsewhere is checked all the same.
+        if (in.lunarMonth < 1 || in.lunarMonth > 12)
+            return refuse(EditorCheck::LunarMonth, QCoreApplication::translate("velmora", "农历月份必须为正月到腊月。"),
+                EditorControl::LunarMonth);
+        // A day the month lacks falls on its last day, as 腊月三十 on the eve of the new year.
+        if (in.lunarDay < 1 || in.lunarDay > 30)
+            return refuse(EditorCheck::LunarDay, QCoreApplication::translate("velmora", "农历日期必须为初一到三十。"),
+                EditorControl::LunarDay);
         break;
     default:
         break;

@@ -33,6 +33,8 @@ struct EditorInputs {
     QDate endDate;
     QString wayNumber = QStringLiteral("1"); // every N days or weeks, day of the month, month
     QString yearlyDay = QStringLiteral("1"); // day of the month, yearly way
+    int lunarMonth = 1; // lunar yearly way: 1 正月 … 12 腊月
+    int lunarDay = 1; // lunar yearly way: 1 初一 … 30 三十
     std::array<bool, 7> weekdays { true, false, false, false, false, false, false }; // Monday first
     QString countdown = QStringLiteral("30"); // seconds, power types
     bool repeats = false; // within the day
@@ -59,6 +61,8 @@ enum class EditorCheck {
     MonthlyDay,
     YearlyMonth,
     YearlyDay,
+    LunarMonth,
+    LunarDay,
     EndAfterStart,
     EndNotPast,
     RepeatInterval,
@@ -66,7 +70,18 @@ enum class EditorCheck {
 };
 
 // Inputs that can receive the focus after a refusal.
-enum class EditorControl { None, Name, Category, WayNumber, RepeatEvery, YearlyDay, Countdown, FileToRun };
+enum class EditorControl {
+    None,
+    Name,
+    Category,
+    WayNumber,
+    RepeatEvery,
+    YearlyDay,
+    LunarMonth,
+    LunarDay,
+    Countdown,
+    FileToRun
+};
 
 // The objectName of the control in the editor panel; empty for None.
 [[nodiscard]] QStringView editorControlName(EditorControl control);

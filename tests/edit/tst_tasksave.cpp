@@ -168,6 +168,16 @@ void TestTaskSave::columnMapping_data()
     in.wayNumber = QStringLiteral("10");
     in.yearlyDay = QStringLiteral("07");
     QTest::newRow("yearly day into Tspace2") << in << QStringLiteral("Tspace2") << QStringLiteral("7");
+    in = reminder(WayLunarYearly);
+    in.wayNumber = QStringLiteral("3");
+    in.lunarMonth = 8;
+    in.lunarDay = 15;
+    QTest::newRow("lunar month into Tspace") << in << QStringLiteral("Tspace") << QStringLiteral("8");
+    QTest::newRow("lunar day into Tspace2") << in << QStringLiteral("Tspace2") << QStringLiteral("15");
+    in = reminder(WayWorkdays);
+    in.wayNumber = QStringLiteral("9");
+    QTest::newRow("working days: Tspace 1") << in << QStringLiteral("Tspace") << QStringLiteral("1");
+    QTest::newRow("working days: no Tspace2") << in << QStringLiteral("Tspace2") << QString();
     in = reminder(WayMonthly);
     in.weekdays = { true, true, true, true, true, true, true };
     QTest::newRow("no Tspace2 outside weekly and yearly") << in << QStringLiteral("Tspace2") << QString();
@@ -229,6 +239,13 @@ void TestTaskSave::firstDueTime_data()
     in.wayNumber = QStringLiteral("2");
     in.yearlyDay = QStringLiteral("31");
     QTest::newRow("yearly 2 月 31 日") << in << at(2024, 5, 15, 9, 0) << QStringLiteral("2025-02-28 08:00:00");
+    in = reminder(WayLunarYearly, QTime(8, 0), QDate(2024, 5, 15));
+    in.lunarMonth = 8;
+    in.lunarDay = 15;
+    QTest::newRow("lunar 八月十五") << in << at(2024, 5, 15, 9, 0) << QStringLiteral("2024-09-17 08:00:00");
+    // 2024-05-18 is a Saturday; no arrangement is loaded here.
+    QTest::newRow("working days from a Saturday") << reminder(WayWorkdays, QTime(8, 0), QDate(2024, 5, 18))
+                                                  << at(2024, 5, 15, 9, 0) << QStringLiteral("2024-05-20 08:00:00");
     QTest::newRow("at start-up keeps a past start") << reminder(WayAtStartup, QTime(7, 30), Today.addDays(-1))
                                                     << at(2024, 5, 15, 9, 0) << QStringLiteral("2024-05-14 07:30:00");
 

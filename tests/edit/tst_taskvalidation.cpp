@@ -186,6 +186,18 @@ void TestTaskValidation::refusal_data()
     add("yearly day empty names the month as typed", in, EditorCheck::YearlyDay,
         QStringLiteral("在\"每年02月__日\"中的数字必须为1-31。"), EditorControl::YearlyDay, true);
 
+    in = withWay(WayLunarYearly, QStringLiteral("0"));
+    in.lunarMonth = 13;
+    add("lunar month 13", in, EditorCheck::LunarMonth, QStringLiteral("农历月份必须为正月到腊月。"),
+        EditorControl::LunarMonth);
+    in.lunarMonth = 12;
+    in.lunarDay = 31;
+    add("lunar day 31", in, EditorCheck::LunarDay, QStringLiteral("农历日期必须为初一到三十。"),
+        EditorControl::LunarDay);
+    in.lunarDay = 0;
+    add("lunar day 0", in, EditorCheck::LunarDay, QStringLiteral("农历日期必须为初一到三十。"),
+        EditorControl::LunarDay);
+
     const QString endAfterStart = QStringLiteral("结束日期至少要比开始日期晚 1 天。");
     add("end equal to start", withEnd(WayDaily, Today, Today), EditorCheck::EndAfterStart, endAfterStart);
     add("end before start", withEnd(WayMonthly, Today.addDays(5), Today.addDays(2)), EditorCheck::EndAfterStart,
@@ -268,6 +280,11 @@ void TestTaskValidation::accepted_data()
     in.weekdays = {};
     QTest::newRow("once-only ignores the way number") << in;
     QTest::newRow("at start-up ignores the way number") << withWay(WayAtStartup, QString());
+    in = withWay(WayLunarYearly, QString());
+    in.lunarMonth = 12;
+    in.lunarDay = 30;
+    QTest::newRow("lunar 腊月三十 ignores the way number") << in;
+    QTest::newRow("working days ignore the way number") << withWay(WayWorkdays, QString());
     in = withWay(WayMonthly, QStringLiteral("5"));
     in.weekdays = {};
     in.yearlyDay = QStringLiteral("0");

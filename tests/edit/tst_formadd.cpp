@@ -222,6 +222,7 @@ private Q_SLOTS:
     void spinButtonStaysInRange();
     void modifyLoadsWeeklyTaskExactly();
     void modifyLoadOfSpecialRows();
+    void lunarPickers();
     void saveAddsTaskAndShowsList();
     void saveModifyRewritesOnlyThatRow();
     void refusalFocusesControl_data();
@@ -247,19 +248,19 @@ void TestFormAdd::controlPlaces_data()
     QTest::newRow("ComboIcon") << "ComboIcon" << QRect(352, 44, 100, 20);
     QTest::newRow("Image1") << "Image1" << QRect(457, 43, 20, 20);
     QTest::newRow("CombMod") << "CombMod" << QRect(96, 75, 241, 20);
-    QTest::newRow("DTPicker1") << "DTPicker1" << QRect(96, 139, 89, 20);
-    QTest::newRow("DTPicker3") << "DTPicker3" << QRect(424, 139, 89, 20);
-    QTest::newRow("Text2") << "Text2" << QRect(123, 172, 46, 20);
+    QTest::newRow("DTPicker1") << "DTPicker1" << QRect(96, 157, 89, 20);
+    QTest::newRow("DTPicker3") << "DTPicker3" << QRect(424, 157, 89, 20);
+    QTest::newRow("Text2") << "Text2" << QRect(123, 190, 46, 20);
     QTest::newRow("Text4 in FrameYear") << "Text4" << QRect(4, 0, 46, 20);
-    QTest::newRow("Frame1") << "Frame1" << QRect(94, 168, 453, 33);
-    QTest::newRow("Text3") << "Text3" << QRect(196, 206, 46, 20);
-    QTest::newRow("DTPicker4") << "DTPicker4" << QRect(424, 206, 89, 20);
-    QTest::newRow("FrameReboot") << "FrameReboot" << QRect(93, 204, 428, 25);
+    QTest::newRow("Frame1") << "Frame1" << QRect(94, 186, 453, 33);
+    QTest::newRow("Text3") << "Text3" << QRect(196, 224, 46, 20);
+    QTest::newRow("DTPicker4") << "DTPicker4" << QRect(424, 224, 89, 20);
+    QTest::newRow("FrameReboot") << "FrameReboot" << QRect(93, 222, 428, 25);
     QTest::newRow("Text5 in FrameReboot") << "Text5" << QRect(30, 4, 46, 20);
-    QTest::newRow("ComboBox1_0") << "ComboBox1_0" << QRect(96, 244, 243, 20);
-    QTest::newRow("Cmdplay") << "Cmdplay" << QRect(344, 242, 25, 21);
-    QTest::newRow("Textbody") << "Textbody" << QRect(96, 280, 353, 57);
-    QTest::newRow("FrameRun") << "FrameRun" << QRect(32, 242, 493, 97);
+    QTest::newRow("ComboBox1_0") << "ComboBox1_0" << QRect(96, 262, 243, 20);
+    QTest::newRow("Cmdplay") << "Cmdplay" << QRect(344, 260, 25, 21);
+    QTest::newRow("Textbody") << "Textbody" << QRect(96, 298, 353, 39);
+    QTest::newRow("FrameRun") << "FrameRun" << QRect(32, 260, 493, 79);
     QTest::newRow("TextFile in FrameRun") << "TextFile" << QRect(64, 2, 273, 20);
     QTest::newRow("CmdPic_2") << "CmdPic_2" << QRect(288, 345, 78, 23);
 }
@@ -425,6 +426,9 @@ void TestFormAdd::wayRule_data()
                           << false << false << true;
     QTest::newRow("at start-up") << 5 << daily << 365 << false << false << 65 << "该任务执行方式没有具体分配" << true
                                  << false << false;
+    QTest::newRow("lunar yearly") << 6 << "农历" << 365 << false << false << 0 << "" << true << true << true;
+    QTest::newRow("working days") << 7 << daily << 365 << false << false << 33 << "法定节假日不执行，调休上班日照常执行"
+                                  << true << true << true;
 }
 
 void TestFormAdd::wayRule()
@@ -693,6 +697,39 @@ void TestFormAdd::modifyLoadOfSpecialRows()
     editor = e.open(9999);
     QCOMPARE(editor->mode(), EditorMode::Modify);
     QCOMPARE(child<QLineEdit>(editor, "Text1")->text(), QString());
+}
+
+void TestFormAdd::lunarPickers()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QRadioButton>(editor, "Option1_6")->click();
+    QVERIFY(shown(editor, "FrameLunar"));
+    auto *month = child<QComboBox>(editor, "ComboLunarMonth");
+    auto *day = child<QComboBox>(editor, "ComboLunarDay");
+    QCOMPARE(month->count(), 12);
+    QCOMPARE(month->itemText(0), QStringLiteral("正月"));
+    QCOMPARE(month->itemText(11), QStringLiteral("腊月"));
+    QCOMPARE(day->count(), 30);
+    QCOMPARE(day->itemText(0), QStringLiteral("初一"));
+    QCOMPARE(day->itemText(29), QStringLiteral("三十"));
+    choose(month, 7);
+    choose(day, 14);
+    QCOMPARE(editor->inputs().lunarMonth, 8);
+    QCOMPARE(editor->inputs().lunarDay, 15);
+    child<QRadioButton>(editor, "Option1_3")->click();
+    QVERIFY(!shown(editor, "FrameLunar"));
+
+    // Modify mode loads them back.
+    TaskRecord eve = test::dailyTask(QStringLiteral("除夕"), QStringLiteral("2025-01-28 20:00:00"));
+    eve.Tway = WayLunarYearly;
+    eve.Tspace = 12;
+    eve.Tspace2 = QStringLiteral("30");
+    editor = e.open(e.add(eve));
+    QVERIFY(child<QRadioButton>(editor, "Option1_6")->isChecked());
+    QCOMPARE(child<QComboBox>(editor, "ComboLunarMonth")->currentText(), QStringLiteral("腊月"));
+    QCOMPARE(child<QComboBox>(editor, "ComboLunarDay")->currentText(), QStringLiteral("三十"));
+    QCOMPARE(editor->inputs().way, int(WayLunarYearly));
 }
 
 void TestFormAdd::saveAddsTaskAndShowsList()

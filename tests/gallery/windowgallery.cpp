@@ -94,6 +94,19 @@ int main(int argc, char **argv)
     yearly.Ticon = 4;
     yearly.TuseYN = 0;
     (void)run.add(yearly);
+    TaskRecord lunar = task(QStringLiteral("妈妈生日"), WayLunarYearly, QStringLiteral("2024-09-17 09:30:00"));
+    lunar.Tspace = 8;
+    lunar.Tspace2 = QStringLiteral("15");
+    lunar.Ticon = 4;
+    const TaskId lunarId = run.add(lunar);
+    TaskRecord clockIn = task(QStringLiteral("打卡"), WayWorkdays, QStringLiteral("2024-03-06 08:30:00"));
+    clockIn.Ttime = QStringLiteral("08:30");
+    clockIn.Ticon = 1;
+    clockIn.TreDoYN = 1;
+    clockIn.TreDotime = 10;
+    clockIn.TreDoStopYN = 1;
+    clockIn.TreDoStoptime = QStringLiteral("09:00");
+    const TaskId clockInId = run.add(clockIn);
 
     if (run.start() != VelmoraApp::Start::Running)
         return 1;
@@ -120,6 +133,17 @@ int main(int argc, char **argv)
     run.app->commands()->Ledit();
     QTest::qWait(20);
     save(main, "main-editor-modify");
+
+    const auto modify = [&](TaskId id, const char *name) {
+        main->ShowPanel(Panel::List);
+        QTest::qWait(20);
+        selectRow(run.app->listPanel(), id);
+        run.app->commands()->Ledit();
+        QTest::qWait(20);
+        save(main, name);
+    };
+    modify(lunarId, "main-editor-lunar");
+    modify(clockInId, "main-editor-workdays");
 
     run.app->commands()->Ladd1();
     save(FormAddt::current(), "temporary-reminder");

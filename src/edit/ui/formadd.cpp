@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/fileopener.h"
 #include "platform/uitext.h"
+#include "schedule/lunarcalendar.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
@@ -25,6 +26,10 @@
 namespace velmora {
 
 namespace {
+
+// The second row of ways pushes the rows under it down by this much (twips); the note box
+// gives up the same height, so the buttons stay where they are.
+constexpr int WayRow2 = 270;
 
 // The character cell of the captions whose spaces leave room for boxes.
 constexpr int CaptionCell = 12;
@@ -270,12 +275,15 @@ void FormAdd::buildWayRows()
 {
     caption(this, QStringLiteral("Label2_2"), tr("执行方式："), twipsPoint(480, 1680));
     m_ways = new QButtonGroup(this);
-    const std::array<QString, 6> wayNames { tr("每天"), tr("每周"), tr("每月"), tr("每年"), tr("一次性"),
-        tr("软件启动时") };
-    const std::array<int, 6> wayLefts { 1440, 2280, 3120, 3960, 4800, 5760 };
-    for (int i = 0; i < 6; ++i) {
-        auto *option = place(new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i),
-            { twipsToPixels(wayLefts[size_t(i)]), twipsToPixels(1635) });
+    const std::array<QString, 8> wayNames { tr("每天"), tr("每周"), tr("每月"), tr("每年"), tr("一次性"),
+        tr("软件启动时"), tr("农历每年"), tr("工作日") };
+    // The calendar ways sit under their plain kin: working days under every day, lunar under yearly.
+    const std::array<QPoint, 8> wayPlaces { { { 1440, 1635 }, { 2280, 1635 }, { 3120, 1635 }, { 3960, 1635 },
+        { 4800, 1635 }, { 5760, 1635 }, { 3960, 1635 + WayRow2 }, { 1440, 1635 + WayRow2 } } };
+    for (int i = 0; i < 8; ++i) {
+        const QPoint at = wayPlaces[size_t(i)];
+        auto *option = place(
+            new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i), twipsPoint(at.x(), at.y()));
         m_ways->addButton(option, i);
         m_option1[size_t(i)] = option;
     }
@@ -284,29 +292,40 @@ void FormAdd::buildWayRows()
 
     //: The spaces are room for the time box: keep the second word where 开始日期 begins.
     place(new GridLabel(tr("执行时间：                 开始日期"), CaptionCell, this), QStringLiteral("Label2_3"),
-        twipsPoint(480, 2160));
-    m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085, 1335, 300));
+        twipsPoint(480, 2160 + WayRow2));
+    m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085 + WayRow2, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
-    m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085, 1335, 300));
+    m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085 + WayRow2, 1335, 300));
     m_dtPicker2->setDate(m_context.clock.now().date());
-    m_check1 = checkBox(this, QStringLiteral("Check1"), tr("结束日期"), twipsPoint(5280, 2115));
+    m_check1 = checkBox(this, QStringLiteral("Check1"), tr("结束日期"), twipsPoint(5280, 2115 + WayRow2));
     connect(m_check1, &QCheckBox::clicked, this, &FormAdd::endDateRule);
-    m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085, 1335, 300));
+    m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085 + WayRow2, 1335, 300));
     m_dtPicker3->setDate(m_context.clock.now().date());
     m_dtPicker3->setBlank(true);
     m_dtPicker3->setEnabled(false);
 
-    caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640));
+    caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640 + WayRow2));
     m_wayLabel = place(new GridLabel(uiText(WayDetails[0].caption), CaptionCell, this), QStringLiteral("Label2_4"),
-        twipsPoint(1410, 2640));
+        twipsPoint(1410, 2640 + WayRow2));
     m_text2 = numberBox(this, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
-        twipsRect(1840, 2580, 690, 300));
+        twipsRect(1840, 2580 + WayRow2, 690, 300));
 
-    m_frameYear = frame(this, QStringLiteral("FrameYear"), twipsRect(2880, 2580, 750, 300));
+    m_frameYear = frame(this, QStringLiteral("FrameYear"), twipsRect(2880, 2580 + WayRow2, 750, 300));
     m_text4 = numberBox(m_frameYear, QStringLiteral("Text4"), QStringLiteral("UpDown3"), 3, 1, 31, QStringLiteral("1"),
         twipsRect(60, 0, 690, 300));
 
-    m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610, 4200, 300));
+    m_frameLunar = frame(this, QStringLiteral("FrameLunar"), twipsRect(1840, 2580 + WayRow2, 2600, 300));
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(lunarMonthText(m));
+    m_comboLunarMonth = dropDown(m_frameLunar, QStringLiteral("ComboLunarMonth"), months, twipsRect(0, 0, 1170, 300));
+    QStringList lunarDays;
+    for (int d = 1; d <= 30; ++d)
+        lunarDays.append(lunarDayText(d));
+    m_comboLunarDay = dropDown(m_frameLunar, QStringLiteral("ComboLunarDay"), lunarDays, twipsRect(1260, 0, 1170, 300));
+    m_comboLunarDay->setToolTip(tr("三十在小月落在廿九"));
+
+    m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610 + WayRow2, 4200, 300));
     const std::array<QString, 7> days { tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六"), tr("日") };
     for (int i = 0; i < 7; ++i)
         m_check4[size_t(i)]
@@ -316,26 +335,26 @@ void FormAdd::buildWayRows()
 
 void FormAdd::buildRepeatRow()
 {
-    m_check2 = checkBox(this, QStringLiteral("Check2"), tr("重复执行"), twipsPoint(1440, 3120));
+    m_check2 = checkBox(this, QStringLiteral("Check2"), tr("重复执行"), twipsPoint(1440, 3120 + WayRow2));
     connect(m_check2, &QCheckBox::clicked, this, [this] { repeatRule(); });
-    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), tr("每隔"), twipsPoint(2520, 3150));
+    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), tr("每隔"), twipsPoint(2520, 3150 + WayRow2));
     m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
-        twipsRect(2940, 3090, 690, 300));
-    m_combo1
-        = valueDropDown(this, QStringLiteral("Combo1"), { UnitMinutes, UnitHours }, twipsRect(3720, 3090, 1335, 300));
+        twipsRect(2940, 3090 + WayRow2, 690, 300));
+    m_combo1 = valueDropDown(
+        this, QStringLiteral("Combo1"), { UnitMinutes, UnitHours }, twipsRect(3720, 3090 + WayRow2, 1335, 300));
     connect(m_combo1, &QComboBox::activated, this, &FormAdd::unitRule);
-    m_check3 = checkBox(this, QStringLiteral("Check3"), tr("停止重复"), twipsPoint(5280, 3120));
+    m_check3 = checkBox(this, QStringLiteral("Check3"), tr("停止重复"), twipsPoint(5280, 3120 + WayRow2));
     connect(m_check3, &QCheckBox::clicked, this, &FormAdd::stopRule);
-    m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090, 1335, 300));
+    m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090 + WayRow2, 1335, 300));
     m_dtPicker4->setToolTip(tr("重复直到时间"));
     m_dtPicker4->setBlank(true);
     m_dtPicker4->setEnabled(false);
 
     // In front of the rows they cover, so made after them.
-    m_frame1 = frame(this, QStringLiteral("Frame1"), twipsRect(1410, 2520, 6800, 495));
+    m_frame1 = frame(this, QStringLiteral("Frame1"), twipsRect(1410, 2520 + WayRow2, 6800, 495));
     m_label3 = caption(m_frame1, QStringLiteral("Label3"), tr("说明..."), { 0, twipsToPixels(120) });
 
-    m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060, 6420, 375));
+    m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060 + WayRow2, 6420, 375));
     //: The spaces are room for the seconds box.
     place(new GridLabel(tr("倒数         秒后执行任务"), CaptionCell, m_frameReboot), QStringLiteral("Label2_9"),
         twipsPoint(30, 120));
@@ -345,27 +364,29 @@ void FormAdd::buildRepeatRow()
 
 void FormAdd::buildSoundAndNote()
 {
-    caption(this, QStringLiteral("Label2_5"), tr("提醒铃音："), twipsPoint(480, 3720));
+    caption(this, QStringLiteral("Label2_5"), tr("提醒铃音："), twipsPoint(480, 3720 + WayRow2));
     m_soundBox = new QComboBox(this);
     m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
     m_soundBox->setEditable(true);
     // A typed path is the sound; it does not join the list.
     m_soundBox->setInsertPolicy(QComboBox::NoInsert);
-    m_soundBox->setGeometry(twipsRect(1440, 3660, 3645, 300));
-    m_cmdPlay = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630, 375, 315));
-    m_browseSound = button(this, QStringLiteral("Command1_0"), tr("浏览(&B)..."), twipsRect(5640, 3630, 1095, 315));
+    m_soundBox->setGeometry(twipsRect(1440, 3660 + WayRow2, 3645, 300));
+    m_cmdPlay
+        = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630 + WayRow2, 375, 315));
+    m_browseSound
+        = button(this, QStringLiteral("Command1_0"), tr("浏览(&B)..."), twipsRect(5640, 3630 + WayRow2, 1095, 315));
     m_soundRow = new SoundRow(
         m_soundBox, m_cmdPlay, m_context.prompter, m_context.resourceDir, m_context.sounds, m_context.files, this);
     connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
-    caption(this, QStringLiteral("Label2_6"), tr("任务备注："), twipsPoint(480, 4200));
+    caption(this, QStringLiteral("Label2_6"), tr("任务备注："), twipsPoint(480, 4200 + WayRow2));
     m_textBody = new QPlainTextEdit(this);
     m_textBody->setObjectName(QStringLiteral("Textbody"));
     m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_textBody->setGeometry(twipsRect(1440, 4200, 5295, 855));
+    m_textBody->setGeometry(twipsRect(1440, 4200 + WayRow2, 5295, 855 - WayRow2));
     limitLength(m_textBody, NoteMaxLength);
 
-    m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635, 7395, 1450));
+    m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635 + WayRow2, 7395, 1450 - WayRow2));
     caption(m_frameRun, QStringLiteral("Label2_10"), tr("文件路径："), { 0, twipsToPixels(90) });
     m_textFile = new QLineEdit(m_frameRun);
     m_textFile->setObjectName(QStringLiteral("TextFile"));
@@ -414,7 +435,7 @@ void FormAdd::loadModify(const TaskRecord &task)
         m_combMod->setCurrentIndex(type);
         typeRule();
     }
-    if (task.Tway >= WayDaily && task.Tway <= WayAtStartup) {
+    if (task.Tway >= WayDaily && task.Tway <= WayWorkdays) {
         m_option1[size_t(task.Tway)]->setChecked(true);
         wayRule(task.Tway);
     }
@@ -442,6 +463,11 @@ void FormAdd::loadModify(const TaskRecord &task)
         }
     } else if (task.Tway == WayYearly) {
         m_text4->setText(task.Tspace2);
+    } else if (task.Tway == WayLunarYearly) {
+        if (task.Tspace >= 1 && task.Tspace <= 12)
+            m_comboLunarMonth->setCurrentIndex(int(task.Tspace) - 1);
+        if (const auto day = readNumberBox(task.Tspace2); day && *day >= 1 && *day <= 30)
+            m_comboLunarDay->setCurrentIndex(int(*day) - 1);
     }
     // For the power types TreDoYN holds the countdown, which the box cannot take.
     if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
@@ -483,6 +509,8 @@ EditorInputs FormAdd::inputs() const
     in.endDate = m_dtPicker3->date();
     in.wayNumber = m_text2->text();
     in.yearlyDay = m_text4->text();
+    in.lunarMonth = m_comboLunarMonth->currentIndex() + 1;
+    in.lunarDay = m_comboLunarDay->currentIndex() + 1;
     for (size_t i = 0; i < m_check4.size(); ++i)
         in.weekdays[i] = m_check4[i]->isChecked();
     in.countdown = m_text5->text();
@@ -583,6 +611,7 @@ void FormAdd::wayRule(int way)
     m_frame1->hide();
     m_way = way;
     m_frameWeek->hide();
+    m_frameLunar->hide();
     m_check1->setEnabled(true);
     m_text2->setText(QStringLiteral("1"));
     m_check2->setEnabled(true);
@@ -600,6 +629,18 @@ void FormAdd::wayRule(int way)
         m_wayLabel->setText(uiText(detail.caption));
         m_wayLabel->adjustSize();
         m_text2->setRange(1, detail.high);
+    } else if (way == WayLunarYearly) {
+        m_wayLabel->setText(tr("农历"));
+        m_wayLabel->adjustSize();
+        m_comboLunarMonth->setCurrentIndex(0);
+        m_comboLunarDay->setCurrentIndex(0);
+        m_frameLunar->show();
+    } else if (way == WayWorkdays) {
+        m_label3->setText(tr("法定节假日不执行，调休上班日照常执行"));
+        m_label3->adjustSize();
+        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
+        m_frame1->show();
+        m_frame1->raise();
     } else if (way == WayOnce) {
         m_check1->setChecked(false);
         endDateRule();

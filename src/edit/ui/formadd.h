@@ -123,7 +123,7 @@ private:
     QCheckBox *m_check6 = nullptr;
     QCheckBox *m_check5 = nullptr;
     QButtonGroup *m_ways = nullptr;
-    std::array<QRadioButton *, 6> m_option1 {};
+    std::array<QRadioButton *, 8> m_option1 {};
     DateTimePicker *m_dtPicker1 = nullptr;
     DateTimePicker *m_dtPicker2 = nullptr;
     QCheckBox *m_check1 = nullptr;
@@ -132,6 +132,9 @@ private:
     NumberBox *m_text2 = nullptr;
     QFrame *m_frameYear = nullptr;
     NumberBox *m_text4 = nullptr;
+    QFrame *m_frameLunar = nullptr;
+    QComboBox *m_comboLunarMonth = nullptr;
+    QComboBox *m_comboLunarDay = nullptr;
     QFrame *m_frameWeek = nullptr;
     std::array<QCheckBox *, 7> m_check4 {}; // Check4(1) … Check4(7)
     QFrame *m_frame1 = nullptr;

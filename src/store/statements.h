@@ -65,6 +65,9 @@ inline constexpr QStringView TaskById = u"SELECT * FROM timedata where ID=";
 // Tasks added in the same second in the order they were added; the order of timedata_added.
 inline constexpr QStringView AllTasksNewestFirst = u"SELECT * FROM timedata order by Taddtime DESC, ID";
 inline constexpr QStringView AllTasksByIdDesc = u"SELECT * FROM timedata order by ID DESC";
+// Enabled, unmarked working-day tasks: their next times follow the holiday arrangements.
+inline constexpr QStringView WaitingWorkdayTasks
+    = u"SELECT * FROM timedata where Tway=7 and TuseYN=1 and Tspace<>0 and TShowstate=0";
 
 // Ids are appended as their decimal text, date-times in the stored text form.
 [[nodiscard]] inline QString withId(QStringView head, TaskId id)

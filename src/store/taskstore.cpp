@@ -555,6 +555,11 @@ std::optional<std::vector<TaskRecord>> TaskStore::allTasksNewestFirst()
     return readAll(sql::AllTasksNewestFirst);
 }
 
+std::optional<std::vector<TaskRecord>> TaskStore::waitingWorkdayTasks()
+{
+    return readAll(sql::WaitingWorkdayTasks);
+}
+
 bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord &)> &visit)
 {
     auto stmt = m_db.prepare(sql::AllTasksNewestFirst);

@@ -103,6 +103,7 @@ public:
 
     [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();
+    [[nodiscard]] std::optional<std::vector<TaskRecord>> waitingWorkdayTasks();
     // Every task, newest added first, handed over one at a time so that no copy of the whole
     // table is ever held. False when the query fails.
     [[nodiscard]] bool forEachTaskNewestFirst(const std::function<void(const TaskRecord &)> &visit);

@@ -4,7 +4,9 @@
 #include "platform/fileopener.h"
 #include "remind/reminderresponse.h"
 #include "schedule/duescan.h"
+#include "schedule/holidaycalendar.h"
 #include "schedule/statustext.h"
+#include "schedule/workdayrefresh.h"
 #include "store/statements.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void temporaryReminderRingsOnceWhileOpen();
     void sameMinuteRingsInDueTimeOrder();
     void taskAddedAfterQuietTicksIsFound();
+    void workdayTasksFollowANewArrangement();
     void shortcutAgreesWithTheQuery();
     void clockJumps_data();
     void clockJumps();
@@ -594,6 +597,37 @@ void TestDueScan::oneTickIsOneCommit()
     QVERIFY(std::all_of(rows->begin(), rows->end(), [](const TaskRecord &r) {
         return r.TNextDotime == QStringLiteral("2024-03-13 08:00:00") && r.TShowstate == 0;
     }));
+}
+
+// A working-day task saved before the year's arrangement was known keeps 1 January 2027, a Friday;
+// once the arrangement makes it a holiday, the task moves to the next working day and does not
+// ring on the holiday. A task due in the current minute stays for the scan.
+void TestDueScan::workdayTasksFollowANewArrangement()
+{
+    HolidayCalendar::setCurrent({});
+    Program p(at(2026, 12, 31, 8, 30, 20));
+    TaskRecord clockIn
+        = task(TypeReminder, WayWorkdays, QStringLiteral("08:30"), QStringLiteral("2027-01-01 08:30:00"));
+    const TaskId waiting = p.add(clockIn);
+    clockIn.TNextDotime = QStringLiteral("2026-12-31 08:30:00");
+    const TaskId dueNow = p.add(clockIn);
+    clockIn.TNextDotime = QStringLiteral("2027-01-01 08:30:00");
+    clockIn.TuseYN = 0;
+    const TaskId disabled = p.add(clockIn);
+
+    HolidayCalendar arrangement;
+    arrangement.setYear(2027, { { QStringLiteral("元旦"), QDate(2027, 1, 1), true } });
+    HolidayCalendar::setCurrent(arrangement);
+    QVERIFY(refreshWorkdayTasks(p.store, p.clock.now()));
+
+    QCOMPARE(p.store.task(waiting)->TNextDotime, QStringLiteral("2027-01-04 08:30:00"));
+    QCOMPARE(p.store.task(dueNow)->TNextDotime, QStringLiteral("2026-12-31 08:30:00"));
+    QCOMPARE(p.store.task(disabled)->TNextDotime, QStringLiteral("2027-01-01 08:30:00"));
+
+    p.clock.advanceSeconds(SecondSpan(p.clock.now(), at(2027, 1, 1, 8, 29, 58)));
+    p.tickFor(120);
+    QVERIFY(!p.view.rings().contains(QStringLiteral("ring %1").arg(waiting)));
+    HolidayCalendar::setCurrent({});
 }
 
 QTEST_GUILESS_MAIN(TestDueScan)

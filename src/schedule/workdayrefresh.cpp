@@ -1,0 +1,36 @@
+#include "schedule/workdayrefresh.h"
+
+#include "schedule/nextoccurrence.h"
+#include "store/taskstore.h"
+
+namespace velmora {
+
+bool refreshWorkdayTasks(TaskStore &store, const WallTime &now)
+{
+    const auto tasks = store.waitingWorkdayTasks();
+    if (!tasks)
+        return false;
+    std::vector<std::pair<TaskId, WallTime>> moves;
+    for (const TaskRecord &task : *tasks) {
+        const auto stored = parseDateTime(task.TNextDotime);
+        if (!task.readable || !stored || MinuteSpan(now, *stored) < 1)
+            continue;
+        // Lead 1: the current minute is not the stored time's to give away.
+        const NextTime next = nextDueTime(task, 1, now);
+        if (next.isAt() && next.time != *stored)
+            moves.emplace_back(task.ID, next.time);
+    }
+    if (moves.empty())
+        return true;
+    if (!store.beginBatch())
+        return false;
+    for (const auto &[id, next] : moves) {
+        if (!store.reschedule(id, next)) {
+            store.rollbackBatch();
+            return false;
+        }
+    }
+    return store.commitBatch();
+}
+
+} // namespace velmora

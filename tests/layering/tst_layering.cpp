@@ -6,6 +6,7 @@
 //   platform/ui        backends that are windows  platform
 //   store              the task store           platform, store
 //   <subsystem>        logic                    platform, store, other logic
+//   sync               tasks to iCalendar       like logic; the one folder that includes libical
 //   <subsystem>/ui     windows                  all of the above and other ui folders
 //   app                the composition root     everything; nothing includes app
 //
@@ -222,6 +223,10 @@ QStringList layeringViolations(const QString &srcRoot, const QtHeaders &qt)
             else if (fromKind == Kind::Platform && toKind == Kind::Platform && from != to)
                 violations.append(where + u" — platform folders stay apart"_qs);
             edges[from].insert(to);
+        } else if (inc.target.startsWith(u"libical/"_qs)) {
+            // libical is wrapped small: the rest of the tree deals in tasks and bytes.
+            if (from != u"sync"_qs)
+                violations.append(where + u" — libical is for src/sync only"_qs);
         } else if (inc.target.startsWith(u'Q')) {
             const QString module = qt.moduleOf(inc.target);
             if (!module.isEmpty() && !allowedQtModules(fromKind).contains(module))
@@ -279,6 +284,8 @@ void TestLayering::brokenRulesAreNamed_data()
                                      << u"QtWidgets is not for logic"_qs;
     QTest::newRow("desktop services in a seam")
         << u"platform/fileopener.h"_qs << u"#include <QDesktopServices>\n"_qs << u"QtGui is not for a platform seam"_qs;
+    QTest::newRow("libical outside sync")
+        << u"schedule/duescan.cpp"_qs << u"#include <libical/ical.h>\n"_qs << u"libical is for src/sync only"_qs;
     QTest::newRow("logic in a circle") << u"schedule/duescan.cpp"_qs << u"#include \"edit/tasksave.h\"\n"_qs
                                        << u"folders include each other in a circle: edit -> schedule -> edit"_qs;
 }

@@ -23,6 +23,9 @@ expected=(
     share/velmora/Sound/无声音.WAV
     share/velmora/Sound/小鸟声.WAV
     share/velmora/Sound/音铃声.WAV
+    share/velmora/holidays/2024.json
+    share/velmora/holidays/2025.json
+    share/velmora/holidays/2026.json
     "share/applications/$id.desktop"
     "share/icons/hicolor/scalable/apps/$id.svg"
     "share/metainfo/$id.metainfo.xml"

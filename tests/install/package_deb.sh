@@ -27,6 +27,9 @@ expected=(
     usr/share/velmora/Sound/无声音.WAV
     usr/share/velmora/Sound/小鸟声.WAV
     usr/share/velmora/Sound/音铃声.WAV
+    usr/share/velmora/holidays/2024.json
+    usr/share/velmora/holidays/2025.json
+    usr/share/velmora/holidays/2026.json
     "usr/share/applications/$id.desktop"
     "usr/share/icons/hicolor/scalable/apps/$id.svg"
     "usr/share/metainfo/$id.metainfo.xml"

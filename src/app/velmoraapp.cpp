@@ -15,6 +15,9 @@
 #include "platform/trayavailability.h"
 #include "remind/ui/formring.h"
 #include "remind/ui/reminderwindows.h"
+#include "schedule/holidaycalendar.h"
+#include "schedule/holidayfiles.h"
+#include "shell/holidayupdate.h"
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
@@ -108,6 +111,8 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
 
 VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
+    // Before anything works out a due time: the working-day way consults the arrangements.
+    loadHolidays();
     m_main = new TimeMain(m_services.clock);
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
     m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
@@ -164,7 +169,17 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
             m_webStrip->load(m_versionCheck->webStripPage());
     });
     connect(m_main, &TimeMain::webStripTimeout, this, [this] { m_webStrip->reveal(m_webStripFlag); });
-    m_versionCheck->start(siteSetting(m_services.dataDir, UpdateUrlKey));
+    const QUrl updateSite = siteSetting(m_services.dataDir, UpdateUrlKey);
+    m_versionCheck->start(updateSite);
+    // The holiday arrangements of this year and the next, from the same site and as quietly.
+    if (!updateSite.isEmpty()) {
+        m_holidayUpdate = new HolidayUpdate(m_services.clock, m_services.dataDir, this);
+        connect(m_holidayUpdate, &HolidayUpdate::finished, this, [this](bool changed) {
+            if (changed)
+                holidaysChanged();
+        });
+        m_holidayUpdate->start(updateSite);
+    }
 
     // First run (the marker is written by Exit): autostart is switched on.
     (void)m_autostart.firstRun(m_services.dataDir);
@@ -351,6 +366,16 @@ void VelmoraApp::followTray()
     } else if (!m_main->isVisible()) {
         m_main->showMinimized();
     }
+}
+
+void VelmoraApp::loadHolidays()
+{
+    HolidayCalendar::setCurrent(loadHolidayCalendar(m_services.resourceDir, m_services.dataDir));
+}
+
+void VelmoraApp::holidaysChanged()
+{
+    loadHolidays();
 }
 
 void VelmoraApp::scanTick()

@@ -38,6 +38,7 @@ class PowerAction;
 class SleepMonitor;
 class TrayAvailability;
 class FormList;
+class HolidayUpdate;
 class Prompter;
 class UrlOpener;
 class VersionCheck;
@@ -164,6 +165,12 @@ Q_SIGNALS:
     void ended();
 
 private:
+    // Reads the holiday arrangements (shipped, and the data folder's copies) into
+    // HolidayCalendar::current().
+    void loadHolidays();
+    // The update replaced a year's arrangement: the calendar is read again. The one place that
+    // follows a change of the arrangements.
+    void holidaysChanged();
     [[nodiscard]] Start loadMainWindow();
     void buildMainMenu();
     [[nodiscard]] QWidget *createPanel(Panel panel, QWidget *parent);
@@ -203,6 +210,8 @@ private:
     TaskCommands *m_commands = nullptr;
     AutostartSwitch m_autostart;
     VersionCheck *m_versionCheck = nullptr;
+    // Only when the settings name an update site.
+    HolidayUpdate *m_holidayUpdate = nullptr;
     WebStrip *m_webStrip = nullptr;
     // The fetched version number; above 0 the web strip comes into view.
     qint16 m_webStripFlag = 0;

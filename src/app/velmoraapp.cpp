@@ -17,6 +17,7 @@
 #include "remind/ui/reminderwindows.h"
 #include "schedule/holidaycalendar.h"
 #include "schedule/holidayfiles.h"
+#include "schedule/workdayrefresh.h"
 #include "shell/holidayupdate.h"
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
@@ -154,6 +155,8 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_main->ShowPanel(Panel::List);
     // Marks left by a run that ended with reminder windows open are released.
     (void)m_store.clearAllMarks();
+    // Next times worked out under the arrangements of an earlier run follow the ones read now.
+    (void)refreshWorkdayTasks(m_store, m_services.clock.now());
     m_main->setVersionText(VersionText.toString());
     m_scan.setFirstScanPending(true);
     m_main->clockTick();
@@ -376,6 +379,9 @@ void VelmoraApp::loadHolidays()
 void VelmoraApp::holidaysChanged()
 {
     loadHolidays();
+    if (!refreshWorkdayTasks(m_store, m_services.clock.now()))
+        std::fprintf(stderr, "velmora: working-day tasks not moved to the new holiday arrangement: %s\n",
+            qPrintable(m_store.errorString()));
 }
 
 void VelmoraApp::scanTick()

@@ -25,6 +25,15 @@ QByteArray yearFile(int year, const QByteArray &date, bool offDay)
         + "\", \"isOffDay\": " + (offDay ? "true" : "false") + "}]}";
 }
 
+// A working-day reminder at 08:30 whose next time was worked out without `next`'s arrangement.
+TaskRecord clockIn(const QString &next)
+{
+    TaskRecord t = test::dailyTask(QStringLiteral("打卡"), next);
+    t.Tway = WayWorkdays;
+    t.Ttime = QStringLiteral("08:30");
+    return t;
+}
+
 } // namespace
 
 class TestHolidayStartup : public QObject {
@@ -51,26 +60,31 @@ void TestHolidayStartup::cleanup()
 
 void TestHolidayStartup::startupReadsTheArrangements()
 {
-    test::AppRun run(at(2026, 2, 10, 9, 0));
+    test::AppRun run(at(2026, 2, 13, 9, 0));
     // The run's folder is both the shipped one and the data folder, as a portable program's is.
     writeFile(holidayFilePath(run.dir.path(), 2026), yearFile(2026, "2026-02-14", false));
+    const TaskId task = run.add(clockIn(QStringLiteral("2026-02-16 08:30:00")));
 
     QCOMPARE(run.start(), VelmoraApp::Start::Running);
     QVERIFY(HolidayCalendar::current().knowsYear(2026));
     QVERIFY(HolidayCalendar::current().isWorkday(QDate(2026, 2, 14)));
+    // The make-up Saturday comes first.
+    QCOMPARE(run.app->store().task(task)->TNextDotime, QStringLiteral("2026-02-14 08:30:00"));
 }
 
 void TestHolidayStartup::fetchedYearIsReadAtOnce()
 {
     LocalSite site;
     site.files.insert("/site/holidays/2027.json", { yearFile(2027, "2027-02-08", true), "application/json", 200 });
-    test::AppRun run(at(2026, 12, 16, 10, 0));
+    test::AppRun run(at(2027, 2, 5, 10, 0));
     QVERIFY(WriteSetting(NetworkSection, UpdateUrlKey, site.base().toString(), run.dir.path()));
+    const TaskId task = run.add(clockIn(QStringLiteral("2027-02-08 08:30:00")));
 
     QCOMPARE(run.start(), VelmoraApp::Start::Running);
     QVERIFY(!HolidayCalendar::current().knowsYear(2027));
     QTRY_VERIFY_WITH_TIMEOUT(HolidayCalendar::current().knowsYear(2027), 5000);
     QVERIFY(!HolidayCalendar::current().isWorkday(QDate(2027, 2, 8)));
+    QCOMPARE(run.app->store().task(task)->TNextDotime, QStringLiteral("2027-02-09 08:30:00"));
     QVERIFY(QFileInfo::exists(holidayFilePath(run.dir.path(), 2027)));
 }
 

@@ -34,9 +34,10 @@
 //                  at start-up      FREQ=DAILY over the days it is active, no alarm
 //                  end date         UNTIL (end of that day)
 //                  repeats in a day BYHOUR/BYMINUTE when the day's ring times are every hour of
-//                                   a list at every minute of a list; the clamped forms then
-//                                   take as many BYSETPOS as the day has rings. Otherwise the
-//                                   rule names only the first ring of the day.
+//                                   a list at every minute of a list, except beside a clamped day
+//                                   (libical 3.0.16 applies BYSETPOS to each day once times are
+//                                   listed). Otherwise the rule names only the first ring of the
+//                                   day.
 //   VALARM         ACTION:DISPLAY at the start; none for a disabled task
 //   CREATED        Taddtime
 //
@@ -80,7 +81,9 @@ struct IcalExport {
 // become tasks when their rule maps exactly; a rule that maps only nearly (COUNT, exception
 // dates that remove nothing, a time zone, an alarm before the start) is taken when the task
 // rings exactly when the event's alarm would over the next years, and listed as adjusted;
-// anything else is skipped with its reason. An event without an alarm rings at its start.
+// anything else is skipped with its reason. Lunar rules are taken by their meaning, not by
+// that expansion: libical's Chinese calendar (ICU) puts some months a day off the official one.
+// An event without an alarm rings at its start.
 struct IcalImport {
     bool readable = false;
     QString errorString;

@@ -7,6 +7,7 @@
 #include "platform/fileopener.h"
 #include "schedule/duescan.h"
 #include "schedule/nextoccurrence.h"
+#include "schedule/workdayrefresh.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 
@@ -254,6 +255,18 @@ void BM_ClearAllMarks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClearAllMarks)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Start-up's look for working-day tasks to move to the arrangements read, right after opening;
+// none of the tasks is one, so this is the price every start pays.
+void BM_RefreshWorkdayTasks(benchmark::State &state)
+{
+    StoreFile &file = storeFile(int(state.range(0)));
+    TaskStore store(file.clock);
+    (void)store.open(file.path, "bench");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(refreshWorkdayTasks(store, file.clock.now()));
+}
+BENCHMARK(BM_RefreshWorkdayTasks)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Every task read once, newest first, as the list does each time its tab is opened, with the
 // page cache bounded to range(1) KiB (2048 is SQLite's default). A cache that holds the table

@@ -56,17 +56,24 @@ constexpr QStringView CreateFirstScanIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_startable ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
       u"and Tspace<>0";
 
+// The working-day tasks that wait, a few among many: start-up and an arrangement update look
+// at them alone.
+constexpr QStringView CreateWorkdayIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_workdays ON timedata (ID) WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
+      u"and TShowstate=0";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 4> Steps { {
+constexpr std::array<Step, 5> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
     { 4, CreateFirstScanIndex },
+    { 5, CreateWorkdayIndex },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -87,7 +94,8 @@ bool createSchema(Database &db)
     if (!db.execute(u"BEGIN"))
         return false;
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
-        && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && stampVersion(db, SchemaVersion);
+        && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
+        && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

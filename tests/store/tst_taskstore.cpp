@@ -237,6 +237,8 @@ void TestTaskStore::queriesReadOnlyTheirIndex_data()
                                 << u"USING INDEX timedata_startable (TNextDotime<?)"_s;
     QTest::newRow("list, newest first") << sql::AllTasksNewestFirst.toString() << u"USING INDEX timedata_added"_s;
     QTest::newRow("marks cleared") << sql::ClearAllMarks.toString() << u"INDEX timedata_marked"_s;
+    QTest::newRow("waiting working-day tasks")
+        << sql::WaitingWorkdayTasks.toString() << u"USING INDEX timedata_workdays"_s;
 }
 
 void TestTaskStore::queriesReadOnlyTheirIndex()
@@ -536,8 +538,8 @@ void TestTaskStore::schemaVersion_data()
 
     QTest::newRow("current") << QStringList() << store::SchemaVersion << StoreOpening::Opened;
     QTest::newRow("before the list and mark indexes") << QStringList { u"DROP INDEX timedata_added"_s,
-        u"DROP INDEX timedata_marked"_s, u"DROP INDEX timedata_startable"_s, u"PRAGMA user_version=1"_s }
-                                                      << 1 << StoreOpening::Opened;
+        u"DROP INDEX timedata_marked"_s, u"DROP INDEX timedata_startable"_s, u"DROP INDEX timedata_workdays"_s,
+        u"PRAGMA user_version=1"_s } << 1 << StoreOpening::Opened;
     // Made before versions were written, and before the due index.
     QTest::newRow("no version") << QStringList { u"DROP INDEX timedata_waiting"_s, u"PRAGMA user_version=0"_s } << 0
                                 << StoreOpening::Opened;
@@ -579,7 +581,9 @@ void TestTaskStore::schemaVersion()
             u"SELECT ID FROM timedata INDEXED BY timedata_added ORDER BY Taddtime DESC, ID"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_marked WHERE TShowstate<>0"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_startable WHERE TNextDotime<'2024' and TuseYN=1 "
-            u"and TShowstate=0 and Tspace<>0"_s }));
+            u"and TShowstate=0 and Tspace<>0"_s,
+            u"SELECT ID FROM timedata INDEXED BY timedata_workdays WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
+            u"and TShowstate=0"_s }));
     TaskStore again(clock);
     QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(again.fileVersion(), store::SchemaVersion);

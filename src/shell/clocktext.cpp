@@ -1,6 +1,7 @@
 #include "shell/clocktext.h"
 
 #include "platform/uitext.h"
+#include "schedule/lunarday.h"
 
 #include <array>
 
@@ -41,8 +42,11 @@ QString clockCaption(QStringView version, const WallTime &now)
 QString trayTip(const WallTime &now)
 {
     //: The tray icon's tip: date, weekday
-    return QCoreApplication::translate("velmora", "Velmora:%1 %2")
-        .arg(shortDateText(now.date()), weekdayName(now.date()));
+    QString tip = QCoreApplication::translate("velmora", "Velmora:%1 %2")
+                      .arg(shortDateText(now.date()), weekdayName(now.date()));
+    if (const QString lunar = lunarDayCaption(now.date()); !lunar.isEmpty())
+        tip += u'\n' + lunar;
+    return tip;
 }
 
 } // namespace velmora

@@ -15,7 +15,7 @@ namespace velmora {
 
 // "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
 [[nodiscard]] QString clockCaption(QStringView version, const WallTime &now);
-// "Velmora:2024-5-6 星期一"
+// "Velmora:2024-5-6 星期一" and, on a second line, the lunar day: "农历三月廿八".
 [[nodiscard]] QString trayTip(const WallTime &now);
 
 } // namespace velmora

@@ -303,7 +303,7 @@ void TestStartup::loadReleasesMarksAndShowsTheClock()
     app->mainWindow()->clockTick();
     QCOMPARE(app->mainWindow()->clockCaptionText(), QStringLiteral("Velmora 1.02 - 今天星期二 2024-5-7 0:05:12"));
     QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips[0][0].toString(), QStringLiteral("Velmora:2024-5-7 星期二"));
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("Velmora:2024-5-7 星期二\n农历三月廿九"));
 }
 
 void TestStartup::exitAnsweredNoChangesNothing()

@@ -1,4 +1,4 @@
-// The clock caption and the tray tip.
+// The clock caption and the tray tip, whose second line is the lunar day.
 
 #include "shell/clocktext.h"
 #include "support/testsupport.h"
@@ -23,10 +23,13 @@ void TestClockText::texts_data()
     QTest::addColumn<QString>("tip");
 
     QTest::newRow("Monday morning") << at(2024, 5, 6, 9, 5, 12) << "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
-                                    << "Velmora:2024-5-6 星期一";
+                                    << "Velmora:2024-5-6 星期一\n农历三月廿八";
     QTest::newRow("Sunday, two-digit parts")
         << at(2024, 12, 29, 23, 59, 59) << "Velmora 1.02 - 今天星期日 2024-12-29 23:59:59"
-        << "Velmora:2024-12-29 星期日";
+        << "Velmora:2024-12-29 星期日\n农历冬月廿九";
+    QTest::newRow("after the lunar table: one line")
+        << at(2101, 6, 1, 8, 0, 0) << "Velmora 1.02 - 今天星期三 2101-6-1 8:00:00"
+        << "Velmora:2101-6-1 星期三";
 }
 
 void TestClockText::texts()

@@ -1,5 +1,5 @@
 // The skinned main window and the tray menu: panel switching with the editor mode, the button
-// pictures, the title drag, and the menu items.
+// pictures, the title drag, the lunar day, and the menu items.
 
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora;
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void trayMenuItemsInOrder();
     void listMenuItemShowsHiddenWindow();
     void toggleTwiceRestores();
+    void lunarDayBesideTheClock();
+    void lunarDayTurnsAtMidnightWhileHidden();
     void snapshot();
 };
 
@@ -207,6 +211,50 @@ void TestTimeMain::toggleTwiceRestores()
     QVERIFY(main->isVisible());
     QVERIFY(!main->isMinimized());
     QCOMPARE(main->markedShown(), true);
+}
+
+// The day's lunar text has a place of its own: inside the window, clear of every other text,
+// button and the panel, and wide enough for the longest day (a festival on a solar term).
+void TestTimeMain::lunarDayBesideTheClock()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QCOMPARE(main->lunarDayText(), QStringLiteral("农历三月廿八"));
+
+    auto *lunar = main->findChild<QLabel *>(QStringLiteral("LunarDay"));
+    QVERIFY(lunar);
+    QVERIFY(lunar->isVisible());
+    QVERIFY(main->rect().contains(lunar->geometry()));
+    QVERIFY(!lunar->geometry().intersects(QRect(TimeMain::PanelOffset, main->currentPanel()->size())));
+    for (const char *name : { "Label1", "Label2", "AddEdit", "BlueTileImage", "Image1_2", "Image1_3" })
+        QVERIFY2(!lunar->geometry().intersects(child(main, name)->geometry()), name);
+    for (MainButton b : { MainButton::Minimise, MainButton::Hide, MainButton::List, MainButton::Add })
+        QVERIFY(!lunar->geometry().intersects(main->button(b)->geometry()));
+
+    run.clock.setNow(at(2019, 2, 19, 12, 0, 0));
+    main->clockTick();
+    QCOMPARE(main->lunarDayText(), QStringLiteral("农历正月十五　元宵节　雨水"));
+    QVERIFY(lunar->fontMetrics().horizontalAdvance(lunar->text()) <= lunar->width());
+}
+
+// Hidden in the tray, the window's day texts turn at the program's midnight look, with no timer of
+// their own: the label and the tip's second line.
+void TestTimeMain::lunarDayTurnsAtMidnightWhileHidden()
+{
+    Run run;
+    run.clock.setNow(at(2024, 5, 6, 23, 59, 30));
+    QCOMPARE(run.app->start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QVERIFY(!main->isVisible());
+    QCOMPARE(main->lunarDayText(), QStringLiteral("农历三月廿八"));
+
+    QSignalSpy tips(main, &TimeMain::trayTipChanged);
+    run.clock.advanceSeconds(31);
+    Q_EMIT run.app->waker().lookNow();
+    QCOMPARE(main->lunarDayText(), QStringLiteral("农历三月廿九"));
+    QVERIFY(!tips.isEmpty());
+    QCOMPARE(tips.last()[0].toString(), QStringLiteral("Velmora:2024-5-7 星期二\n农历三月廿九"));
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves a picture of the main window with a few tasks.

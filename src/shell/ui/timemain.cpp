@@ -1,6 +1,7 @@
 #include "shell/ui/timemain.h"
 
 #include "platform/clock.h"
+#include "schedule/lunarday.h"
 #include "shell/clocktext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
@@ -12,6 +13,9 @@
 namespace velmora {
 
 namespace {
+
+// Right of the tabs and left of the clock picture, level with the clock's centre.
+constexpr QRect LunarDayArea = twipsRect(3600, 780, 4110, 300);
 
 QLabel *makeLabel(const QString &text, QPoint pos, bool bold, QWidget *parent, const char *name)
 {
@@ -98,6 +102,12 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     }
 
     makeLabel(tr("Velmora:合理帮您安排各种事务!"), twipsPoint(240, 7185), false, this, "Label2");
+
+    // Beside the clock picture, in the strip's free space right of the tabs; right-aligned so the
+    // day's text ends by the clock whatever its length.
+    m_lunarLabel = makeLabel(QString(), QPoint(), false, this, "LunarDay");
+    m_lunarLabel->setGeometry(LunarDayArea);
+    m_lunarLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_clockTimer.setParent(this);
     m_webStripTimer.setParent(this);
@@ -197,12 +207,26 @@ QString TimeMain::clockCaptionText() const
     return m_clockLabel->text();
 }
 
+QString TimeMain::lunarDayText() const
+{
+    return m_lunarLabel->text();
+}
+
 void TimeMain::clockTick()
 {
     const WallTime now = m_clock.now();
     m_clockLabel->setText(clockCaption(m_versionText, now));
     m_clockLabel->adjustSize();
+    showLunarDay(now.date());
     Q_EMIT trayTipChanged(trayTip(now));
+}
+
+void TimeMain::showLunarDay(QDate today)
+{
+    if (today == m_lunarDay)
+        return;
+    m_lunarDay = today;
+    m_lunarLabel->setText(lunarDayCaption(today));
 }
 
 void TimeMain::ShowPanel(Panel panel)

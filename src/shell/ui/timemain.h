@@ -3,6 +3,7 @@
 #include "platform/uitext.h"
 #include "shell/ui/panelhost.h"
 
+#include <QDate>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -28,7 +29,8 @@ inline constexpr QStringView EditorModeAddCaption = u"" QT_TRANSLATE_NOOP("velmo
 inline constexpr QStringView EditorModeModifyCaption = u"" QT_TRANSLATE_NOOP("velmora", "修改任务");
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
-// buttons, the slogan, the panel area, the seconds clock and the web strip's timer.
+// buttons, the lunar day beside the clock picture, the slogan, the panel area, the seconds clock
+// and the web strip's timer.
 class TimeMain : public QWidget, public PanelHost {
     Q_OBJECT
 
@@ -54,6 +56,8 @@ public:
     void bringForward();
 
     [[nodiscard]] QString clockCaptionText() const;
+    // "农历冬月廿六", with the day's festival and solar term; empty outside the lunar table.
+    [[nodiscard]] QString lunarDayText() const;
 
     // Builds a panel; the main window owns and places it.
     using PanelFactory = std::function<QWidget *(Panel panel, QWidget *parent)>;
@@ -76,7 +80,8 @@ public:
     static constexpr QPoint PanelOffset { 15, 94 };
 
 public Q_SLOTS:
-    // One clock tick: caption and tray tip. The program calls it at midnight too, for the tip.
+    // One clock tick: caption, lunar day and tray tip. The program calls it at midnight too, for
+    // the day's texts, so they change while the window is hidden without a timer of their own.
     void clockTick();
 
 Q_SIGNALS:
@@ -98,12 +103,16 @@ private:
     // The seconds clock runs while the window can be seen, its ticks just after each second turns.
     void followVisibility();
     void scheduleClockTick();
+    void showLunarDay(QDate today);
 
     const Clock &m_clock;
     // Parsed once, drawn once at the screen's scale; paints (the seconds clock) copy the picture.
     QSvgRenderer m_background { QStringLiteral(":/skin/main_background.svg") };
     QPixmap m_backgroundPicture;
     QLabel *m_clockLabel = nullptr;
+    QLabel *m_lunarLabel = nullptr;
+    // The day the lunar label shows: its text changes once a day, not at each tick.
+    QDate m_lunarDay;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;
     std::array<PictureButton *, 5> m_buttons {};

@@ -12,7 +12,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-    libsqlcipher-dev libical-dev python3-icalendar
+    libsqlcipher-dev libical-dev python3-icalendar radicale
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     python3-dbusmock python3-lunardate
     fonts-wqy-microhei

@@ -1,0 +1,112 @@
+#pragma once
+
+// A CalDAV server of its own for each test that needs one: Radicale on 127.0.0.1 with its
+// storage in a temporary folder and one user in an htpasswd file, stopped when the fixture goes.
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace velmora::test {
+
+class Radicale {
+public:
+    static constexpr QStringView User = u"alice";
+    static constexpr QStringView Password = u"KW_CopperKettle7";
+
+    // Started at once; ok() says whether it answers.
+    Radicale()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            return;
+        m_port = probe.serverPort();
+        probe.close();
+        // Plain passwords: the file lives in a private temporary folder and the server listens
+        // on this machine only; a hashed scheme would need an extra package for nothing.
+        if (!writeText(u"users", User.toString() + u':' + Password.toString() + u'\n'))
+            return;
+        const QString config
+            = QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+                             "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
+                             "htpasswd_encryption = plain\ndelay = 0\n"
+                             "[rights]\ntype = owner_only\n"
+                             "[storage]\nfilesystem_folder = %3\n"
+                             "[web]\ntype = none\n"
+                             "[logging]\nlevel = error\nmask_passwords = True\n")
+                  .arg(m_port)
+                  .arg(m_dir.filePath(QStringLiteral("users")), m_dir.filePath(QStringLiteral("store")));
+        if (!writeText(u"config", config))
+            return;
+        start();
+    }
+    ~Radicale() { stop(); }
+    Radicale(const Radicale &) = delete;
+    Radicale &operator=(const Radicale &) = delete;
+
+    [[nodiscard]] bool ok() const { return m_process.state() == QProcess::Running && m_answers; }
+    [[nodiscard]] QString errorOutput() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+    // The address of a calendar (existing or not) of the user.
+    [[nodiscard]] QUrl calendarUrl(const QString &name = QStringLiteral("tasks")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2/%3/").arg(m_port).arg(User, name));
+    }
+    [[nodiscard]] quint16 port() const { return m_port; }
+
+    // Starts the server again on the same port and storage, after stop().
+    bool start()
+    {
+        m_answers = false;
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments({ QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
+            m_dir.filePath(QStringLiteral("config")) });
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200)) {
+                m_answers = true;
+                return true;
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // Ends the server as a service stop would; what it stored stays.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        m_answers = false;
+    }
+
+private:
+    bool writeText(QStringView name, const QString &text)
+    {
+        QFile file(m_dir.filePath(name.toString()));
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_answers = false;
+};
+
+} // namespace velmora::test

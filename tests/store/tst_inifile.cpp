@@ -3,6 +3,7 @@
 // stands in its place without hanging, filling memory or destroying it.
 
 #include "store/inifile.h"
+#include "support/stderrcapture.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ using namespace velmora;
 using namespace std::chrono_literals;
 using velmora::test::fileHash;
 using velmora::test::readFile;
+using velmora::test::StderrCapture;
 using velmora::test::writeFile;
 
 namespace {
@@ -52,39 +54,6 @@ QByteArray pathState(const QString &path)
         state += ' ' + fileHash(path).toHex();
     return state;
 }
-
-// This process's standard error, sent to a file for as long as the object lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        QVERIFY(m_file.open());
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        QVERIFY(m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) >= 0);
-    }
-    ~StderrCapture() { restore(); }
-
-    [[nodiscard]] QByteArray text()
-    {
-        restore();
-        return readFile(m_file.fileName());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // The call's result, from a thread of its own. A call still running after `limit` would block
 // on a FIFO or read /dev/zero for ever, so the test process stops there with the reason

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora {
 
@@ -59,6 +60,23 @@ CalDavError errorOfStatus(int status)
 CalDavResult failure(CalDavError error, int status, QString message = {})
 {
     return { error, status, message.isEmpty() ? calDavErrorText(error, status) : std::move(message) };
+}
+
+// The multistatus of an answer that succeeded; nothing, with `result` saying why, when the answer
+// failed or its body is not a multistatus that `fits`.
+template<typename Result>
+std::optional<caldavxml::Multistatus> multistatusOf(const CalDavResult &answered, const QByteArray &body,
+    Result &result, bool (*fits)(const caldavxml::Multistatus &) = nullptr)
+{
+    static_cast<CalDavResult &>(result) = answered;
+    if (!answered.ok())
+        return std::nullopt;
+    caldavxml::Multistatus multistatus = caldavxml::parseMultistatus(body);
+    if (!multistatus.valid || (fits && !fits(multistatus))) {
+        static_cast<CalDavResult &>(result) = failure(CalDavError::BadResponse, answered.httpStatus);
+        return std::nullopt;
+    }
+    return multistatus;
 }
 
 // A strong ETag: a weak one cannot make a write conditional.
@@ -348,18 +366,12 @@ void CalDavClient::listEtags(std::function<void(const CalDavEtagList &)> done)
         caldavxml::etagPropfind() };
     send(std::move(request), [this, done = std::move(done)](const Answer &answer) {
         CalDavEtagList result;
-        static_cast<CalDavResult &>(result) = answer.result;
-        if (!answer.result.ok()) {
+        const auto multistatus = multistatusOf(answer.result, answer.body, result);
+        if (!multistatus) {
             done(result);
             return;
         }
-        const caldavxml::Multistatus multistatus = caldavxml::parseMultistatus(answer.body);
-        if (!multistatus.valid) {
-            static_cast<CalDavResult &>(result) = failure(CalDavError::BadResponse, answer.result.httpStatus);
-            done(result);
-            return;
-        }
-        for (const caldavxml::Response &response : multistatus.responses) {
+        for (const caldavxml::Response &response : multistatus->responses) {
             const QUrl member = resolve(response.href);
             if (!member.isEmpty() && response.hasEtag && !response.isCollection)
                 result.resources.append({ hrefOf(member), response.etag });
@@ -392,20 +404,14 @@ void CalDavClient::multiget(const QStringList &hrefs, std::function<void(const C
         caldavxml::multiget(wanted) };
     send(std::move(request), [this, wanted, done = std::move(done)](const Answer &answer) {
         CalDavMultiget result;
-        static_cast<CalDavResult &>(result) = answer.result;
-        if (!answer.result.ok()) {
-            done(result);
-            return;
-        }
-        const caldavxml::Multistatus multistatus = caldavxml::parseMultistatus(answer.body);
-        if (!multistatus.valid) {
-            static_cast<CalDavResult &>(result) = failure(CalDavError::BadResponse, answer.result.httpStatus);
+        const auto multistatus = multistatusOf(answer.result, answer.body, result);
+        if (!multistatus) {
             done(result);
             return;
         }
         QSet<QString> found;
         const QSet<QString> asked(wanted.cbegin(), wanted.cend());
-        for (const caldavxml::Response &response : multistatus.responses) {
+        for (const caldavxml::Response &response : multistatus->responses) {
             const QUrl member = resolve(response.href);
             const QString href = member.isEmpty() ? QString() : hrefOf(member);
             // Only what was asked for: a server's extra answers are not the caller's to take.
@@ -454,18 +460,13 @@ void CalDavClient::propfindEtag(const QString &href, std::function<void(const Ca
         caldavxml::etagPropfind() };
     send(std::move(request), [done = std::move(done)](const Answer &answer) {
         CalDavPutResult result;
-        static_cast<CalDavResult &>(result) = answer.result;
-        if (!answer.result.ok()) {
+        const auto multistatus = multistatusOf(answer.result, answer.body, result,
+            [](const caldavxml::Multistatus &m) { return m.responses.size() == 1 && m.responses.first().hasEtag; });
+        if (!multistatus) {
             done(result);
             return;
         }
-        const caldavxml::Multistatus multistatus = caldavxml::parseMultistatus(answer.body);
-        if (!multistatus.valid || multistatus.responses.size() != 1 || !multistatus.responses.first().hasEtag) {
-            static_cast<CalDavResult &>(result) = failure(CalDavError::BadResponse, answer.result.httpStatus);
-            done(result);
-            return;
-        }
-        result.etag = multistatus.responses.first().etag;
+        result.etag = multistatus->responses.first().etag;
         done(result);
     });
 }

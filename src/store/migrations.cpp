@@ -62,18 +62,33 @@ constexpr QStringView CreateWorkdayIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_workdays ON timedata (ID) WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
       u"and TShowstate=0";
 
+// Every task's identity beyond this store and what was last sent of it. The task's UID is made
+// when first needed and kept; revision counts the user's edits, synced_revision the last one
+// another calendar has, so revision>synced_revision is a change still to send. A deleted task
+// keeps its row (task_id NULL, deleted=1) until its deletion has been sent.
+constexpr QStringView CreateSyncTable = u"CREATE TABLE IF NOT EXISTS sync_items ("
+                                        u"task_id INTEGER UNIQUE, "
+                                        u"uid TEXT PRIMARY KEY NOT NULL, "
+                                        u"etag TEXT, "
+                                        u"revision INTEGER NOT NULL DEFAULT 1, "
+                                        u"synced_revision INTEGER NOT NULL DEFAULT 0, "
+                                        u"deleted INTEGER NOT NULL DEFAULT 0)";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 5> Steps { {
+constexpr std::array<Step, 6> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
     { 4, CreateFirstScanIndex },
     { 5, CreateWorkdayIndex },
+    // The tasks of an older file get their UIDs when first needed, not here: a step is one
+    // statement, and a UID made in SQL would not be the program's own form.
+    { 6, CreateSyncTable },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -95,7 +110,7 @@ bool createSchema(Database &db)
         return false;
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
         && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
-        && stampVersion(db, SchemaVersion);
+        && db.execute(CreateSyncTable) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

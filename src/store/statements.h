@@ -69,6 +69,46 @@ inline constexpr QStringView AllTasksByIdDesc = u"SELECT * FROM timedata order b
 inline constexpr QStringView WaitingWorkdayTasks
     = u"SELECT * FROM timedata where Tway=7 and TuseYN=1 and Tspace<>0 and TShowstate=0";
 
+// Sync bookkeeping (the table sync_items). ?1 a task's ID: a user's edit counts once more, or,
+// when the task has no row yet, as its first (?2 the UID made for it).
+inline constexpr QStringView CountEdit = u"UPDATE sync_items SET revision=revision+1 WHERE task_id=?1";
+inline constexpr QStringView CountFirstEdit = u"INSERT INTO sync_items (task_id, uid, revision) VALUES (?1, ?2, 1)";
+// A deleted task's row stays, as a deletion still to send. ?1 the task's ID.
+inline constexpr QStringView TombstoneTask
+    = u"UPDATE sync_items SET task_id=NULL, deleted=1, revision=revision+1 WHERE task_id=?1";
+// Rows whose task went without the store (a raw write) are deletions as well.
+inline constexpr QStringView TombstoneOrphans = u"UPDATE sync_items SET task_id=NULL, deleted=1, "
+                                                u"revision=revision+1 WHERE task_id IS NOT NULL AND "
+                                                u"task_id NOT IN (SELECT ID FROM timedata)";
+inline constexpr QStringView TasksWithoutUid
+    = u"SELECT ID FROM timedata WHERE ID NOT IN (SELECT task_id FROM sync_items WHERE task_id IS NOT NULL)";
+// ?1 a task's ID, ?2 a fresh UID: the row of a task that has none yet, counted as never sent.
+inline constexpr QStringView GiveUid = u"INSERT OR IGNORE INTO sync_items (task_id, uid, revision) VALUES (?1, ?2, 1)";
+inline constexpr QStringView UidOfTask = u"SELECT uid FROM sync_items WHERE task_id=?1";
+inline constexpr QStringView TasksWithUidsNewestFirst
+    = u"SELECT timedata.*, sync_items.uid AS sync_uid FROM timedata JOIN sync_items ON sync_items.task_id=timedata.ID "
+      u"order by Taddtime DESC, ID";
+inline constexpr QStringView PendingSyncItems
+    = u"SELECT uid, task_id, etag, revision, deleted FROM sync_items WHERE revision>synced_revision ORDER BY uid";
+// ?1 the UID, ?2 the revision that went out, ?3 the other side's ETag.
+inline constexpr QStringView MarkSynced = u"UPDATE sync_items SET synced_revision=max(synced_revision, ?2), etag=?3 "
+                                          u"WHERE uid=?1 AND revision>=?2";
+inline constexpr QStringView ForgetSentDeletion
+    = u"DELETE FROM sync_items WHERE uid=?1 AND deleted=1 AND revision<=synced_revision";
+inline constexpr QStringView SyncItemByUid = u"SELECT task_id FROM sync_items WHERE uid=?1";
+inline constexpr QStringView DeleteSyncItem = u"DELETE FROM sync_items WHERE uid=?1";
+// ?1 the task's ID, ?2 its UID, ?3 the other side's ETag.
+inline constexpr QStringView LinkUserChange
+    = u"UPDATE sync_items SET task_id=?1, deleted=0, revision=revision+1 WHERE uid=?2";
+inline constexpr QStringView LinkRemoteChange
+    = u"UPDATE sync_items SET task_id=?1, deleted=0, etag=?3, revision=revision+1, synced_revision=revision+1 "
+      u"WHERE uid=?2";
+inline constexpr QStringView InsertUserChange = u"INSERT INTO sync_items (task_id, uid, revision) VALUES (?1, ?2, 1)";
+inline constexpr QStringView InsertRemoteChange
+    = u"INSERT INTO sync_items (task_id, uid, etag, revision, synced_revision) VALUES (?1, ?2, ?3, 1, 1)";
+inline constexpr QStringView TombstoneUid
+    = u"UPDATE sync_items SET task_id=NULL, deleted=1, revision=revision+1 WHERE uid=?1";
+
 // Ids are appended as their decimal text, date-times in the stored text form.
 [[nodiscard]] inline QString withId(QStringView head, TaskId id)
 {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <limits>
@@ -594,6 +595,44 @@ std::optional<std::vector<TaskRecord>> TaskStore::readRows(store::Statement &stm
 
 std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 {
+    if (!beginEdit())
+        return std::nullopt;
+    auto id = insertRow(task);
+    if (id && !countEdit(*id))
+        id.reset();
+    if (!endEdit(id.has_value()))
+        return std::nullopt;
+    return id;
+}
+
+bool TaskStore::updateTask(const TaskRecord &task)
+{
+    return beginEdit() && endEdit(updateRow(task) && countEdit(task.ID));
+}
+
+bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
+{
+    forgetEarliestDue();
+    noteDueTimeWritten(nextDoTime);
+    if (!beginEdit())
+        return false;
+    auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
+    const bool ok
+        = ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
+        && m_db.changes() == 1 && countEdit(id);
+    return endEdit(ok);
+}
+
+bool TaskStore::deleteTask(TaskId id)
+{
+    if (!beginEdit())
+        return false;
+    auto tombstone = m_db.prepare(sql::TombstoneTask);
+    return endEdit(deleteRow(id) && ran(tombstone.bind(1, id) && runToEnd(tombstone)));
+}
+
+std::optional<TaskId> TaskStore::insertRow(const TaskRecord &task)
+{
     forgetEarliestDue();
     noteDueTimeWritten(task.TNextDotime);
     auto stmt = m_db.prepare(InsertTask);
@@ -602,7 +641,7 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
     return m_db.lastInsertId();
 }
 
-bool TaskStore::updateTask(const TaskRecord &task)
+bool TaskStore::updateRow(const TaskRecord &task)
 {
     forgetEarliestDue();
     noteDueTimeWritten(task.TNextDotime);
@@ -610,16 +649,7 @@ bool TaskStore::updateTask(const TaskRecord &task)
     return ran(bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt)) && m_db.changes() == 1;
 }
 
-bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
-{
-    forgetEarliestDue();
-    noteDueTimeWritten(nextDoTime);
-    auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
-    return ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
-        && m_db.changes() == 1;
-}
-
-bool TaskStore::deleteTask(TaskId id)
+bool TaskStore::deleteRow(TaskId id)
 {
     forgetEarliestDue();
     auto stmt = m_db.prepare(u"DELETE FROM timedata WHERE ID=?1");
@@ -627,6 +657,215 @@ bool TaskStore::deleteTask(TaskId id)
         return false;
     release(id);
     return true;
+}
+
+bool TaskStore::beginEdit()
+{
+    // Inside a batch a savepoint, so that a failed edit leaves the batch's other writes alone.
+    return ran(m_db.execute(m_inBatch ? u"SAVEPOINT user_edit" : u"BEGIN IMMEDIATE"));
+}
+
+bool TaskStore::endEdit(bool ok)
+{
+    if (m_inBatch) {
+        if (!ok)
+            (void)m_db.execute(u"ROLLBACK TO user_edit");
+        return ran(m_db.execute(u"RELEASE user_edit")) && ok;
+    }
+    if (ok && ran(m_db.execute(u"COMMIT")))
+        return true;
+    (void)m_db.execute(u"ROLLBACK");
+    forgetEarliestDue();
+    return false;
+}
+
+bool TaskStore::countEdit(TaskId id)
+{
+    auto count = m_db.prepare(sql::CountEdit);
+    if (!ran(count.bind(1, id) && runToEnd(count)))
+        return false;
+    if (m_db.changes() > 0)
+        return true;
+    auto first = m_db.prepare(sql::CountFirstEdit);
+    return ran(
+        first.bind(1, id) && first.bind(2, QUuid::createUuid().toString(QUuid::WithoutBraces)) && runToEnd(first));
+}
+
+bool TaskStore::giveMissingUids()
+{
+    std::vector<TaskId> missing;
+    {
+        auto stmt = m_db.prepare(sql::TasksWithoutUid);
+        store::Statement::Step step;
+        while ((step = stmt.step()) == store::Statement::Step::Row)
+            missing.push_back(stmt.integer(0));
+        if (!ran(stmt.isValid() && step == store::Statement::Step::Done))
+            return false;
+    }
+    // Otherwise only the orphans, which a raw write may have left; usually none.
+    if (missing.empty())
+        return ran(m_db.execute(sql::TombstoneOrphans));
+    if (!beginEdit())
+        return false;
+    auto give = m_db.prepare(sql::GiveUid);
+    bool ok = give.isValid();
+    for (const TaskId id : missing) {
+        if (!ok)
+            break;
+        ok = give.reset() && give.bind(1, id) && give.bind(2, QUuid::createUuid().toString(QUuid::WithoutBraces))
+            && runToEnd(give);
+    }
+    return endEdit(ran(ok) && ran(m_db.execute(sql::TombstoneOrphans)));
+}
+
+std::optional<QString> TaskStore::uidOf(TaskId id)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            auto stmt = m_db.prepare(sql::UidOfTask);
+            if (!ran(stmt.bind(1, id)))
+                return std::nullopt;
+            const auto step = stmt.step();
+            if (step == store::Statement::Step::Row)
+                return stmt.text(0);
+            if (step == store::Statement::Step::Error || attempt > 0 || !task(id))
+                return std::nullopt;
+        }
+        if (!giveMissingUids())
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::pair<QString, TaskRecord>>> TaskStore::tasksWithUids()
+{
+    if (!giveMissingUids())
+        return std::nullopt;
+    auto stmt = m_db.prepare(sql::TasksWithUidsNewestFirst);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    const TaskColumns columns = TaskColumns::of(stmt);
+    const int uidColumn = stmt.columnIndex(u"sync_uid");
+    std::vector<std::pair<QString, TaskRecord>> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row)
+        out.emplace_back(stmt.text(uidColumn), readTaskRecord(stmt, columns));
+    if (!ran(step == store::Statement::Step::Done))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<SyncItem>> TaskStore::pendingChanges()
+{
+    if (!giveMissingUids())
+        return std::nullopt;
+    auto stmt = m_db.prepare(sql::PendingSyncItems);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    std::vector<SyncItem> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row) {
+        SyncItem item;
+        item.uid = stmt.text(0);
+        item.etag = stmt.text(2);
+        item.revision = stmt.integer(3);
+        item.deleted = stmt.integer(4) != 0;
+        if (!item.deleted && !stmt.isNull(1)) {
+            item.task = task(stmt.integer(1));
+            if (!item.task)
+                return std::nullopt;
+        }
+        out.push_back(std::move(item));
+    }
+    if (!ran(step == store::Statement::Step::Done))
+        return std::nullopt;
+    return out;
+}
+
+bool TaskStore::markSynced(const QString &uid, qint64 revision, const QString &etag)
+{
+    if (!beginEdit())
+        return false;
+    auto mark = m_db.prepare(sql::MarkSynced);
+    auto forget = m_db.prepare(sql::ForgetSentDeletion);
+    const bool ok = ran(mark.bind(1, uid) && mark.bind(2, revision) && mark.bind(3, etag) && runToEnd(mark))
+        && ran(forget.bind(1, uid) && runToEnd(forget));
+    return endEdit(ok);
+}
+
+std::optional<AppliedChanges> TaskStore::applyChanges(const std::vector<IncomingTask> &changes, ChangeOrigin origin)
+{
+    if (!beginEdit())
+        return std::nullopt;
+    AppliedChanges applied;
+    bool ok = true;
+    for (const IncomingTask &change : changes) {
+        if (!(ok = applyOne(change, origin, applied)))
+            break;
+    }
+    if (!endEdit(ok))
+        return std::nullopt;
+    return applied;
+}
+
+bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied)
+{
+    const QString uid = change.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : change.uid;
+    bool known = false;
+    std::optional<TaskId> existing;
+    {
+        auto find = m_db.prepare(sql::SyncItemByUid);
+        if (!ran(find.bind(1, uid)))
+            return false;
+        const auto step = find.step();
+        if (step == store::Statement::Step::Error)
+            return ran(false);
+        known = step == store::Statement::Step::Row;
+        if (known && !find.isNull(0))
+            existing = find.integer(0);
+    }
+    if (existing && !task(*existing))
+        existing.reset(); // its row went by a raw write: the task comes back as new
+
+    if (!change.task) {
+        applied.ids.append(0);
+        if (!known)
+            return true; // never here: nothing to delete
+        if (existing) {
+            if (!deleteRow(*existing))
+                return false;
+            ++applied.deleted;
+        }
+        // A deletion that came from elsewhere needs no sending back.
+        auto mark = m_db.prepare(origin == ChangeOrigin::User ? sql::TombstoneUid : sql::DeleteSyncItem);
+        return ran(mark.bind(1, uid) && runToEnd(mark));
+    }
+
+    TaskRecord row = *change.task;
+    TaskId id = 0;
+    if (existing) {
+        const auto stored = task(*existing);
+        if (!stored)
+            return false;
+        row.ID = *existing;
+        if (!updateRow(row))
+            return false;
+        id = *existing;
+        ++applied.updated;
+    } else {
+        row.TShowstate = 0;
+        const auto inserted = insertRow(row);
+        if (!inserted)
+            return false;
+        id = *inserted;
+        ++applied.inserted;
+    }
+    applied.ids.append(id);
+
+    const bool remote = origin == ChangeOrigin::Remote;
+    auto link = m_db.prepare(known ? (remote ? sql::LinkRemoteChange : sql::LinkUserChange)
+                                   : (remote ? sql::InsertRemoteChange : sql::InsertUserChange));
+    return ran(link.bind(1, id) && link.bind(2, uid) && (!remote || link.bind(3, change.etag)) && runToEnd(link));
 }
 
 } // namespace velmora

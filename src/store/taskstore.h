@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -49,6 +50,34 @@ enum class StoreWrite {
     Scan, // a due task's mark or next due time
     Answer, // the next due time after a reminder was acknowledged
     Snooze, // a snoozed reminder's new time
+};
+
+// A task's place in the calendars it is shared with.
+struct SyncItem {
+    QString uid;
+    QString etag; // the server's version of what was last sent or received; empty: never
+    qint64 revision = 0; // counts the user's edits
+    bool deleted = false;
+    std::optional<TaskRecord> task; // as stored; none for a deletion
+};
+
+// A task that comes from elsewhere, known by its UID: a calendar file, another calendar.
+struct IncomingTask {
+    QString uid; // empty: a new task with a fresh UID
+    std::optional<TaskRecord> task; // none: the task was deleted there
+    QString etag; // remote changes only
+};
+
+enum class ChangeOrigin {
+    User, // the user brought it in (a file): a change to send like any edit
+    Remote, // another calendar has it already: nothing to send back
+};
+
+struct AppliedChanges {
+    int inserted = 0;
+    int updated = 0;
+    int deleted = 0;
+    QList<TaskId> ids; // the task each incoming one became; 0 for a deletion
 };
 
 // The task table: the one connection (TaskDatabase) and every statement the program issues
@@ -123,6 +152,23 @@ public:
     [[nodiscard]] bool setEnabled(TaskId id, bool enabled, const QString &nextDoTime);
     [[nodiscard]] bool deleteTask(TaskId id);
 
+    // Sync bookkeeping. Only the user's own edits above (insert, update, enable, delete) are
+    // changes to send: the scan's marks and due times are this machine's own state.
+    //
+    // The task's UID, made and kept on first asking.
+    [[nodiscard]] std::optional<QString> uidOf(TaskId id);
+    // Every stored task with its UID, newest added first; tasks without one get theirs now.
+    [[nodiscard]] std::optional<std::vector<std::pair<QString, TaskRecord>>> tasksWithUids();
+    // What changed since the last sync, deletions included; every task gets its UID first.
+    [[nodiscard]] std::optional<std::vector<SyncItem>> pendingChanges();
+    // The item went out at `revision` and the other side calls it `etag`. An edit made since stays
+    // pending; a deletion that went out is forgotten.
+    [[nodiscard]] bool markSynced(const QString &uid, qint64 revision, const QString &etag);
+    // Inserts, rewrites (by UID) and deletes in one transaction: all of them or, on any failure,
+    // none. A rewritten task keeps its ID, Taddtime and mark; the caller sets TNextDotime.
+    [[nodiscard]] std::optional<AppliedChanges> applyChanges(
+        const std::vector<IncomingTask> &changes, ChangeOrigin origin);
+
     // Raw access (integrity checks, maintenance). Anything written this way is seen by the
     // next due query, because handing out the connection forgets what the store knew.
     [[nodiscard]] store::Database &database();
@@ -132,6 +178,15 @@ private:
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readRows(store::Statement &stmt);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readDue(bool firstScan);
     [[nodiscard]] bool write(const QString &sql);
+    // A user's edit and its sync bookkeeping, together or not at all; nests inside a batch.
+    [[nodiscard]] bool beginEdit();
+    [[nodiscard]] bool endEdit(bool ok);
+    [[nodiscard]] bool countEdit(TaskId id);
+    [[nodiscard]] bool giveMissingUids();
+    [[nodiscard]] std::optional<TaskId> insertRow(const TaskRecord &task);
+    [[nodiscard]] bool updateRow(const TaskRecord &task);
+    [[nodiscard]] bool deleteRow(TaskId id);
+    [[nodiscard]] bool applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied);
     [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.

@@ -540,6 +540,8 @@ void TestTaskStore::schemaVersion_data()
     QTest::newRow("before the list and mark indexes") << QStringList { u"DROP INDEX timedata_added"_s,
         u"DROP INDEX timedata_marked"_s, u"DROP INDEX timedata_startable"_s, u"DROP INDEX timedata_workdays"_s,
         u"PRAGMA user_version=1"_s } << 1 << StoreOpening::Opened;
+    QTest::newRow("before the sync bookkeeping")
+        << QStringList { u"DROP TABLE sync_items"_s, u"PRAGMA user_version=5"_s } << 5 << StoreOpening::Opened;
     // Made before versions were written, and before the due index.
     QTest::newRow("no version") << QStringList { u"DROP INDEX timedata_waiting"_s, u"PRAGMA user_version=0"_s } << 0
                                 << StoreOpening::Opened;
@@ -583,7 +585,8 @@ void TestTaskStore::schemaVersion()
             u"SELECT ID FROM timedata INDEXED BY timedata_startable WHERE TNextDotime<'2024' and TuseYN=1 "
             u"and TShowstate=0 and Tspace<>0"_s,
             u"SELECT ID FROM timedata INDEXED BY timedata_workdays WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
-            u"and TShowstate=0"_s }));
+            u"and TShowstate=0"_s,
+            u"SELECT uid FROM sync_items"_s }));
     TaskStore again(clock);
     QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(again.fileVersion(), store::SchemaVersion);

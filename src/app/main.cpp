@@ -1,4 +1,5 @@
 #include "app/appfolders.h"
+#include "app/calendarfiles.h"
 #include "app/config.h"
 #include "app/language.h"
 #include "app/velmoraapp.h"
@@ -19,11 +20,21 @@
 #include "shell/version.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
 int main(int argc, char **argv)
 {
+    // Calendar files are read and written without a display, and without a running instance's
+    // windows: no QApplication, no lock, no window.
+    if (velmora::isCalendarFileCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        return velmora::runCalendarFileCommand(arguments).value_or(2);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(velmora::VersionText.toString());

@@ -1,5 +1,6 @@
 #include "app/velmoraapp.h"
 
+#include "app/calendarfiles.h"
 #include "browse/ui/formlist.h"
 #include "browse/ui/formshow.h"
 #include "browse/ui/taskcommands.h"
@@ -7,6 +8,7 @@
 #include "edit/ui/formaddt.h"
 #include "platform/clock.h"
 #include "platform/clocksetmonitor.h"
+#include "platform/filechooser.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/poweraction.h"
@@ -256,11 +258,38 @@ void VelmoraApp::buildMainMenu()
         m_commands->Ladd();
     });
     connect(add("Madd1", tr("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
+    connect(add("Mimport", tr("导入(&I)...")), &QAction::triggered, this, &VelmoraApp::importCalendar);
+    connect(add("Mexport", tr("导出(&E)...")), &QAction::triggered, this, &VelmoraApp::exportCalendar);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
         Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
     });
     connect(add("Mexit", tr("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
+}
+
+void VelmoraApp::importCalendar()
+{
+    const QString path = m_services.fileChooser.chooseFile(CalendarFileFilter.toString());
+    if (path.isEmpty())
+        return;
+    const CalendarFileOutcome outcome = importCalendarFile(m_store, path, m_services.clock.now());
+    // The list is read anew; the scan hears of the change from the store.
+    if (outcome.ok && m_main && m_main->currentPanelKind() == Panel::List)
+        m_main->ShowPanel(Panel::List);
+    m_prompter.inform(
+        outcome.ok ? PromptIcon::Information : PromptIcon::Error, outcomeText(outcome, CalendarNotesShown));
+}
+
+void VelmoraApp::exportCalendar()
+{
+    QString path = m_services.fileChooser.chooseSaveFile(CalendarFileFilter.toString(), QStringLiteral("velmora.ics"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".ics";
+    const CalendarFileOutcome outcome = exportCalendarFile(m_store, path, m_services.clock.now());
+    m_prompter.inform(
+        outcome.ok ? PromptIcon::Information : PromptIcon::Error, outcomeText(outcome, CalendarNotesShown));
 }
 
 QAction *VelmoraApp::mainMenuAction(QStringView name) const

@@ -118,6 +118,11 @@ inline constexpr QStringView RestoreFailedMessage = u"" QT_TRANSLATE_NOOP(
 inline constexpr QStringView ExitQuestion
     = u"" QT_TRANSLATE_NOOP("velmora", "程序退出后将不能为您进行任务安排，您真的要退出程序吗？");
 
+// The file dialogs' filter for calendar files, and how many of an import's notes a message box
+// lists before it only counts the rest.
+inline constexpr QStringView CalendarFileFilter = u"iCalendar (*.ics)";
+inline constexpr int CalendarNotesShown = 12;
+
 // What the user is told when the system will not restart or shut down, or a write failed.
 [[nodiscard]] QString powerRefusedMessage(PowerKind kind, const QString &reason);
 [[nodiscard]] QString storeWriteFailedMessage(StoreWrite what);
@@ -173,6 +178,9 @@ private:
     void holidaysChanged();
     [[nodiscard]] Start loadMainWindow();
     void buildMainMenu();
+    // The tray menu's import and export of an iCalendar file.
+    void importCalendar();
+    void exportCalendar();
     [[nodiscard]] QWidget *createPanel(Panel panel, QWidget *parent);
 
     // DueScanView (setRowStatus serves the reminder windows too)

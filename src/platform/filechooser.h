@@ -10,6 +10,8 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     [[nodiscard]] virtual QString chooseFile(const QString &filter) = 0;
+    // Asks for a file to write, new or to be replaced; empty when the user cancels.
+    [[nodiscard]] virtual QString chooseSaveFile(const QString &filter, const QString &suggestedName) = 0;
 };
 
 } // namespace velmora

@@ -198,7 +198,14 @@ public:
         filters.append(filter);
         return answer;
     }
+    QString chooseSaveFile(const QString &filter, const QString &suggestedName) override
+    {
+        filters.append(filter);
+        suggestedNames.append(suggestedName);
+        return answer;
+    }
     QString answer;
+    QStringList suggestedNames;
     QStringList filters;
 };
 

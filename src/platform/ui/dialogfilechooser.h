@@ -8,6 +8,7 @@ namespace velmora {
 class DialogFileChooser final : public FileChooser {
 public:
     [[nodiscard]] QString chooseFile(const QString &filter) override;
+    [[nodiscard]] QString chooseSaveFile(const QString &filter, const QString &suggestedName) override;
 };
 
 } // namespace velmora

@@ -13,6 +13,7 @@ PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libsqlcipher-dev libical-dev python3-icalendar radicale
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     python3-dbusmock python3-lunardate
     fonts-wqy-microhei

@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # at run time is named here: GStreamer plays the WAV sounds for Qt Multimedia.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
-# Qt's own dialogs and buttons in Chinese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own dialogs and buttons in Chinese; libsecret, which QtKeychain loads at run time to keep
+# the sync password in the desktop's keyring.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libsecret-1-0")
 # cpack packs the tree as it is built (./dev.sh package builds first), so that the suite's
 # package test never starts a build of the tree it is testing.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

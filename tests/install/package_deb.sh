@@ -49,8 +49,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6network6 libqt6dbus6 libqt6svg6 \
-    libsqlcipher0 gstreamer1.0-plugins-good; do
+    libsqlcipher0 libqt6keychain1 gstreamer1.0-plugins-good; do
     # A name in the list, alone or with a version: "libqt6core6 (>= 6.4)" or "libsqlcipher0,".
     echo ", $depends," | grep -Eq "[ ,]$lib( \(|,)" || fail "Depends does not name $lib: $depends"
 done
+# QtKeychain loads libsecret at run time; without it the sync password has nowhere to go.
+echo ", $(field Recommends)," | grep -Eq "[ ,]libsecret-1-0," || fail "Recommends does not name libsecret-1-0"
 echo "package $(basename "$deb"): files and Depends ok"

@@ -7,6 +7,7 @@
 //   store              the task store           platform, store
 //   <subsystem>        logic                    platform, store, other logic
 //   sync               tasks to iCalendar       like logic; the one folder that includes libical
+//   (QtKeychain belongs to platform/linux alone)
 //   <subsystem>/ui     windows                  all of the above and other ui folders
 //   app                the composition root     everything; nothing includes app
 //
@@ -223,6 +224,10 @@ QStringList layeringViolations(const QString &srcRoot, const QtHeaders &qt)
             else if (fromKind == Kind::Platform && toKind == Kind::Platform && from != to)
                 violations.append(where + u" — platform folders stay apart"_qs);
             edges[from].insert(to);
+        } else if (inc.target.startsWith(u"qt6keychain/"_qs)) {
+            // The keyring is one backend's business; the rest of the tree sees the SecretStore seam.
+            if (from != u"platform/linux"_qs)
+                violations.append(where + u" — QtKeychain is for src/platform/linux only"_qs);
         } else if (inc.target.startsWith(u"libical/"_qs)) {
             // libical is wrapped small: the rest of the tree deals in tasks and bytes.
             if (from != u"sync"_qs)
@@ -286,6 +291,8 @@ void TestLayering::brokenRulesAreNamed_data()
         << u"platform/fileopener.h"_qs << u"#include <QDesktopServices>\n"_qs << u"QtGui is not for a platform seam"_qs;
     QTest::newRow("libical outside sync")
         << u"schedule/duescan.cpp"_qs << u"#include <libical/ical.h>\n"_qs << u"libical is for src/sync only"_qs;
+    QTest::newRow("keyring outside its backend") << u"edit/tasksave.cpp"_qs << u"#include <qt6keychain/keychain.h>\n"_qs
+                                                 << u"QtKeychain is for src/platform/linux only"_qs;
     QTest::newRow("logic in a circle") << u"schedule/duescan.cpp"_qs << u"#include \"edit/tasksave.h\"\n"_qs
                                        << u"folders include each other in a circle: edit -> schedule -> edit"_qs;
 }

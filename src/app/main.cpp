@@ -6,6 +6,7 @@
 #include "platform/linux/desktopfileopener.h"
 #include "platform/linux/desktopurlopener.h"
 #include "platform/linux/freedesktopnotifier.h"
+#include "platform/linux/keychainsecretstore.h"
 #include "platform/linux/localsocketchannel.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "platform/linux/logindpoweraction.h"
@@ -62,11 +63,12 @@ int main(int argc, char **argv)
     velmora::StatusNotifierWatch trayAvailability(
         QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     velmora::FreedesktopNotifier notifier;
+    velmora::KeychainSecretStore secretStore(velmora::ApplicationId.toString());
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
         fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, velmora::databasePassword(),
-        &clockSetMonitor, &instanceChannel, &trayAvailability, &notifier });
+        &clockSetMonitor, &instanceChannel, &trayAvailability, &notifier, &secretStore });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

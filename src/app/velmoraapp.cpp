@@ -29,6 +29,7 @@
 #include "shell/version.h"
 #include "store/inifile.h"
 #include "store/storebackups.h"
+#include "sync/ui/syncsettingsdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,6 +261,8 @@ void VelmoraApp::buildMainMenu()
     connect(add("Madd1", tr("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     connect(add("Mimport", tr("导入(&I)...")), &QAction::triggered, this, &VelmoraApp::importCalendar);
     connect(add("Mexport", tr("导出(&E)...")), &QAction::triggered, this, &VelmoraApp::exportCalendar);
+    connect(add("Msync", tr("同步设置(&S)...")), &QAction::triggered, this,
+        [this] { (void)SyncSettingsDialog::open(m_services.dataDir, m_services.secretStore, m_main); });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
         Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);

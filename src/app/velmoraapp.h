@@ -40,6 +40,7 @@ class TrayAvailability;
 class FormList;
 class HolidayUpdate;
 class Prompter;
+class SecretStore;
 class UrlOpener;
 class VersionCheck;
 class WebStrip;
@@ -73,6 +74,8 @@ struct AppServices {
     TrayAvailability *trayAvailability = nullptr;
     // May be null: reminders ring in their windows only.
     DesktopNotifier *notifier = nullptr;
+    // May be null: the sync password then comes from the environment only.
+    SecretStore *secretStore = nullptr;
 };
 
 // How long after start-up the day's copy of the store is made.

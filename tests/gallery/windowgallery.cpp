@@ -12,6 +12,8 @@
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
+#include "sync/syncsettings.h"
+#include "sync/ui/syncsettingsdialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,6 +163,11 @@ int main(int argc, char **argv)
     save(
         FormAbout::Mabout(QStringLiteral("1.02"), QUrl(QStringLiteral("https://www.velmora.example/")), run.urls, main),
         "about");
+    closeTopLevels(main);
+
+    (void)writeSyncAccount(
+        run.dir.path(), { QUrl(QStringLiteral("https://dav.example.com/calendars/me/tasks/")), QStringLiteral("me") });
+    save(SyncSettingsDialog::open(run.dir.path(), nullptr, main), "sync-settings");
     closeTopLevels(nullptr);
     return 0;
 }

@@ -625,6 +625,404 @@
         <source>签收</source>
         <translation>Dismiss</translation>
     </message>
+    <message>
+        <source>任务数据库无法读取：%1</source>
+        <translation>The task database could not be read: %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>导出 %1 个任务到 %2。</source>
+        <translation>Exported %1 tasks to %2.</translation>
+    </message>
+    <message>
+        <source>跳过：%1 — %2</source>
+        <translation>Skipped: %1 — %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1：%2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 不是iCalendar文件：%2</source>
+        <translation>%1 is not an iCalendar file: %2</translation>
+    </message>
+    <message>
+        <source>日程已经结束，作为已结束的任务导入</source>
+        <translation>Its schedule is over; imported as a finished task</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>任务数据库无法写入，没有导入任何任务：%1</source>
+        <translation>The task database could not be written; nothing was imported: %1</translation>
+    </message>
+    <message>
+        <source>……另有 %1 条未列出。</source>
+        <translation>… and %1 more not listed.</translation>
+    </message>
+    <message>
+        <source>用法：velmora --export 文件.ics 或 velmora --import 文件.ics</source>
+        <translation>Usage: velmora --export FILE.ics or velmora --import FILE.ics</translation>
+    </message>
+    <message>
+        <source>%1,每年农历%2%3</source>
+        <translation>%1, yearly on lunar %2%3</translation>
+    </message>
+    <message>
+        <source>%1,每逢法定工作日</source>
+        <translation>%1, every official working day</translation>
+    </message>
+    <message>
+        <source>%1,每逢法定工作日 (%2年节假日安排未知)</source>
+        <translation>%1, every official working day (holiday arrangement for %2 unknown)</translation>
+    </message>
+    <message>
+        <source>农历月份必须为正月到腊月。</source>
+        <translation>The lunar month must be 正月 to 腊月 (1st to 12th).</translation>
+    </message>
+    <message>
+        <source>农历日期必须为初一到三十。</source>
+        <translation>The lunar day must be 初一 to 三十 (1st to 30th).</translation>
+    </message>
+    <message>
+        <source>春节</source>
+        <translation>Spring Festival</translation>
+    </message>
+    <message>
+        <source>元宵节</source>
+        <translation>Lantern Festival</translation>
+    </message>
+    <message>
+        <source>端午节</source>
+        <translation>Dragon Boat Festival</translation>
+    </message>
+    <message>
+        <source>七夕</source>
+        <translation>Qixi Festival</translation>
+    </message>
+    <message>
+        <source>中秋节</source>
+        <translation>Mid-Autumn Festival</translation>
+    </message>
+    <message>
+        <source>重阳节</source>
+        <translation>Double Ninth Festival</translation>
+    </message>
+    <message>
+        <source>腊八节</source>
+        <translation>Laba Festival</translation>
+    </message>
+    <message>
+        <source>除夕</source>
+        <translation>Lunar New Year&apos;s Eve</translation>
+    </message>
+    <message>
+        <source>农历%1</source>
+        <extracomment>The lunar date beside the main window&apos;s clock picture, e.g. 农历冬月廿六</extracomment>
+        <translation>Lunar %1</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2</source>
+        <extracomment>A festival&apos;s or solar term&apos;s name after the lunar date, an ideographic space between</extracomment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>小寒</source>
+        <translation>Moderate Cold</translation>
+    </message>
+    <message>
+        <source>大寒</source>
+        <translation>Severe Cold</translation>
+    </message>
+    <message>
+        <source>立春</source>
+        <translation>Spring Commences</translation>
+    </message>
+    <message>
+        <source>雨水</source>
+        <translation>Spring Showers</translation>
+    </message>
+    <message>
+        <source>惊蛰</source>
+        <translation>Insects Waken</translation>
+    </message>
+    <message>
+        <source>春分</source>
+        <translation>Vernal Equinox</translation>
+    </message>
+    <message>
+        <source>清明</source>
+        <translation>Bright and Clear</translation>
+    </message>
+    <message>
+        <source>谷雨</source>
+        <translation>Corn Rain</translation>
+    </message>
+    <message>
+        <source>立夏</source>
+        <translation>Summer Commences</translation>
+    </message>
+    <message>
+        <source>小满</source>
+        <translation>Corn Forms</translation>
+    </message>
+    <message>
+        <source>芒种</source>
+        <translation>Corn on Ear</translation>
+    </message>
+    <message>
+        <source>夏至</source>
+        <translation>Summer Solstice</translation>
+    </message>
+    <message>
+        <source>小暑</source>
+        <translation>Moderate Heat</translation>
+    </message>
+    <message>
+        <source>大暑</source>
+        <translation>Great Heat</translation>
+    </message>
+    <message>
+        <source>立秋</source>
+        <translation>Autumn Commences</translation>
+    </message>
+    <message>
+        <source>处暑</source>
+        <translation>End of Heat</translation>
+    </message>
+    <message>
+        <source>白露</source>
+        <translation>White Dew</translation>
+    </message>
+    <message>
+        <source>秋分</source>
+        <translation>Autumnal Equinox</translation>
+    </message>
+    <message>
+        <source>寒露</source>
+        <translation>Cold Dew</translation>
+    </message>
+    <message>
+        <source>霜降</source>
+        <translation>Frost</translation>
+    </message>
+    <message>
+        <source>立冬</source>
+        <translation>Winter Commences</translation>
+    </message>
+    <message>
+        <source>小雪</source>
+        <translation>Light Snow</translation>
+    </message>
+    <message>
+        <source>大雪</source>
+        <translation>Heavy Snow</translation>
+    </message>
+    <message>
+        <source>冬至</source>
+        <translation>Winter Solstice</translation>
+    </message>
+    <message>
+        <source>无法连接日历服务器。</source>
+        <translation>Cannot reach the calendar server.</translation>
+    </message>
+    <message>
+        <source>日历服务器拒绝了用户名或密码。</source>
+        <translation>The calendar server refused the user name or password.</translation>
+    </message>
+    <message>
+        <source>日历服务器上没有这个日历或项目。</source>
+        <translation>That calendar or item is not on the calendar server.</translation>
+    </message>
+    <message>
+        <source>日历服务器上的项目已在别处修改。</source>
+        <translation>The item on the calendar server was changed elsewhere.</translation>
+    </message>
+    <message>
+        <source>日历服务器不再接受同步标记。</source>
+        <translation>The calendar server no longer accepts the sync token.</translation>
+    </message>
+    <message>
+        <source>日历服务器出错（状态 %1）。</source>
+        <translation>The calendar server reported an error (status %1).</translation>
+    </message>
+    <message>
+        <source>无法读取日历服务器的回答。</source>
+        <translation>The calendar server&apos;s answer could not be read.</translation>
+    </message>
+    <message>
+        <source>请求指向日历以外的地址，已拒绝。</source>
+        <translation>The request pointed outside the calendar and was refused.</translation>
+    </message>
+    <message>
+        <source>密码不会经未加密的 http 连接发送，请使用 https 地址。</source>
+        <translation>The password is not sent over an unencrypted http connection; use an https address.</translation>
+    </message>
+    <message>
+        <source>这个地址不是日历。</source>
+        <translation>This address is not a calendar.</translation>
+    </message>
+    <message>
+        <source>请输入以 http:// 或 https:// 开头的完整服务器地址，例如 https://dav.example.com/calendars/me/tasks/</source>
+        <translation>Enter the whole server address, beginning with http:// or https://, for example https://dav.example.com/calendars/me/tasks/</translation>
+    </message>
+    <message>
+        <source>服务器地址中不能包含用户名或密码，请分别填在“用户名”和“密码”栏中。</source>
+        <translation>The server address may not contain a user name or password; enter them in the User name and Password fields.</translation>
+    </message>
+    <message>
+        <source>服务器地址中不能包含“?”或“#”及其后的部分。</source>
+        <translation>The server address may not have a “?” or “#” part.</translation>
+    </message>
+    <message>
+        <source>以 http:// 开头的地址只能用于本机。其他服务器请使用 https://，以免密码以明文传送。</source>
+        <translation>An http:// address may only name this computer. Use https:// for other servers, so that the password does not travel readable.</translation>
+    </message>
+    <message>
+        <source>请输入用户名。</source>
+        <translation>Enter the user name.</translation>
+    </message>
+    <message>
+        <source>用户名不能包含冒号、换行等控制字符，且不能超过 %1 个字符。</source>
+        <translation>The user name may not contain a colon, line breaks or other control characters, and may be at most %1 characters long.</translation>
+    </message>
+    <message>
+        <source>请先输入服务器地址。</source>
+        <translation>Enter the server address first.</translation>
+    </message>
+    <message>
+        <source>无法从系统的密钥环读取同步密码：%1</source>
+        <translation>The sync password could not be read from the system keyring: %1</translation>
+    </message>
+    <message>
+        <source>同步设置无法写入设置文件 time.ini（文件只读或磁盘已满）。</source>
+        <translation>The sync settings could not be written to the settings file time.ini (the file is read-only or the disk is full).</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环，密码无法保存。可以改用环境变量 VELMORA_CALDAV_PASSWORD 提供密码。</source>
+        <translation>No system keyring is available, so the password cannot be saved. The environment variable VELMORA_CALDAV_PASSWORD can give it instead.</translation>
+    </message>
+    <message>
+        <source>无法从系统的密钥环删除同步密码：%1</source>
+        <translation>The sync password could not be removed from the system keyring: %1</translation>
+    </message>
+    <message>
+        <source>无法把同步密码保存到系统的密钥环：%1</source>
+        <translation>The sync password could not be saved in the system keyring: %1</translation>
+    </message>
+    <message>
+        <source>重复规则 %1 在本程序中无法表示</source>
+        <translation>Recurrence rule %1 cannot be represented in Velmora</translation>
+    </message>
+    <message>
+        <source>按月的第 %1 日重复会跳过没有这一天的月份，本程序则在这些月份的最后一天提醒</source>
+        <translation>Repeating on day %1 of the month skips months without that day; Velmora would ring on their last day</translation>
+    </message>
+    <message>
+        <source>农历三十的规则会跳过只有二十九天的月份，本程序则在二十九日提醒</source>
+        <translation>A lunar 30th rule skips 29-day months; Velmora would ring on the 29th</translation>
+    </message>
+    <message>
+        <source>重复事件的提醒是一个固定的时刻</source>
+        <translation>The repeating event&apos;s alarm is at a fixed moment</translation>
+    </message>
+    <message>
+        <source>没有开始时间（DTSTART）</source>
+        <translation>No start time (DTSTART)</translation>
+    </message>
+    <message>
+        <source>无法识别的时区 %1</source>
+        <translation>Unknown time zone %1</translation>
+    </message>
+    <message>
+        <source>只保留了最早的一个提醒（共 %1 个）</source>
+        <translation>Only the earliest of %1 alarms was kept</translation>
+    </message>
+    <message>
+        <source>提醒的重复（REPEAT）没有保留</source>
+        <translation>The alarm&apos;s repetition (REPEAT) was not kept</translation>
+    </message>
+    <message>
+        <source>在提醒的时间响起：开始前 %1 分钟</source>
+        <translation>Rings at the alarm time: %1 minutes before the start</translation>
+    </message>
+    <message>
+        <source>在提醒的时间响起：开始后 %1 分钟</source>
+        <translation>Rings at the alarm time: %1 minutes after the start</translation>
+    </message>
+    <message>
+        <source>时间从时区 %1 换算为本机时间</source>
+        <translation>Times converted from time zone %1 to local time</translation>
+    </message>
+    <message>
+        <source>有不止一条重复规则（RRULE）</source>
+        <translation>Has more than one recurrence rule (RRULE)</translation>
+    </message>
+    <message>
+        <source>本程序的字段 %1 无法读取</source>
+        <translation>Velmora field %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>重复次数（COUNT=%1）换成了结束日期 %2</source>
+        <translation>Occurrence count (COUNT=%1) replaced by end date %2</translation>
+    </message>
+    <message>
+        <source>例外日期（EXDATE）去掉的提醒在本程序中无法去掉</source>
+        <translation>Rings removed by exception dates (EXDATE) cannot be removed here</translation>
+    </message>
+    <message>
+        <source>略去了不在任何一次提醒上的例外日期（EXDATE）</source>
+        <translation>Dropped exception dates (EXDATE) that match no ring</translation>
+    </message>
+    <message>
+        <source>在本程序中的提醒时间会与原日程不同（首个不同：%1）</source>
+        <translation>Would ring at different times than the original event (first difference: %1)</translation>
+    </message>
+    <message>
+        <source>任务的日期、时间或日程无法读取</source>
+        <translation>The task&apos;s date, time or schedule cannot be read</translation>
+    </message>
+    <message>
+        <source>重复事件中有单独改动过的一次（RECURRENCE-ID），无法原样保留</source>
+        <translation>A single occurrence of the series was changed (RECURRENCE-ID); it cannot be kept as it is</translation>
+    </message>
+    <message>
+        <source>不是日程事件（%1），只导入 VEVENT</source>
+        <translation>Not an event (%1); only VEVENTs are imported</translation>
+    </message>
+    <message>
+        <source>事件已取消</source>
+        <translation>The event was cancelled</translation>
+    </message>
+    <message>
+        <source>有附加的日期（RDATE）</source>
+        <translation>Has extra dates (RDATE)</translation>
+    </message>
+    <message>
+        <source>有排除规则（EXRULE）</source>
+        <translation>Has an exclusion rule (EXRULE)</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>不是 iCalendar 文件</source>
+        <translation>Not an iCalendar file</translation>
+    </message>
+    <message>
+        <source>导入 %1 个任务，其中 %2 个有调整；跳过 %3 个。</source>
+        <translation>Imported %1 tasks, %2 of them adjusted; skipped %3.</translation>
+    </message>
+    <message>
+        <source>调整：%1 — %2</source>
+        <translation>Adjusted: %1 — %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>
@@ -826,6 +1224,26 @@
         <source>该任务执行方式没有具体分配</source>
         <translation>This way of running has no details.</translation>
     </message>
+    <message>
+        <source>农历每年</source>
+        <translation>Lunar yearly</translation>
+    </message>
+    <message>
+        <source>工作日</source>
+        <translation>Workdays</translation>
+    </message>
+    <message>
+        <source>三十在小月落在廿九</source>
+        <translation>Day 30 falls on the 29th in a 29-day month</translation>
+    </message>
+    <message>
+        <source>农历</source>
+        <translation>Lunar</translation>
+    </message>
+    <message>
+        <source>法定节假日不执行，调休上班日照常执行</source>
+        <translation>Skips public holidays, runs on make-up workdays</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAddt</name>
@@ -923,6 +1341,57 @@
     </message>
 </context>
 <context>
+    <name>velmora::SyncSettingsDialog</name>
+    <message>
+        <source>同步设置</source>
+        <translation>Sync settings</translation>
+    </message>
+    <message>
+        <source>服务器地址(&amp;S)：</source>
+        <translation>&amp;Server address:</translation>
+    </message>
+    <message>
+        <source>用户名(&amp;U)：</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P)：</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>服务器地址是日历集合的地址，不存在时会自动创建。密码保存在系统的密钥环中，不写入设置文件。</source>
+        <translation>The server address is the calendar collection&apos;s address; a missing collection is created. The password is kept in the system keyring, never in the settings file.</translation>
+    </message>
+    <message>
+        <source>上次同步：</source>
+        <translation>Last sync:</translation>
+    </message>
+    <message>
+        <source>尚未同步</source>
+        <translation>Not synced yet</translation>
+    </message>
+    <message>
+        <source>立即同步(&amp;Y)</source>
+        <translation>S&amp;ync now</translation>
+    </message>
+    <message>
+        <source>保存(&amp;O)</source>
+        <translation>Sa&amp;ve</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>由环境变量 VELMORA_CALDAV_PASSWORD 提供</source>
+        <translation>Set by the environment variable VELMORA_CALDAV_PASSWORD</translation>
+    </message>
+    <message>
+        <source>正在从密钥环读取…</source>
+        <translation>Reading from the keyring…</translation>
+    </message>
+</context>
+<context>
     <name>velmora::TaskCommands</name>
     <message>
         <source>任务菜单</source>
@@ -1009,6 +1478,18 @@
     <message>
         <source>退出(&amp;Q)</source>
         <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>导入(&amp;I)...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>同步设置(&amp;S)...</source>
+        <translation>S&amp;ync settings...</translation>
     </message>
 </context>
 </TS>

@@ -74,13 +74,18 @@ constexpr QStringView CreateSyncTable = u"CREATE TABLE IF NOT EXISTS sync_items 
                                         u"synced_revision INTEGER NOT NULL DEFAULT 0, "
                                         u"deleted INTEGER NOT NULL DEFAULT 0)";
 
+// What the calendar sync keeps between runs beside the items: the collection it last spoke to,
+// its sync token, and the address of a resource another program named otherwise than by UID.
+constexpr QStringView CreateSyncStateTable
+    = u"CREATE TABLE IF NOT EXISTS sync_state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 6> Steps { {
+constexpr std::array<Step, 7> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
@@ -89,6 +94,7 @@ constexpr std::array<Step, 6> Steps { {
     // The tasks of an older file get their UIDs when first needed, not here: a step is one
     // statement, and a UID made in SQL would not be the program's own form.
     { 6, CreateSyncTable },
+    { 7, CreateSyncStateTable },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -110,7 +116,7 @@ bool createSchema(Database &db)
         return false;
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
         && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
-        && db.execute(CreateSyncTable) && stampVersion(db, SchemaVersion);
+        && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

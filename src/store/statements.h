@@ -108,6 +108,18 @@ inline constexpr QStringView InsertRemoteChange
     = u"INSERT INTO sync_items (task_id, uid, etag, revision, synced_revision) VALUES (?1, ?2, ?3, 1, 1)";
 inline constexpr QStringView TombstoneUid
     = u"UPDATE sync_items SET task_id=NULL, deleted=1, revision=revision+1 WHERE uid=?1";
+// Every item with the other side's ETag of it (empty: never there).
+inline constexpr QStringView SyncItemEtags = u"SELECT uid, etag FROM sync_items";
+// Another collection knows none of the items: every task is to be sent as new, and deletions of
+// what only the old one had are forgotten.
+inline constexpr QStringView ForgetSyncedItems = u"DELETE FROM sync_items WHERE deleted=1";
+inline constexpr QStringView ResetSyncedItems = u"UPDATE sync_items SET etag=NULL, synced_revision=0";
+inline constexpr QStringView ClearSyncState = u"DELETE FROM sync_state";
+// ?1 a key of sync_state, ?2 its value.
+inline constexpr QStringView SyncStateValue = u"SELECT value FROM sync_state WHERE key=?1";
+inline constexpr QStringView SyncStateEntries = u"SELECT key, value FROM sync_state";
+inline constexpr QStringView SetSyncState = u"INSERT OR REPLACE INTO sync_state (key, value) VALUES (?1, ?2)";
+inline constexpr QStringView RemoveSyncState = u"DELETE FROM sync_state WHERE key=?1";
 
 // Ids are appended as their decimal text, date-times in the stored text form.
 [[nodiscard]] inline QString withId(QStringView head, TaskId id)

@@ -808,6 +808,47 @@ std::optional<AppliedChanges> TaskStore::applyChanges(const std::vector<Incoming
     return applied;
 }
 
+std::optional<QHash<QString, QString>> TaskStore::syncedEtags()
+{
+    if (!giveMissingUids())
+        return std::nullopt;
+    return readPairs(sql::SyncItemEtags);
+}
+
+std::optional<QHash<QString, QString>> TaskStore::syncState()
+{
+    return readPairs(sql::SyncStateEntries);
+}
+
+std::optional<QHash<QString, QString>> TaskStore::readPairs(QStringView sql)
+{
+    auto stmt = m_db.prepare(sql);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    QHash<QString, QString> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row)
+        out.insert(stmt.text(0), stmt.isNull(1) ? QString() : stmt.text(1));
+    if (!ran(step == store::Statement::Step::Done))
+        return std::nullopt;
+    return out;
+}
+
+bool TaskStore::setSyncState(const QString &key, const QString &value)
+{
+    auto stmt = m_db.prepare(value.isEmpty() ? sql::RemoveSyncState : sql::SetSyncState);
+    return ran(stmt.bind(1, key) && (value.isEmpty() || stmt.bind(2, value)) && runToEnd(stmt));
+}
+
+bool TaskStore::restartSync()
+{
+    if (!beginEdit())
+        return false;
+    const bool ok = ran(m_db.execute(sql::ForgetSyncedItems)) && ran(m_db.execute(sql::ResetSyncedItems))
+        && ran(m_db.execute(sql::ClearSyncState));
+    return endEdit(ok);
+}
+
 bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied)
 {
     const QString uid = change.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : change.uid;

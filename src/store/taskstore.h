@@ -168,6 +168,15 @@ public:
     // none. A rewritten task keeps its ID, Taddtime and mark; the caller sets TNextDotime.
     [[nodiscard]] std::optional<AppliedChanges> applyChanges(
         const std::vector<IncomingTask> &changes, ChangeOrigin origin);
+    // Every item's UID with the other side's ETag of it (empty: never sent or received).
+    [[nodiscard]] std::optional<QHash<QString, QString>> syncedEtags();
+    // The calendar sync's own values (its token, the collection's address), kept beside the
+    // items; a value written inside a batch goes with the batch. An empty value removes the key.
+    [[nodiscard]] std::optional<QHash<QString, QString>> syncState();
+    [[nodiscard]] bool setSyncState(const QString &key, const QString &value);
+    // Sharing with another collection: every task becomes new to send, deletions not yet sent
+    // and the sync's own values are forgotten.
+    [[nodiscard]] bool restartSync();
 
     // Raw access (integrity checks, maintenance). Anything written this way is seen by the
     // next due query, because handing out the connection forgets what the store knew.
@@ -187,6 +196,7 @@ private:
     [[nodiscard]] bool updateRow(const TaskRecord &task);
     [[nodiscard]] bool deleteRow(TaskId id);
     [[nodiscard]] bool applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied);
+    [[nodiscard]] std::optional<QHash<QString, QString>> readPairs(QStringView sql);
     [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.

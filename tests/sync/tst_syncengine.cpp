@@ -1,0 +1,385 @@
+// Two homes, each with its own store, sharing one calendar on a private Radicale: what one home
+// changes reaches the other, conflicts keep both versions, and a failed sync leaves each store
+// whole.
+
+#include "platform/clock.h"
+#include "store/taskstore.h"
+#include "support/radicale.h"
+#include "support/testsupport.h"
+#include "sync/caldavclient.h"
+#include "sync/syncengine.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace velmora;
+using velmora::test::at;
+using velmora::test::dailyTask;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One machine: its data folder, store and sync engine.
+struct Home {
+    explicit Home(const test::Radicale &server, const QString &password = test::Radicale::Password.toString())
+    {
+        [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+        engine.setAccount(server.calendarUrl(), test::Radicale::User.toString(), password);
+        engine.setTimeout(std::chrono::seconds(10));
+    }
+
+    SyncReport sync()
+    {
+        std::optional<SyncReport> report;
+        const auto connection
+            = QObject::connect(&engine, &SyncEngine::finished, [&](const SyncReport &r) { report = r; });
+        engine.start();
+        const bool answered = QTest::qWaitFor([&] { return report.has_value(); }, 60000);
+        QObject::disconnect(connection);
+        if (!answered)
+            qWarning("the sync did not finish");
+        return report.value_or(SyncReport {});
+    }
+
+    TaskId add(const QString &name)
+    {
+        const auto id = store.insertTask(dailyTask(name, u"2026-12-16 08:00:00"_s));
+        if (!id)
+            qWarning("insert failed: %s", qPrintable(store.errorString()));
+        return id.value_or(0);
+    }
+
+    bool rename(const QString &from, const QString &to)
+    {
+        const auto t = byName(from);
+        if (!t)
+            return false;
+        TaskRecord changed = *t;
+        changed.Tname = to;
+        return store.updateTask(changed);
+    }
+
+    std::optional<TaskRecord> byName(const QString &name)
+    {
+        const auto all = store.allTasksNewestFirst();
+        for (const TaskRecord &t : all.value_or(std::vector<TaskRecord> {})) {
+            if (t.Tname == name)
+                return t;
+        }
+        return std::nullopt;
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        const auto all = store.allTasksNewestFirst();
+        for (const TaskRecord &t : all.value_or(std::vector<TaskRecord> {}))
+            out.append(t.Tname);
+        out.sort();
+        return out;
+    }
+
+    test::AppDirFixture dir;
+    ManualClock clock { at(2026, 12, 16, 9, 0) };
+    TaskStore store { clock };
+    SyncEngine engine { store, clock };
+};
+
+// The server's resources and their ETags, read with a client of its own.
+QHash<QString, QString> serverEtags(const test::Radicale &server)
+{
+    CalDavClient client(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
+    std::optional<CalDavEtagList> list;
+    client.listEtags([&](const CalDavEtagList &r) { list = r; });
+    if (!QTest::qWaitFor([&] { return list.has_value(); }, 30000) || !list->ok())
+        return {};
+    QHash<QString, QString> out;
+    for (const CalDavEtag &e : list->resources)
+        out.insert(e.href, e.etag);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SyncStage)
+
+class TestSyncEngine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void changesTravelBothWays();
+    void conflictKeepsBothVersions();
+    void deletionAgainstEdit_data();
+    void deletionAgainstEdit();
+    void scanWritesAreNotSent();
+    void refusedPasswordChangesNothing();
+    void serverStoppedMidSync_data();
+    void serverStoppedMidSync();
+    void refusedStoreWriteAppliesNothing();
+    void invalidTokenFallsBackToEtags();
+    void requestDuringRunIsQueuedOnce();
+};
+
+void TestSyncEngine::changesTravelBothWays()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+
+    QVERIFY(a.add(u"from A"_s));
+    QVERIFY(a.add(u"A, to be deleted"_s));
+    QVERIFY(b.add(u"B, to be deleted"_s));
+    SyncReport r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 2);
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 2);
+    QCOMPARE(r.uploaded, 1);
+    QVERIFY(a.sync().ok);
+    const QStringList all { u"A, to be deleted"_s, u"B, to be deleted"_s, u"from A"_s };
+    QCOMPARE(a.names(), all);
+    QCOMPARE(b.names(), all);
+    // Same task, same UID on both homes.
+    QCOMPARE(a.store.uidOf(a.byName(u"from A"_s)->ID), b.store.uidOf(b.byName(u"from A"_s)->ID));
+    // A received task rings at its next occurrence, not at once for its long-past start.
+    QCOMPARE(b.byName(u"from A"_s)->TNextDotime, u"2026-12-17 08:00:00"_s);
+
+    // A change on B, deletions on each side.
+    QVERIFY(b.rename(u"from A"_s, u"changed on B"_s));
+    QVERIFY(a.store.deleteTask(a.byName(u"A, to be deleted"_s)->ID));
+    QVERIFY(b.store.deleteTask(b.byName(u"B, to be deleted"_s)->ID));
+    QVERIFY(b.sync().ok);
+    r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.conflicts, 0);
+    QVERIFY(b.sync().ok);
+    QCOMPARE(a.names(), QStringList { u"changed on B"_s });
+    QCOMPARE(b.names(), QStringList { u"changed on B"_s });
+    QCOMPARE(serverEtags(server).size(), 1);
+    QVERIFY(a.store.pendingChanges()->empty());
+    QVERIFY(b.store.pendingChanges()->empty());
+}
+
+void TestSyncEngine::conflictKeepsBothVersions()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+    QVERIFY(a.add(u"shared"_s));
+    QVERIFY(a.sync().ok);
+    QVERIFY(b.sync().ok);
+
+    QVERIFY(a.rename(u"shared"_s, u"A's version"_s));
+    QVERIFY(b.rename(u"shared"_s, u"B's version"_s));
+    QVERIFY(a.sync().ok);
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.conflicts, 1);
+    QVERIFY(a.sync().ok);
+
+    // The server's version keeps the UID, the other one lives on as a copy, on both homes.
+    const QStringList both { u"A's version"_s, u"B's version (冲突副本)"_s };
+    QCOMPARE(a.names(), both);
+    QCOMPARE(b.names(), both);
+    QCOMPARE(a.store.uidOf(a.byName(u"A's version"_s)->ID), b.store.uidOf(b.byName(u"A's version"_s)->ID));
+    QCOMPARE(serverEtags(server).size(), 2);
+    QVERIFY(b.store.pendingChanges()->empty());
+}
+
+void TestSyncEngine::deletionAgainstEdit_data()
+{
+    QTest::addColumn<bool>("firstDeletes");
+    QTest::addColumn<QString>("survivor");
+
+    // Either way nothing is lost: the edit survives, as the server's version or as a new one.
+    QTest::newRow("deleted on the server, edited here") << true << u"edited"_s;
+    QTest::newRow("deleted here, edited on the server") << false << u"edited"_s;
+}
+
+void TestSyncEngine::deletionAgainstEdit()
+{
+    QFETCH(bool, firstDeletes);
+    QFETCH(QString, survivor);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+    QVERIFY(a.add(u"shared"_s));
+    QVERIFY(a.sync().ok);
+    QVERIFY(b.sync().ok);
+
+    // The first home to sync gets its change onto the server; the second one meets it.
+    Home &deleter = firstDeletes ? a : b;
+    Home &editor = firstDeletes ? b : a;
+    QVERIFY(deleter.store.deleteTask(deleter.byName(u"shared"_s)->ID));
+    QVERIFY(editor.rename(u"shared"_s, u"edited"_s));
+    QVERIFY(a.sync().ok);
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(a.sync().ok);
+    QCOMPARE(a.names(), QStringList { survivor });
+    QCOMPARE(b.names(), QStringList { survivor });
+    QCOMPARE(serverEtags(server).size(), 1);
+}
+
+void TestSyncEngine::scanWritesAreNotSent()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    const TaskId id = a.add(u"ringing"_s);
+    QVERIFY(a.sync().ok);
+    const auto before = serverEtags(server);
+    QCOMPARE(before.size(), 1);
+
+    // The scan takes the task, rings it and moves it on; a snooze as well.
+    QVERIFY(a.store.markTask(id));
+    QVERIFY(a.store.reschedule(id, at(2026, 12, 17, 8, 0)));
+    QVERIFY(a.store.snooze(id, 10));
+    const SyncReport r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 0);
+    QCOMPARE(serverEtags(server), before);
+}
+
+void TestSyncEngine::refusedPasswordChangesNothing()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    QVERIFY(a.add(u"on the server"_s));
+    QVERIFY(a.sync().ok);
+
+    Home wrong(server, u"not the password"_s);
+    QVERIFY(wrong.add(u"local"_s));
+    const SyncReport r = wrong.sync();
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, CalDavError::AuthRefused);
+    QVERIFY(!r.message.isEmpty());
+    QCOMPARE(wrong.names(), QStringList { u"local"_s });
+    QCOMPARE(wrong.store.pendingChanges()->size(), size_t(1));
+    QVERIFY(wrong.store.syncState()->isEmpty());
+    QCOMPARE(serverEtags(server).size(), 1);
+}
+
+void TestSyncEngine::serverStoppedMidSync_data()
+{
+    QTest::addColumn<SyncStage>("stopAt");
+    QTest::addColumn<QStringList>("namesAfterFailure");
+
+    // Listed, not yet fetched: nothing of the server's is in the store.
+    QTest::newRow("before fetching") << SyncStage::Fetching << QStringList { u"B's"_s };
+    // The server's changes are in, whole; B's own task waits to be sent.
+    QTest::newRow("before uploading") << SyncStage::Uploading << QStringList { u"A1"_s, u"A2"_s, u"A3"_s, u"B's"_s };
+}
+
+void TestSyncEngine::serverStoppedMidSync()
+{
+    QFETCH(SyncStage, stopAt);
+    QFETCH(QStringList, namesAfterFailure);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+    for (const QString &name : { u"A1"_s, u"A2"_s, u"A3"_s })
+        QVERIFY(a.add(name));
+    QVERIFY(a.sync().ok);
+    QVERIFY(b.add(u"B's"_s));
+
+    b.engine.setStageHook([&](SyncStage s) {
+        if (s == stopAt)
+            server.stop();
+    });
+    const SyncReport failed = b.sync();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.error, CalDavError::Unreachable);
+    QCOMPARE(b.names(), namesAfterFailure);
+    QCOMPARE(b.store.pendingChanges()->size(), size_t(1));
+
+    b.engine.setStageHook({});
+    QVERIFY(server.start());
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 1);
+    QVERIFY(a.sync().ok);
+    const QStringList all { u"A1"_s, u"A2"_s, u"A3"_s, u"B's"_s };
+    QCOMPARE(a.names(), all);
+    QCOMPARE(b.names(), all);
+    QVERIFY(b.store.pendingChanges()->empty());
+}
+
+void TestSyncEngine::refusedStoreWriteAppliesNothing()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    for (const QString &name : { u"first"_s, u"second"_s, u"refused"_s })
+        QVERIFY(a.add(name));
+    QVERIFY(a.sync().ok);
+
+    Home b(server);
+    QVERIFY(b.store.database().execute(u"CREATE TRIGGER refuse BEFORE INSERT ON timedata WHEN NEW.Tname='refused' "
+                                       u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    const SyncReport failed = b.sync();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.error, CalDavError::None);
+    QVERIFY(b.names().isEmpty());
+    QVERIFY(!b.store.syncState()->contains(u"token"_s));
+
+    QVERIFY(b.store.database().execute(u"DROP TRIGGER refuse"_s));
+    QVERIFY(b.sync().ok);
+    QCOMPARE(b.names(), (QStringList { u"first"_s, u"refused"_s, u"second"_s }));
+}
+
+void TestSyncEngine::invalidTokenFallsBackToEtags()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+    QVERIFY(a.add(u"kept"_s));
+    QVERIFY(a.add(u"deleted"_s));
+    QVERIFY(a.sync().ok);
+    QVERIFY(b.sync().ok);
+
+    QVERIFY(a.rename(u"kept"_s, u"changed"_s));
+    QVERIFY(a.store.deleteTask(a.byName(u"deleted"_s)->ID));
+    QVERIFY(a.sync().ok);
+    // A token the server never gave: the listing of every ETag finds the change and the deletion.
+    QVERIFY(b.store.setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 2);
+    QCOMPARE(r.uploaded, 0);
+    QCOMPARE(b.names(), QStringList { u"changed"_s });
+    QVERIFY(b.store.syncState()->value(u"token"_s) != u"http://radicale.org/ns/sync/unknown"_s);
+}
+
+void TestSyncEngine::requestDuringRunIsQueuedOnce()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    QVERIFY(a.add(u"one"_s));
+    int runs = 0;
+    QObject::connect(&a.engine, &SyncEngine::finished, [&](const SyncReport &r) {
+        QVERIFY2(r.ok, qPrintable(r.message));
+        ++runs;
+    });
+    a.engine.start();
+    QVERIFY(a.engine.isRunning());
+    a.engine.start();
+    a.engine.start();
+    QVERIFY(QTest::qWaitFor([&] { return runs == 2 && !a.engine.isRunning(); }, 60000));
+    QTest::qWait(200);
+    QCOMPARE(runs, 2);
+}
+
+QTEST_GUILESS_MAIN(TestSyncEngine)
+#include "tst_syncengine.moc"

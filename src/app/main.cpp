@@ -2,6 +2,7 @@
 #include "app/calendarfiles.h"
 #include "app/config.h"
 #include "app/language.h"
+#include "app/synccommand.h"
 #include "app/velmoraapp.h"
 #include "platform/linux/desktopfileopener.h"
 #include "platform/linux/desktopurlopener.h"
@@ -35,6 +36,14 @@ int main(int argc, char **argv)
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         return velmora::runCalendarFileCommand(arguments).value_or(2);
+    }
+    // One sync, the same way: no display, no lock.
+    if (velmora::isSyncCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        return velmora::runSyncCommand(arguments).value_or(2);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));

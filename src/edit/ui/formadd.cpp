@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -612,6 +614,8 @@ void FormAdd::wayRule(int way)
     m_way = way;
     m_frameWeek->hide();
     m_frameLunar->hide();
+    // The lunar pickers take the number box's place; its caption may run over where it stood.
+    m_text2->setVisible(way != WayLunarYearly);
     m_check1->setEnabled(true);
     m_text2->setText(QStringLiteral("1"));
     m_check2->setEnabled(true);
@@ -632,6 +636,8 @@ void FormAdd::wayRule(int way)
     } else if (way == WayLunarYearly) {
         m_wayLabel->setText(tr("农历"));
         m_wayLabel->adjustSize();
+        // Where Text2 stands, unless a translated word needs more room.
+        m_frameLunar->move(std::max(twipsToPixels(1840), m_wayLabel->geometry().right() + 6), m_frameLunar->y());
         m_comboLunarMonth->setCurrentIndex(0);
         m_comboLunarDay->setCurrentIndex(0);
         m_frameLunar->show();

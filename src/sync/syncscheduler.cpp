@@ -1,0 +1,64 @@
+#include "sync/syncscheduler.h"
+
+#include "store/taskstore.h"
+#include "sync/syncengine.h"
+
+namespace velmora {
+
+SyncScheduler::SyncScheduler(SyncEngine &engine, TaskStore &store, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_store(store)
+{
+    m_afterChange.setSingleShot(true);
+    m_afterChange.setInterval(AfterChange);
+    m_every.setInterval(Every);
+    connect(&m_afterChange, &QTimer::timeout, this, &SyncScheduler::syncNow);
+    connect(&m_every, &QTimer::timeout, this, &SyncScheduler::syncNow);
+    // The run's own bookkeeping is no edit; whatever the user changed meanwhile is seen at its end.
+    // After a failure the regular sync tries again, not every few seconds.
+    connect(&m_engine, &SyncEngine::finished, this, [this](const SyncReport &report) {
+        if (report.ok)
+            storeChanged();
+    });
+}
+
+void SyncScheduler::setIntervals(std::chrono::milliseconds afterChange, std::chrono::milliseconds every)
+{
+    m_afterChange.setInterval(afterChange);
+    m_every.setInterval(every);
+}
+
+void SyncScheduler::start()
+{
+    m_every.start();
+    syncNow();
+}
+
+void SyncScheduler::storeChanged()
+{
+    if (m_lookArranged)
+        return;
+    m_lookArranged = true;
+    QTimer::singleShot(0, this, &SyncScheduler::look);
+}
+
+void SyncScheduler::look()
+{
+    m_lookArranged = false;
+    // Already counting down: the burst's later edits go with the first one's sync.
+    if (!m_engine.configured() || !m_every.isActive() || m_afterChange.isActive() || m_engine.isRunning())
+        return;
+    const auto pending = m_store.pendingChanges();
+    if (pending && !pending->empty())
+        m_afterChange.start();
+}
+
+void SyncScheduler::syncNow()
+{
+    m_afterChange.stop();
+    if (m_engine.configured())
+        m_engine.start();
+}
+
+} // namespace velmora

@@ -29,6 +29,9 @@
 #include "shell/version.h"
 #include "store/inifile.h"
 #include "store/storebackups.h"
+#include "sync/syncengine.h"
+#include "sync/syncscheduler.h"
+#include "sync/syncsettings.h"
 #include "sync/ui/syncsettingsdialog.h"
 
 #include <QAction>
@@ -108,7 +111,10 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
         m_main->show();
     }
 
-    // 4. The autostart tick shows what the desktop's autostart entry says.
+    // 4. Syncing, after the window: the network never holds up the start.
+    startSync();
+
+    // 5. The autostart tick shows what the desktop's autostart entry says.
     mainMenuAction(u"Mauto")->setChecked(m_autostart.isOn());
     return Start::Running;
 }
@@ -192,7 +198,11 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
 
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
-    m_store.setChangeListener([this] { m_waker.changed(); });
+    m_store.setChangeListener([this] {
+        m_waker.changed();
+        if (m_syncScheduler)
+            m_syncScheduler->storeChanged();
+    });
     m_temporary.setChangeListener([this] { m_waker.changed(); });
     m_waker.watchFile(QDir(m_services.dataDir).filePath(DatabaseRelativePath.toString()));
     if (m_services.sleepMonitor)
@@ -261,8 +271,16 @@ void VelmoraApp::buildMainMenu()
     connect(add("Madd1", tr("临时提醒(&B)")), &QAction::triggered, m_commands, &TaskCommands::Ladd1);
     connect(add("Mimport", tr("导入(&I)...")), &QAction::triggered, this, &VelmoraApp::importCalendar);
     connect(add("Mexport", tr("导出(&E)...")), &QAction::triggered, this, &VelmoraApp::exportCalendar);
-    connect(add("Msync", tr("同步设置(&S)...")), &QAction::triggered, this,
-        [this] { (void)SyncSettingsDialog::open(m_services.dataDir, m_services.secretStore, m_main); });
+    connect(add("Msync", tr("同步设置(&S)...")), &QAction::triggered, this, [this] {
+        SyncSettingsDialog *dialog = SyncSettingsDialog::open(m_services.dataDir, m_services.secretStore, m_main);
+        if (!dialog || !m_syncScheduler)
+            return;
+        if (!m_lastSyncText.isEmpty())
+            dialog->setLastResult(m_lastSyncText);
+        connect(dialog, &SyncSettingsDialog::syncRequested, m_syncScheduler.get(), &SyncScheduler::syncNow,
+            Qt::UniqueConnection);
+        connect(dialog, &SyncSettingsDialog::saved, this, &VelmoraApp::useSyncAccount, Qt::UniqueConnection);
+    });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
         Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
@@ -414,6 +432,35 @@ void VelmoraApp::holidaysChanged()
     if (!refreshWorkdayTasks(m_store, m_services.clock.now()))
         std::fprintf(stderr, "velmora: working-day tasks not moved to the new holiday arrangement: %s\n",
             qPrintable(m_store.errorString()));
+}
+
+void VelmoraApp::startSync()
+{
+    m_syncEngine = std::make_unique<SyncEngine>(m_store, m_services.clock);
+    m_syncScheduler = std::make_unique<SyncScheduler>(*m_syncEngine, m_store);
+    connect(m_syncEngine.get(), &SyncEngine::finished, this, &VelmoraApp::syncFinished);
+    useSyncAccount(readSyncAccount(m_services.dataDir));
+}
+
+void VelmoraApp::useSyncAccount(const SyncAccount &account)
+{
+    const QPointer<VelmoraApp> self(this);
+    lookUpSyncPassword(account, m_services.secretStore, [self, account](const SyncPassword &password) {
+        if (!self || !self->m_syncEngine)
+            return;
+        if (!password.message.isEmpty())
+            self->m_lastSyncText = password.message;
+        self->m_syncEngine->setAccount(account.configured() ? account.url : QUrl(), account.user, password.password);
+        self->m_syncScheduler->start();
+    });
+}
+
+void VelmoraApp::syncFinished(const SyncReport &report)
+{
+    // Told in the settings window, never in a box: a sync in the background retries by itself.
+    m_lastSyncText = report.summaryText();
+    if (SyncSettingsDialog *dialog = SyncSettingsDialog::current())
+        dialog->setLastResult(m_lastSyncText);
 }
 
 void VelmoraApp::scanTick()

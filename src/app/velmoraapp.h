@@ -41,6 +41,10 @@ class FormList;
 class HolidayUpdate;
 class Prompter;
 class SecretStore;
+class SyncEngine;
+class SyncScheduler;
+struct SyncAccount;
+struct SyncReport;
 class UrlOpener;
 class VersionCheck;
 class WebStrip;
@@ -167,6 +171,9 @@ public:
     [[nodiscard]] FormList *listPanel() const;
     [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
     [[nodiscard]] qint16 webStripFlag() const { return m_webStripFlag; }
+    // Null until the window is shown.
+    [[nodiscard]] SyncScheduler *syncScheduler() const { return m_syncScheduler.get(); }
+    [[nodiscard]] SyncEngine *syncEngine() const { return m_syncEngine.get(); }
 
 Q_SIGNALS:
     // The run is over; the event loop may quit.
@@ -206,6 +213,11 @@ private:
     void makeDailyBackup();
     // A message box after the current event, never in the middle of the scan.
     void tellLater(const QString &text);
+    // Syncing in the background once the window is up: the account's password is looked up, then
+    // the first sync starts.
+    void startSync();
+    void useSyncAccount(const SyncAccount &account);
+    void syncFinished(const SyncReport &report);
 
     AppServices m_services;
     PrompterAboveReminders m_prompter;
@@ -231,6 +243,10 @@ private:
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
+    // Before the store goes: they hold it.
+    std::unique_ptr<SyncEngine> m_syncEngine;
+    std::unique_ptr<SyncScheduler> m_syncScheduler;
+    QString m_lastSyncText;
 };
 
 } // namespace velmora

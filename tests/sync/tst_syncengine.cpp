@@ -121,6 +121,7 @@ private Q_SLOTS:
     void refusedStoreWriteAppliesNothing();
     void invalidTokenFallsBackToEtags();
     void requestDuringRunIsQueuedOnce();
+    void anotherCollectionStartsAfresh();
 };
 
 void TestSyncEngine::changesTravelBothWays()
@@ -379,6 +380,35 @@ void TestSyncEngine::requestDuringRunIsQueuedOnce()
     QVERIFY(QTest::qWaitFor([&] { return runs == 2 && !a.engine.isRunning(); }, 60000));
     QTest::qWait(200);
     QCOMPARE(runs, 2);
+}
+
+void TestSyncEngine::anotherCollectionStartsAfresh()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    QVERIFY(a.add(u"one"_s));
+    QVERIFY(a.add(u"two"_s));
+    QVERIFY(a.sync().ok);
+
+    // What the store knows of the first calendar says nothing of the second: every task goes
+    // there as new, and none is taken for deleted because the second calendar lacks it.
+    const auto user = test::Radicale::User.toString();
+    const auto password = test::Radicale::Password.toString();
+    a.engine.setAccount(server.calendarUrl(u"other"_s), user, password);
+    SyncReport r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 2);
+    QCOMPARE(a.names(), (QStringList { u"one"_s, u"two"_s }));
+
+    // Back to the first one, which has the same tasks: taken as they are, no conflict copies.
+    a.engine.setAccount(server.calendarUrl(), user, password);
+    r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.conflicts, 0);
+    QCOMPARE(r.uploaded, 0);
+    QCOMPARE(a.names(), (QStringList { u"one"_s, u"two"_s }));
+    QCOMPARE(serverEtags(server).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSyncEngine)

@@ -112,6 +112,7 @@ class TestSyncEngine : public QObject {
 private Q_SLOTS:
     void changesTravelBothWays();
     void conflictKeepsBothVersions();
+    void changedAfterTheListingEndsAsConflict();
     void deletionAgainstEdit_data();
     void deletionAgainstEdit();
     void scanWritesAreNotSent();
@@ -191,6 +192,37 @@ void TestSyncEngine::conflictKeepsBothVersions()
     QCOMPARE(a.store.uidOf(a.byName(u"A's version"_s)->ID), b.store.uidOf(b.byName(u"A's version"_s)->ID));
     QCOMPARE(serverEtags(server).size(), 2);
     QVERIFY(b.store.pendingChanges()->empty());
+}
+
+void TestSyncEngine::changedAfterTheListingEndsAsConflict()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Home a(server);
+    Home b(server);
+    QVERIFY(a.add(u"shared"_s));
+    QVERIFY(a.sync().ok);
+    QVERIFY(b.sync().ok);
+
+    // A's change reaches the server after B listed it and before B writes its own: B's write is
+    // refused (If-Match), and B settles it as a conflict in the same sync.
+    QVERIFY(a.rename(u"shared"_s, u"A's version"_s));
+    QVERIFY(b.rename(u"shared"_s, u"B's version"_s));
+    bool once = false;
+    b.engine.setStageHook([&](SyncStage s) {
+        if (s == SyncStage::Uploading && !once) {
+            once = true;
+            QVERIFY(a.sync().ok);
+        }
+    });
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(once);
+    QCOMPARE(r.conflicts, 1);
+    QVERIFY(a.sync().ok);
+    const QStringList both { u"A's version"_s, u"B's version (冲突副本)"_s };
+    QCOMPARE(a.names(), both);
+    QCOMPARE(b.names(), both);
 }
 
 void TestSyncEngine::deletionAgainstEdit_data()

@@ -1023,6 +1023,38 @@
         <source>调整：%1 — %2</source>
         <translation>Adjusted: %1 — %2</translation>
     </message>
+    <message>
+        <source>用法：velmora --sync</source>
+        <translation>Usage: velmora --sync</translation>
+    </message>
+    <message>
+        <source>没有设置同步：请先在同步设置中填写日历的地址。</source>
+        <translation>Sync is not set up: enter the calendar&apos;s address in the sync settings first.</translation>
+    </message>
+    <message>
+        <source>任务数据库无法读写：%1</source>
+        <translation>The task database cannot be read or written: %1</translation>
+    </message>
+    <message>
+        <source>同步失败：%1</source>
+        <translation>Sync failed: %1</translation>
+    </message>
+    <message>
+        <source>同步完成：上传 %1，接收 %2，冲突 %3。</source>
+        <translation>Sync complete: %1 sent, %2 received, %3 conflicts.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (冲突副本)</source>
+        <translation>%1 (conflict copy)</translation>
+    </message>
+    <message>
+        <source>任务数据库无法写入，服务器上的更改没有接收：%1</source>
+        <translation>The task database cannot be written; the server&apos;s changes were not taken in: %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

@@ -1,14 +1,9 @@
 #include "app/calendarfiles.h"
 
-#include "app/appfolders.h"
-#include "app/config.h"
-#include "app/language.h"
-#include "app/velmoraapp.h"
+#include "app/headlesscommand.h"
 #include "edit/tasksave.h"
 #include "platform/linux/systemclock.h"
 #include "platform/uitext.h"
-#include "schedule/holidaycalendar.h"
-#include "schedule/holidayfiles.h"
 #include "store/taskstore.h"
 #include "sync/taskical.h"
 
@@ -33,31 +28,6 @@ CalendarFileOutcome failed(const QString &summary)
     CalendarFileOutcome outcome;
     outcome.summary = summary;
     return outcome;
-}
-
-QString storeOpeningText(StoreOpening opening)
-{
-    switch (opening) {
-    case StoreOpening::Opened:
-        break;
-    case StoreOpening::Damaged:
-        return uiText(StoreDamagedMessage);
-    case StoreOpening::Unreadable:
-        return uiText(StoreUnreadableMessage);
-    case StoreOpening::TooNew:
-        return uiText(StoreTooNewMessage);
-    case StoreOpening::ReadOnly:
-        return uiText(StoreReadOnlyMessage);
-    case StoreOpening::Corrupt:
-        return uiText(StoreCorruptMessage);
-    }
-    return {};
-}
-
-void printLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
 }
 
 } // namespace
@@ -155,28 +125,16 @@ std::optional<int> runCalendarFileCommand(const QStringList &arguments)
 {
     if (arguments.isEmpty() || (arguments.first() != ExportOption && arguments.first() != ImportOption))
         return std::nullopt;
-    const AppFolders folders = appFolders();
-    // A fresh data folder gets the empty store, as at the program's first start.
-    (void)prepareDataFolder(folders);
-    std::unique_ptr<UiTranslators> translators;
-    if (chosenLanguage(folders.data) == UiLanguage::English)
-        translators = std::make_unique<UiTranslators>(UiLanguage::English);
+    HeadlessSession session;
     if (arguments.size() != 2 || arguments.at(1).isEmpty()) {
         printLine(stderr,
             QCoreApplication::translate("velmora", "用法：velmora --export 文件.ics 或 velmora --import 文件.ics"));
         return 2;
     }
-
-    SystemClock clock;
-    // No instance lock: a running program shares the store, and sees the commit within a second.
-    TaskStore store(clock);
-    const StoreOpening opening = store.openAtStartup(folders.data, databasePassword());
-    if (opening != StoreOpening::Opened) {
-        printLine(stderr, storeOpeningText(opening));
+    if (!session.openStore())
         return 1;
-    }
-    // Working-day tasks travel with the holidays and make-up days of the known arrangements.
-    HolidayCalendar::setCurrent(loadHolidayCalendar(folders.resources, folders.data));
+    TaskStore &store = session.store();
+    const SystemClock &clock = session.clock();
 
     const QString &path = arguments.at(1);
     const CalendarFileOutcome outcome = arguments.first() == ExportOption

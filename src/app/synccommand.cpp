@@ -1,14 +1,9 @@
 #include "app/synccommand.h"
 
-#include "app/appfolders.h"
-#include "app/config.h"
-#include "app/language.h"
-#include "app/velmoraapp.h"
+#include "app/headlesscommand.h"
 #include "platform/linux/keychainsecretstore.h"
 #include "platform/linux/systemclock.h"
 #include "platform/uitext.h"
-#include "schedule/holidaycalendar.h"
-#include "schedule/holidayfiles.h"
 #include "shell/version.h"
 #include "store/taskstore.h"
 #include "sync/syncengine.h"
@@ -27,31 +22,6 @@ namespace {
 
 constexpr QStringView SyncOption = u"--sync";
 
-void printLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
-}
-
-QString storeOpeningText(StoreOpening opening)
-{
-    switch (opening) {
-    case StoreOpening::Opened:
-        break;
-    case StoreOpening::Damaged:
-        return uiText(StoreDamagedMessage);
-    case StoreOpening::Unreadable:
-        return uiText(StoreUnreadableMessage);
-    case StoreOpening::TooNew:
-        return uiText(StoreTooNewMessage);
-    case StoreOpening::ReadOnly:
-        return uiText(StoreReadOnlyMessage);
-    case StoreOpening::Corrupt:
-        return uiText(StoreCorruptMessage);
-    }
-    return {};
-}
-
 } // namespace
 
 bool isSyncCommand(int argc, char **argv)
@@ -63,31 +33,20 @@ std::optional<int> runSyncCommand(const QStringList &arguments)
 {
     if (arguments.isEmpty() || arguments.first() != SyncOption)
         return std::nullopt;
-    const AppFolders folders = appFolders();
-    (void)prepareDataFolder(folders);
-    std::unique_ptr<UiTranslators> translators;
-    if (chosenLanguage(folders.data) == UiLanguage::English)
-        translators = std::make_unique<UiTranslators>(UiLanguage::English);
+    HeadlessSession session;
     if (arguments.size() != 1) {
         printLine(stderr, QCoreApplication::translate("velmora", "用法：velmora --sync"));
         return 2;
     }
-    const SyncAccount account = readSyncAccount(folders.data);
+    const SyncAccount account = readSyncAccount(session.folders().data);
     if (!account.configured()) {
         printLine(stderr, QCoreApplication::translate("velmora", "没有设置同步：请先在同步设置中填写日历的地址。"));
         return 1;
     }
-
-    SystemClock clock;
-    // No instance lock: a running program shares the store and sees the commit within a second.
-    TaskStore store(clock);
-    const StoreOpening opening = store.openAtStartup(folders.data, databasePassword());
-    if (opening != StoreOpening::Opened) {
-        printLine(stderr, storeOpeningText(opening));
+    if (!session.openStore())
         return 1;
-    }
-    // Working-day tasks travel with the holidays and make-up days of the known arrangements.
-    HolidayCalendar::setCurrent(loadHolidayCalendar(folders.resources, folders.data));
+    TaskStore &store = session.store();
+    SystemClock &clock = session.clock();
 
     QEventLoop loop;
     KeychainSecretStore secrets(ApplicationId.toString());

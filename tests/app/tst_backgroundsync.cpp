@@ -16,22 +16,9 @@
 using namespace velmora;
 using velmora::test::at;
 using velmora::test::dailyTask;
+using velmora::test::serverResources;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-namespace {
-
-int serverResources(const test::Radicale &server)
-{
-    CalDavClient client(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
-    std::optional<CalDavEtagList> list;
-    client.listEtags([&](const CalDavEtagList &r) { list = r; });
-    if (!QTest::qWaitFor([&] { return list.has_value(); }, 30000) || !list->ok())
-        return -1;
-    return int(list->resources.size());
-}
-
-} // namespace
 
 class TestBackgroundSync : public QObject {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include <optional>
 
 using namespace velmora;
+using velmora::test::serverResources;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,16 +45,6 @@ SyncRun runSync(const QString &home, const QString &password, const QStringList 
     run.err = QString::fromUtf8(p.readAllStandardError());
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return run;
-}
-
-int serverResources(const test::Radicale &server)
-{
-    CalDavClient client(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
-    std::optional<CalDavEtagList> list;
-    client.listEtags([&](const CalDavEtagList &r) { list = r; });
-    if (!QTest::qWaitFor([&] { return list.has_value(); }, 30000) || !list->ok())
-        return -1;
-    return int(list->resources.size());
 }
 
 } // namespace

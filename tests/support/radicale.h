@@ -3,8 +3,11 @@
 // A CalDAV server of its own for each test that needs one: Radicale on 127.0.0.1 with its
 // storage in a temporary folder and one user in an htpasswd file, stopped when the fixture goes.
 
+#include "sync/caldavclient.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
@@ -12,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
 
 namespace velmora::test {
 
@@ -108,5 +113,27 @@ private:
     quint16 m_port = 0;
     bool m_answers = false;
 };
+
+// The server's items as it lists them to the test user, href to ETag; nothing when it does not
+// answer.
+inline std::optional<QHash<QString, QString>> listedEtags(const Radicale &server)
+{
+    CalDavClient client(server.calendarUrl(), Radicale::User.toString(), Radicale::Password.toString());
+    std::optional<CalDavEtagList> list;
+    client.listEtags([&](const CalDavEtagList &r) { list = r; });
+    if (!QTest::qWaitFor([&] { return list.has_value(); }, 30000) || !list->ok())
+        return std::nullopt;
+    QHash<QString, QString> etags;
+    for (const CalDavEtag &e : list->resources)
+        etags.insert(e.href, e.etag);
+    return etags;
+}
+
+// How many items the server holds; -1 when it does not answer.
+inline int serverResources(const Radicale &server)
+{
+    const auto etags = listedEtags(server);
+    return etags ? int(etags->size()) : -1;
+}
 
 } // namespace velmora::test

@@ -91,15 +91,7 @@ struct Home {
 // The server's resources and their ETags, read with a client of its own.
 QHash<QString, QString> serverEtags(const test::Radicale &server)
 {
-    CalDavClient client(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
-    std::optional<CalDavEtagList> list;
-    client.listEtags([&](const CalDavEtagList &r) { list = r; });
-    if (!QTest::qWaitFor([&] { return list.has_value(); }, 30000) || !list->ok())
-        return {};
-    QHash<QString, QString> out;
-    for (const CalDavEtag &e : list->resources)
-        out.insert(e.href, e.etag);
-    return out;
+    return test::listedEtags(server).value_or(QHash<QString, QString>());
 }
 
 } // namespace

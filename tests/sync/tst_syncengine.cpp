@@ -89,6 +89,12 @@ struct Home {
 };
 
 // The server's resources and their ETags, read with a client of its own.
+// A task made on A and synced to B: both homes and the server hold it.
+bool shareTask(Home &a, Home &b, const QString &name)
+{
+    return a.add(name) && a.sync().ok && b.sync().ok;
+}
+
 QHash<QString, QString> serverEtags(const test::Radicale &server)
 {
     return test::listedEtags(server).value_or(QHash<QString, QString>());
@@ -165,9 +171,7 @@ void TestSyncEngine::conflictKeepsBothVersions()
     QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
     Home a(server);
     Home b(server);
-    QVERIFY(a.add(u"shared"_s));
-    QVERIFY(a.sync().ok);
-    QVERIFY(b.sync().ok);
+    QVERIFY(shareTask(a, b, u"shared"_s));
 
     QVERIFY(a.rename(u"shared"_s, u"A's version"_s));
     QVERIFY(b.rename(u"shared"_s, u"B's version"_s));
@@ -192,9 +196,7 @@ void TestSyncEngine::changedAfterTheListingEndsAsConflict()
     QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
     Home a(server);
     Home b(server);
-    QVERIFY(a.add(u"shared"_s));
-    QVERIFY(a.sync().ok);
-    QVERIFY(b.sync().ok);
+    QVERIFY(shareTask(a, b, u"shared"_s));
 
     // A's change reaches the server after B listed it and before B writes its own: B's write is
     // refused (If-Match), and B settles it as a conflict in the same sync.
@@ -235,9 +237,7 @@ void TestSyncEngine::deletionAgainstEdit()
     QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
     Home a(server);
     Home b(server);
-    QVERIFY(a.add(u"shared"_s));
-    QVERIFY(a.sync().ok);
-    QVERIFY(b.sync().ok);
+    QVERIFY(shareTask(a, b, u"shared"_s));
 
     // The first home to sync gets its change onto the server; the second one meets it.
     Home &deleter = firstDeletes ? a : b;

@@ -10,6 +10,11 @@ SyncScheduler::SyncScheduler(SyncEngine &engine, TaskStore &store, QObject *pare
     , m_engine(engine)
     , m_store(store)
 {
+    // Children by name, so that a test can see whether they would wake the program.
+    m_afterChange.setParent(this);
+    m_afterChange.setObjectName(QStringLiteral("afterChange"));
+    m_every.setParent(this);
+    m_every.setObjectName(QStringLiteral("every"));
     m_afterChange.setSingleShot(true);
     m_afterChange.setInterval(AfterChange);
     m_every.setInterval(Every);
@@ -31,6 +36,12 @@ void SyncScheduler::setIntervals(std::chrono::milliseconds afterChange, std::chr
 
 void SyncScheduler::start()
 {
+    // Without an account nothing is ever due: no timer wakes an idle program for it.
+    if (!m_engine.configured()) {
+        m_every.stop();
+        m_afterChange.stop();
+        return;
+    }
     m_every.start();
     syncNow();
 }

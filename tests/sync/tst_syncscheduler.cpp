@@ -9,6 +9,7 @@
 #include "sync/syncscheduler.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace velmora;
 using velmora::test::at;
@@ -120,6 +121,9 @@ void TestSyncScheduler::nothingWithoutAnAccount()
     QVERIFY(f.store.insertTask(dailyTask(u"a"_s, u"2026-12-16 08:00:00"_s)));
     f.settle(400ms);
     QCOMPARE(f.syncs, 0);
+    // Nor does a timer wake the idle program for it.
+    for (const QTimer *timer : f.scheduler.findChildren<QTimer *>())
+        QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
 }
 
 QTEST_GUILESS_MAIN(TestSyncScheduler)

@@ -5,12 +5,30 @@
 #   bench/idle.sh BUILD_DIR [TASKS=1000] [SECONDS=60] [LOOSE=0]
 # LOOSE=1 has another program write one due time in a looser form the readers accept.
 set -euo pipefail
+# On a session bus of its own with a tray host, so that /a leaves the window hidden as it does on a
+# desktop with a tray (without one the window is shown and its clock ticks).
+if [ -z "${VELMORA_IDLE_BUS:-}" ]; then
+    exec env VELMORA_IDLE_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    >/dev/null 2>&1 &
+watcher=$!
+mock() {
+    gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+        -m org.freedesktop.DBus.Mock."$@" >/dev/null
+}
+for _ in $(seq 50); do mock AddProperty org.kde.StatusNotifierWatcher ProtocolVersion '<0>' 2>/dev/null && break; sleep 0.1; done
+mock AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+mock AddProperty org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems '<@as []>'
+mock AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
+mock AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierHost s '' ''
+
 build=$(realpath "$1")
 tasks=${2:-1000}
 seconds=${3:-60}
 loose=${4:-0}
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$pid" "$watcher" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Due in a later year: nothing rings while it is measured.
 "$build/bench/bench_startup" --make "$work" "$tasks" 2099

@@ -26,14 +26,6 @@ constexpr int MaxRedirects = 3;
 const QByteArray XmlType = QByteArrayLiteral("application/xml; charset=utf-8");
 const QByteArray CalendarType = QByteArrayLiteral("text/calendar; charset=utf-8");
 
-bool isLoopback(const QString &host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host()
@@ -87,6 +79,17 @@ QString strongEtag(const QString &etag)
 
 } // namespace
 
+bool passwordMayTravelTo(const QUrl &url)
+{
+    if (url.scheme().compare(u"https", Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 QString calDavErrorText(CalDavError error, int httpStatus)
 {
     switch (error) {
@@ -123,7 +126,7 @@ CalDavClient::CalDavClient(const QUrl &collection, const QString &user, const QS
         m_collection.setPath(m_collection.path() + u'/');
     if (!user.isEmpty())
         m_authorization = "Basic " + (user + u':' + password).toUtf8().toBase64();
-    m_passwordAllowed = m_collection.scheme() == u"https" || isLoopback(m_collection.host());
+    m_passwordAllowed = passwordMayTravelTo(m_collection);
     // The whole collection is read on every sync; a cache would only hold stale copies.
     m_manager->setCache(nullptr);
     m_manager->setCookieJar(nullptr);

@@ -83,6 +83,10 @@ struct CalDavWrite {
 // The message shown for a failed request.
 [[nodiscard]] QString calDavErrorText(CalDavError error, int httpStatus);
 
+// Whether a password may be sent to the address: over https, or over http to this machine only,
+// since basic authentication over plain http shows it to everyone on the way.
+[[nodiscard]] bool passwordMayTravelTo(const QUrl &url);
+
 // A client for one calendar collection (RFC 4791, sync-collection of RFC 6578). Every call
 // starts a request and returns at once; `done` runs later from the event loop, also when the
 // request cannot even be sent. Requests run side by side. A client destroyed with requests

@@ -2,10 +2,11 @@
 
 #include "platform/secretstore.h"
 #include "platform/uitext.h"
+#include "platform/urlopener.h"
 #include "store/inifile.h"
+#include "sync/caldavclient.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QTimer>
 
 #include <memory>
@@ -15,18 +16,9 @@ namespace velmora {
 
 namespace {
 
-bool isLoopback(const QString &host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 SyncInputProblem urlProblem(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+    if (!isWebAddress(url))
         return SyncInputProblem::UrlNotWeb;
     // Kept in the settings file, a password there would be readable by anyone who reads it.
     if (!url.userInfo().isEmpty())
@@ -34,7 +26,7 @@ SyncInputProblem urlProblem(const QUrl &url)
     if (url.hasQuery() || url.hasFragment())
         return SyncInputProblem::UrlHasQuery;
     // The client sends no password over it anyway; better said here than as a failed sync.
-    if (scheme == u"http" && !isLoopback(url.host()))
+    if (!passwordMayTravelTo(url))
         return SyncInputProblem::UrlPlainRemote;
     return SyncInputProblem::None;
 }

@@ -79,13 +79,18 @@ constexpr QStringView CreateSyncTable = u"CREATE TABLE IF NOT EXISTS sync_items 
 constexpr QStringView CreateSyncStateTable
     = u"CREATE TABLE IF NOT EXISTS sync_state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
+// The items with an edit still to send, none most of the time: after each change the running
+// program asks only whether there is one, which must not read every task's row.
+constexpr QStringView CreatePendingIndex
+    = u"CREATE INDEX IF NOT EXISTS sync_items_pending ON sync_items (uid) WHERE revision>synced_revision";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 7> Steps { {
+constexpr std::array<Step, 8> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
@@ -95,6 +100,7 @@ constexpr std::array<Step, 7> Steps { {
     // statement, and a UID made in SQL would not be the program's own form.
     { 6, CreateSyncTable },
     { 7, CreateSyncStateTable },
+    { 8, CreatePendingIndex },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -116,7 +122,8 @@ bool createSchema(Database &db)
         return false;
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
         && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
-        && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && stampVersion(db, SchemaVersion);
+        && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && db.execute(CreatePendingIndex)
+        && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

@@ -88,6 +88,7 @@ inline constexpr QStringView UidOfTask = u"SELECT uid FROM sync_items WHERE task
 inline constexpr QStringView TasksWithUidsNewestFirst
     = u"SELECT timedata.*, sync_items.uid AS sync_uid FROM timedata JOIN sync_items ON sync_items.task_id=timedata.ID "
       u"order by Taddtime DESC, ID";
+inline constexpr QStringView AnyPendingSyncItem = u"SELECT 1 FROM sync_items WHERE revision>synced_revision LIMIT 1";
 inline constexpr QStringView PendingSyncItems
     = u"SELECT uid, task_id, etag, revision, deleted FROM sync_items WHERE revision>synced_revision ORDER BY uid";
 // ?1 the UID, ?2 the revision that went out, ?3 the other side's ETag.

@@ -755,6 +755,15 @@ std::optional<std::vector<std::pair<QString, TaskRecord>>> TaskStore::tasksWithU
     return out;
 }
 
+std::optional<bool> TaskStore::hasPendingChanges()
+{
+    auto stmt = m_db.prepare(sql::AnyPendingSyncItem);
+    const store::Statement::Step step = stmt.step();
+    if (!ran(stmt.isValid() && step != store::Statement::Step::Error))
+        return std::nullopt;
+    return step == store::Statement::Step::Row;
+}
+
 std::optional<std::vector<SyncItem>> TaskStore::pendingChanges()
 {
     if (!giveMissingUids())

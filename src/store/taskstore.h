@@ -161,6 +161,8 @@ public:
     [[nodiscard]] std::optional<std::vector<std::pair<QString, TaskRecord>>> tasksWithUids();
     // What changed since the last sync, deletions included; every task gets its UID first.
     [[nodiscard]] std::optional<std::vector<SyncItem>> pendingChanges();
+    // Whether an edit made through the store waits to be sent; reads one index entry at most.
+    [[nodiscard]] std::optional<bool> hasPendingChanges();
     // The item went out at `revision` and the other side calls it `etag`. An edit made since stays
     // pending; a deletion that went out is forgotten.
     [[nodiscard]] bool markSynced(const QString &uid, qint64 revision, const QString &etag);

@@ -60,8 +60,7 @@ void SyncScheduler::look()
     // Already counting down: the burst's later edits go with the first one's sync.
     if (!m_engine.configured() || !m_every.isActive() || m_afterChange.isActive() || m_engine.isRunning())
         return;
-    const auto pending = m_store.pendingChanges();
-    if (pending && !pending->empty())
+    if (m_store.hasPendingChanges().value_or(false))
         m_afterChange.start();
 }
 

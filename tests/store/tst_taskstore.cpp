@@ -237,6 +237,7 @@ void TestTaskStore::queriesReadOnlyTheirIndex_data()
                                 << u"USING INDEX timedata_startable (TNextDotime<?)"_s;
     QTest::newRow("list, newest first") << sql::AllTasksNewestFirst.toString() << u"USING INDEX timedata_added"_s;
     QTest::newRow("marks cleared") << sql::ClearAllMarks.toString() << u"INDEX timedata_marked"_s;
+    QTest::newRow("an edit to send") << sql::AnyPendingSyncItem.toString() << u"USING INDEX sync_items_pending"_s;
     QTest::newRow("waiting working-day tasks")
         << sql::WaitingWorkdayTasks.toString() << u"USING INDEX timedata_workdays"_s;
 }

@@ -1371,6 +1371,10 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>关闭（Esc）</source>
+        <translation>Close (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::SyncSettingsDialog</name>
@@ -1475,6 +1479,14 @@
     <message>
         <source>Velmora:合理帮您安排各种事务!</source>
         <translation>Velmora: your tasks, well arranged!</translation>
+    </message>
+    <message>
+        <source>任务列表</source>
+        <translation>Task list</translation>
+    </message>
+    <message>
+        <source>添加任务</source>
+        <translation>Add task</translation>
     </message>
 </context>
 <context>

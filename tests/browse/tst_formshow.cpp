@@ -254,7 +254,8 @@ void TestFormShow::escAndCloseButtonCloseWithoutCommand()
         FormShow &w = f.open(id);
         CommandSpies spies(w);
         auto *close = f.control<PictureButton>(u"imgcmd"_s);
-        QCOMPARE(close->toolTip(), u"关闭"_s);
+        QCOMPARE(close->toolTip(), u"关闭（Esc）"_s);
+        QCOMPARE(close->text(), u"关闭"_s);
         QTest::mouseMove(close);
         QTRY_COMPARE(close->picture(), SkinPicture::HideHover);
         QTest::mouseMove(&w, QPoint(5, 195));

@@ -1,7 +1,11 @@
-// Dragging a skinned window by its title strip, and the pressed look of a skinned button.
+// Dragging a skinned window by its title strip, and the skinned buttons: their pressed look,
+// their keys, and what a screen reader finds.
 
 #include "shell/ui/skin/skinbehaviours.h"
+#include "shell/ui/skin/skinpictures.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -55,6 +59,9 @@ private Q_SLOTS:
     void onlyTheLeftButtonDragsUntilReleased();
     void skinButtonPress_data();
     void skinButtonPress();
+    void skinButtonKeys_data();
+    void skinButtonKeys();
+    void accessibleButtons();
 };
 
 void TestSkinBehaviours::titleDragFollowsInWholePixels_data()
@@ -140,7 +147,7 @@ void TestSkinBehaviours::skinButtonPress()
     auto *caption = new QLabel(QStringLiteral("签收关闭"), &window);
     caption->setGeometry(face->geometry());
     setCaptionColour(caption, SkinBlue);
-    auto *area = new QWidget(&window);
+    auto *area = new SkinClickArea(caption->text(), &window);
     area->setGeometry(face->geometry());
     auto *press = new SkinButtonPress(area, face, caption);
     QSignalSpy clicked(press, &SkinButtonPress::clicked);
@@ -155,6 +162,72 @@ void TestSkinBehaviours::skinButtonPress()
     QCOMPARE(face->pos(), QPoint(120, 168));
     QCOMPARE(caption->palette().color(QPalette::WindowText), SkinBlue);
     QCOMPARE(clicked.size(), pressedLook ? 1 : 0);
+}
+
+void TestSkinBehaviours::skinButtonKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("clicks");
+
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+}
+
+void TestSkinBehaviours::skinButtonKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, clicks);
+
+    QWidget window;
+    const SkinButton button = makeSkinButton(&window, 3, QRect(120, 168, 78, 23), QStringLiteral("签收关闭"));
+    QSignalSpy clicked(button.press, &SkinButtonPress::clicked);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    button.clickArea->setFocus();
+
+    if (key == Qt::Key_Space) {
+        // Held down, it looks pressed, as under the mouse; the click comes with the release.
+        QTest::keyPress(button.clickArea, Qt::Key_Space);
+        QCOMPARE(button.face->pos(), QPoint(121, 169));
+        QCOMPARE(clicked.size(), 0);
+        QTest::keyRelease(button.clickArea, Qt::Key_Space);
+    } else {
+        QTest::keyClick(button.clickArea, Qt::Key(key));
+    }
+    QTRY_COMPARE(clicked.size(), clicks ? 1 : 0);
+    QTRY_COMPARE(button.face->pos(), QPoint(120, 168));
+}
+
+// Every picture that acts as a button is a push button for a screen reader, named, with the
+// press action, and pressing it through that action clicks it.
+void TestSkinBehaviours::accessibleButtons()
+{
+    QWidget window;
+    const SkinButton skin = makeSkinButton(&window, 2, QRect(10, 10, 78, 23), QStringLiteral("稍后提醒"));
+    auto *picture = new PictureButton(SkinPicture::Minimise, QSize(14, 13), QStringLiteral("最小化"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        QAbstractButton *button;
+        QString name;
+    } cases[] = { { skin.clickArea, QStringLiteral("稍后提醒") }, { picture, QStringLiteral("最小化") } };
+    for (const auto &c : cases) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(c.button);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), c.name);
+        QVERIFY(face->state().focusable);
+        QAccessibleActionInterface *actions = face->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy clicked(c.button, &QAbstractButton::clicked);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(clicked.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestSkinBehaviours)

@@ -58,20 +58,30 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     const struct {
         SkinPicture picture;
         QRect geometry;
+        const char *name;
         const char *tip;
     } buttons[] = {
-        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), QT_TR_NOOP("最小化") },
-        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), QT_TR_NOOP("隐藏") },
-        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), QT_TR_NOOP("打开任务列表") },
-        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), QT_TR_NOOP("添加新的时间安排") },
-        { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), QT_TR_NOOP("软件相关设置") },
+        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), QT_TR_NOOP("最小化"), QT_TR_NOOP("最小化") },
+        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), QT_TR_NOOP("隐藏"), QT_TR_NOOP("隐藏") },
+        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), QT_TR_NOOP("任务列表"), QT_TR_NOOP("打开任务列表") },
+        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), QT_TR_NOOP("添加任务"),
+            QT_TR_NOOP("添加新的时间安排") },
+        { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), QT_TR_NOOP("软件相关设置"),
+            QT_TR_NOOP("软件相关设置") },
     };
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        auto *button = new PictureButton(buttons[i].picture, buttons[i].geometry.size(), this);
+        auto *button = new PictureButton(buttons[i].picture, buttons[i].geometry.size(), tr(buttons[i].name), this);
         button->setObjectName(QStringLiteral("imgcmd_%1").arg(i));
         button->move(buttons[i].geometry.topLeft());
         button->setToolTip(tr(buttons[i].tip));
         m_buttons[i] = button;
+    }
+    // The tabs answer the pointer in their centres only (the click areas below); the keyboard
+    // and screen readers press the tabs themselves.
+    for (MainButton tab : { MainButton::List, MainButton::Add }) {
+        button(tab)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(button(tab), &PictureButton::clicked, this,
+            [this, tab] { ShowPanel(tab == MainButton::List ? Panel::List : Panel::Editor); });
     }
     // The settings button and its caption are part of the skin but never offered.
     button(MainButton::Settings)->hide();
@@ -282,6 +292,8 @@ void TimeMain::setEditorMode(EditorMode mode)
     m_editorMode = mode;
     m_addEdit->setText(uiText(mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption));
     m_addEdit->adjustSize();
+    // The tab is named as its caption reads.
+    button(MainButton::Add)->setText(m_addEdit->text());
 }
 
 void TimeMain::showModifyPicture()

@@ -2,12 +2,15 @@
 
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -71,6 +74,11 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         Q_EMIT pressed(mouse->button());
+        // The window system moves the window where it can (and must, on Wayland); the drag
+        // below is for the platforms that cannot.
+        if (mouse->button() == Qt::LeftButton && !m_state.dragging() && m_window->windowHandle()
+            && m_window->windowHandle()->startSystemMove())
+            break;
         m_state.press(mouse->button(), m_window->pos() * TwipsPerPixel, inTwips(mouse->position()));
         break;
     }
@@ -92,38 +100,62 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-SkinButtonPress::SkinButtonPress(QWidget *clickArea, QWidget *face, QLabel *caption)
+void paintSkinFocusFrame(QWidget *widget)
+{
+    if (!widget->hasFocus())
+        return;
+    QPainter painter(widget);
+    // Dark enough on every skin picture and on white (over 4.5:1), one pixel inside the edge.
+    painter.setPen(QPen(SkinFocusColour, 1, Qt::DotLine));
+    painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+}
+
+SkinClickArea::SkinClickArea(const QString &name, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    // The text is only the name a screen reader and a shortcut see; the caption shows it.
+    setText(name);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SkinClickArea::paintEvent(QPaintEvent *)
+{
+    paintSkinFocusFrame(this);
+}
+
+void SkinClickArea::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+SkinButtonPress::SkinButtonPress(QAbstractButton *clickArea, QWidget *face, QLabel *caption)
     : QObject(clickArea)
     , m_clickArea(clickArea)
     , m_face(face)
     , m_caption(caption)
 {
-    clickArea->installEventFilter(this);
+    // A disabled button emits none of these, so it stays still.
+    connect(clickArea, &QAbstractButton::pressed, this, [this] { pressedLook(true); });
+    connect(clickArea, &QAbstractButton::released, this, [this] { pressedLook(false); });
+    // Released before clicked: the click comes last, it may close the window.
+    connect(clickArea, &QAbstractButton::clicked, this, &SkinButtonPress::clicked);
 }
 
-bool SkinButtonPress::eventFilter(QObject *watched, QEvent *event)
+void SkinButtonPress::pressedLook(bool down)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-        return QObject::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    // Filters see the events of disabled widgets too; a disabled button must stay still.
-    if (mouse->button() != Qt::LeftButton || !m_clickArea->isEnabled())
-        return QObject::eventFilter(watched, event);
-
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (down && !m_restingPlace) {
         m_restingPlace = m_face->pos();
         m_face->move(m_face->pos() + QPoint(1, 1));
         setCaptionColour(m_caption, SkinGreen);
-    } else if (m_restingPlace) {
+    } else if (!down && m_restingPlace) {
         m_face->move(*m_restingPlace);
         m_restingPlace.reset();
         setCaptionColour(m_caption, SkinBlue);
-        // The click comes last: it may close the window.
-        if (m_clickArea->rect().contains(mouse->position().toPoint()))
-            Q_EMIT clicked();
     }
-    // Taken here, so that the click area keeps the pointer until the release.
-    return true;
 }
 
 void setCaptionColour(QLabel *caption, const QColor &colour)
@@ -161,7 +193,7 @@ SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const 
     button.caption->setGeometry(button.face->rect());
     setCaptionColour(button.caption, SkinBlue);
 
-    button.clickArea = new QWidget(button.face);
+    button.clickArea = new SkinClickArea(caption, button.face);
     button.clickArea->setObjectName(controlName(u"CmdLab", index));
     button.clickArea->setGeometry(button.face->rect());
     button.press = new SkinButtonPress(button.clickArea, button.face, button.caption);

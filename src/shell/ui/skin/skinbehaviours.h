@@ -2,6 +2,7 @@
 
 #include "shell/ui/skin/skinstyle.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QObject>
 #include <QPoint>
@@ -39,7 +40,8 @@ private:
 
 // TitleDrag: drags `window` by `strip` (the invisible strip across a skinned window's top).
 // It takes the strip's mouse events, so that the strip keeps the pointer while it is dragged;
-// a window adds steps of its own through the signals.
+// a window adds steps of its own through the signals. Where the window system moves windows
+// itself (Wayland ignores a window's own move()), a press hands the drag to it.
 class TitleDrag : public QObject {
     Q_OBJECT
 
@@ -60,24 +62,41 @@ private:
     TitleDragState m_state;
 };
 
+// The focus frame of the skinned controls: a keyboard user must see where the focus is on
+// pictures that have no look of their own for it.
+void paintSkinFocusFrame(QWidget *widget);
+
+// The transparent click area on top of a skin picture, a real button: it takes the focus by Tab
+// (and by click), shows the focus frame, clicks on Space, Return and Enter, and a screen reader
+// finds a push button named `name` with a press action. It paints nothing else.
+class SkinClickArea : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SkinClickArea(const QString &name, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // SkinButtonPress: a skinned button is a face picture with a caption label and a transparent
-// click area on top. While the left button is held on the click area the face sits one pixel
-// right and down and the caption turns green. Other buttons change nothing.
+// click area on top. While the click area is held down (left button, or Space) the face sits
+// one pixel right and down and the caption turns green. Other buttons change nothing.
 class SkinButtonPress : public QObject {
     Q_OBJECT
 
 public:
-    SkinButtonPress(QWidget *clickArea, QWidget *face, QLabel *caption);
+    SkinButtonPress(QAbstractButton *clickArea, QWidget *face, QLabel *caption);
 
 Q_SIGNALS:
-    // Left button pressed and released on the click area.
+    // Pressed and released on the click area, or pressed from the keyboard or a screen reader.
     void clicked();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QWidget *m_clickArea;
+    void pressedLook(bool down);
+
+    QAbstractButton *m_clickArea;
     QWidget *m_face;
     QLabel *m_caption;
     std::optional<QPoint> m_restingPlace;
@@ -87,11 +106,12 @@ private:
 [[nodiscard]] QString controlName(QStringView control, int index);
 
 // A skinned button built whole: the face picture `CmdPic_i` at `place`, its centred bold
-// caption `CTxtLab_i` and its click area `CmdLab_i` on top, with the pressed look.
+// caption `CTxtLab_i` and its click area `CmdLab_i` on top, with the pressed look. The click area
+// is the button keyboards and screen readers use, named by the caption.
 struct SkinButton {
     QLabel *face = nullptr;
     QLabel *caption = nullptr;
-    QWidget *clickArea = nullptr;
+    SkinClickArea *clickArea = nullptr;
     SkinButtonPress *press = nullptr;
 };
 [[nodiscard]] SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption);

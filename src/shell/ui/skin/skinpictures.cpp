@@ -1,5 +1,8 @@
 #include "shell/ui/skin/skinpictures.h"
 
+#include "shell/ui/skin/skinbehaviours.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -64,11 +67,14 @@ QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRati
     return pixmap;
 }
 
-PictureButton::PictureButton(SkinPicture picture, QSize size, QWidget *parent)
-    : QLabel(parent)
+PictureButton::PictureButton(SkinPicture picture, QSize size, const QString &name, QWidget *parent)
+    : QAbstractButton(parent)
 {
     setFixedSize(size);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The name a screen reader and a shortcut see; the picture shows it.
+    setText(name);
     setPicture(picture);
 }
 
@@ -77,37 +83,44 @@ void PictureButton::setPicture(SkinPicture picture)
     if (m_picture == picture)
         return;
     m_picture = picture;
-    setPixmap(skinPixmap(skinPicturePath(picture), size(), devicePixelRatioF()));
+    m_pixmap = skinPixmap(skinPicturePath(picture), size(), devicePixelRatioF());
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_pixmap);
+    }
+    paintSkinFocusFrame(this);
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent *event)
 {
+    QAbstractButton::mouseMoveEvent(event);
     Q_EMIT hovered();
     // Taken here: the window behind resets the buttons on moves that reach it.
     event->accept();
 }
 
-void PictureButton::mousePressEvent(QMouseEvent *event)
+void PictureButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    QLabel::mousePressEvent(event);
-}
-
-void PictureButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    Q_EMIT released();
-    if (click)
-        Q_EMIT clicked();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 SkinCloseButton::SkinCloseButton(QWidget *window, QWidget *titleStrip, QPoint position)
-    : PictureButton(SkinPicture::Hide, QSize(14, 13), window)
+    : PictureButton(SkinPicture::Hide, QSize(14, 13), tr("关闭"), window)
 {
     setObjectName(QStringLiteral("imgcmd"));
-    setToolTip(tr("关闭"));
+    setToolTip(tr("关闭（Esc）"));
+    // Esc closes these windows from anywhere; the picture would only take the first focus from
+    // the window's own controls.
+    setFocusPolicy(Qt::NoFocus);
     move(position);
     connect(this, &PictureButton::hovered, this, [this] { setPicture(SkinPicture::HideHover); });
     connect(this, &PictureButton::released, this, [this] { setPicture(SkinPicture::Hide); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -41,29 +42,31 @@ enum class SkinPicture : int {
 [[nodiscard]] QPixmap skinPixmap(const QString &path, QSize logicalSize, qreal devicePixelRatio);
 
 // A picture that acts as a button: it shows one of the skin pictures and reports the pointer.
-class PictureButton : public QLabel {
+// It is a real button for the keyboard (Tab, Space, Return, Enter, with the focus frame) and for
+// screen readers: a push button named `name`, with a press action.
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    PictureButton(SkinPicture picture, QSize size, QWidget *parent = nullptr);
+    PictureButton(SkinPicture picture, QSize size, const QString &name, QWidget *parent = nullptr);
 
     void setPicture(SkinPicture picture);
     [[nodiscard]] SkinPicture picture() const { return *m_picture; }
+    [[nodiscard]] QPixmap pixmap() const { return m_pixmap; }
 
 Q_SIGNALS:
-    void clicked();
+    // The pointer moved over the picture.
     void hovered();
-    void released();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Empty only while the button is being made.
     std::optional<SkinPicture> m_picture;
-    bool m_pressed = false;
+    QPixmap m_pixmap;
 };
 
 // The close picture of a skinned window: the "over" picture under the pointer, the plain one

@@ -32,6 +32,8 @@ inline constexpr QColor SkinBlue { 0, 179, 255 };
 inline constexpr QColor SkinGreen { 3, 139, 0 };
 // Captions of buttons that do nothing.
 inline constexpr QColor SkinGrey { 125, 125, 125 };
+// The focus frame on the skinned pictures and buttons.
+inline constexpr QColor SkinFocusColour { 0, 70, 140 };
 // What must be noticed: the enabled switch, a power task's countdown.
 inline constexpr QColor SkinRed { 255, 0, 0 };
 

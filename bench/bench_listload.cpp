@@ -1,7 +1,7 @@
-// Cost of the task list panel: opening it (built from the store, shown and painted) and
-// sorting it by a header click, at 100 to 100 000 tasks. Run offscreen. After the timings the
-// list's memory per task is printed, each size measured in a process of its own so that what
-// earlier rounds freed does not hide what the list keeps.
+// Cost of the task list panel: opening it (built from the store, shown and painted), sorting it
+// by a header click and reading it again after a change to the store, at 100 to 100 000 tasks. Run offscreen. After the
+// timings the list's memory per task is printed, each size measured in a process of its own so that what earlier rounds
+// freed does not hide what the list keeps.
 
 #include "browse/listmemory.h"
 #include "browse/ui/formlist.h"
@@ -47,10 +47,12 @@ struct ListFixture {
         const QString path = dir.filePath(QStringLiteral("list.mdb"));
         (void)TaskStore::createEmpty(path, "bench", clock);
         (void)store.open(path, "bench");
-        (void)store.database().execute(u"BEGIN");
+        // One transaction for all: each insert alone would commit. (A bare BEGIN here makes every
+        // insert fail, as an insert opens its own transaction outside a batch.)
+        (void)store.beginBatch();
         for (qint64 i = 0; i < count; ++i)
             (void)store.insertTask(task(i));
-        (void)store.database().execute(u"COMMIT");
+        (void)store.commitBatch();
         for (int i = 0; i < TemporaryCount; ++i)
             temporary.append({ QStringLiteral("临时 %1").arg(i), QDate(2024, 3, 6), QTime(9, i), {}, {} }, clock.now());
         host.resize(570, 377);
@@ -144,6 +146,41 @@ void BM_SortBySchedule(benchmark::State &state)
     sortByHeader(state, 3); // 执行方式
 }
 
+// The list read again after a change to the store. One that shows nothing new (the scan's marks,
+// a sync's bookkeeping) reads and compares, and leaves the rows; one that does (a task stopped)
+// replaces them and gives back the selection, the colours and the bands.
+void BM_ListReloadUnchanged(benchmark::State &state)
+{
+    ListFixture &f = fixture(state.range(0));
+    const auto list = f.open();
+    list->reload(); // warm-up round
+    for (auto _ : state) {
+        list->reload();
+        benchmark::DoNotOptimize(list->rowCount());
+    }
+}
+
+void BM_ListReloadChanged(benchmark::State &state)
+{
+    ListFixture &f = fixture(state.range(0));
+    const auto list = f.open();
+    list->selectRow(list->rowCount() / 2);
+    const TaskId changed = list->rowText(TemporaryCount + 1, 6).toLongLong();
+    list->highlightRow(changed);
+    bool enabled = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        enabled = !enabled;
+        (void)f.store.setEnabled(changed, enabled, QStringLiteral("2024-03-06 08:00:00"));
+        state.ResumeTiming();
+        list->reload();
+        ListFixture::settle();
+        benchmark::DoNotOptimize(list->rowCount());
+    }
+    // Left as found for the other benchmarks.
+    (void)f.store.setEnabled(changed, true, QStringLiteral("2024-03-06 08:00:00"));
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -152,6 +189,8 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_ListOpen)->Apply(sizes);
 BENCHMARK(BM_SortByName)->Apply(sizes);
 BENCHMARK(BM_SortBySchedule)->Apply(sizes);
+BENCHMARK(BM_ListReloadUnchanged)->Apply(sizes);
+BENCHMARK(BM_ListReloadChanged)->Apply(sizes);
 
 qint64 residentBytes()
 {

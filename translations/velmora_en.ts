@@ -158,16 +158,8 @@
         <translation>%1, daily</translation>
     </message>
     <message>
-        <source>%1,每隔%2天</source>
-        <translation>%1, every %2 days</translation>
-    </message>
-    <message>
         <source>%1,每周的星期%2</source>
         <translation>%1, weekly on %2</translation>
-    </message>
-    <message>
-        <source>%1,每隔%2周的星期%3</source>
-        <translation>%1, every %2 weeks on %3</translation>
     </message>
     <message>
         <source>%1,每月%2号</source>
@@ -1055,6 +1047,56 @@
         <source>任务数据库无法写入，服务器上的更改没有接收：%1</source>
         <translation>The task database cannot be written; the server&apos;s changes were not taken in: %1</translation>
     </message>
+    <message>
+        <source>%1 %2 %3</source>
+        <extracomment>The next ring: date, weekday, time of day, as in 2027年09月15日 星期三 08:00</extracomment>
+        <translation>%2 %1 %3</translation>
+    </message>
+    <message>
+        <source>已完成，不再提醒</source>
+        <translation>Ended, will not ring again</translation>
+    </message>
+    <message>
+        <source>无法确定</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>%1（启用后）</source>
+        <extracomment>A disabled task: when it would ring once enabled</extracomment>
+        <translation>%1 (once enabled)</translation>
+    </message>
+    <message numerus="yes">
+        <source>每 %n 分钟</source>
+        <translation>
+            <numerusform>every %n minute</numerusform>
+            <numerusform>every %n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>每 %n 小时</source>
+        <translation>
+            <numerusform>every %n hour</numerusform>
+            <numerusform>every %n hours</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下次提醒:</source>
+        <translation>Next:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1,每隔%n天</source>
+        <translation>
+            <numerusform>%1, every %n day</numerusform>
+            <numerusform>%1, every %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1,每隔%n周的星期%3</source>
+        <translation>
+            <numerusform>%1, every %n week on %3</numerusform>
+            <numerusform>%1, every %n weeks on %3</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>
@@ -1338,6 +1380,15 @@
         <source>下面是任务列表，双击任务可以查看具体信息详情</source>
         <translation>Your tasks. Double-click a task to see its details.</translation>
     </message>
+    <message>
+        <source>有提醒正在响铃，请先签收或稍后提醒后再操作任务列表</source>
+        <translation>A reminder is ringing: answer or snooze it to use the task list.</translation>
+    </message>
+    <message>
+        <source>下次提醒：%1</source>
+        <extracomment>The tooltip&apos;s second line: when the task rings next</extracomment>
+        <translation>Next ring: %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormRing</name>
@@ -1487,6 +1538,11 @@
     <message>
         <source>添加任务</source>
         <translation>Add task</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <extracomment>A tooltip with its key, as in 打开任务列表（Ctrl+L）</extracomment>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -198,12 +198,20 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
 
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
+    // The list shown follows too: an import, a sync, another program's commit (noticed through
+    // the store when the waker looks at the file), a temporary reminder.
     m_store.setChangeListener([this] {
         m_waker.changed();
         if (m_syncScheduler)
             m_syncScheduler->storeChanged();
+        if (FormList *list = listPanel())
+            list->scheduleReload();
     });
-    m_temporary.setChangeListener([this] { m_waker.changed(); });
+    m_temporary.setChangeListener([this] {
+        m_waker.changed();
+        if (FormList *list = listPanel())
+            list->scheduleReload();
+    });
     m_waker.watchFile(QDir(m_services.dataDir).filePath(DatabaseRelativePath.toString()));
     if (m_services.sleepMonitor)
         connect(m_services.sleepMonitor, &SleepMonitor::resumed, &m_waker, &ScanWaker::lookSoon);
@@ -223,6 +231,11 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
+        connect(list, &FormList::deleteRequested, m_commands, &TaskCommands::Ldel);
+        // Made while reminders ring: locked, and their rows banded, from the start.
+        for (const FormRing *ring : openReminderWindows())
+            list->highlightRow(ring->taskId());
+        list->setLocked(!openReminderWindows().isEmpty());
         return list;
     }
     if (panel == Panel::Editor) {
@@ -293,10 +306,8 @@ void VelmoraApp::importCalendar()
     const QString path = m_services.fileChooser.chooseFile(CalendarFileFilter.toString());
     if (path.isEmpty())
         return;
+    // The list and the scan hear of the change from the store.
     const CalendarFileOutcome outcome = importCalendarFile(m_store, path, m_services.clock.now());
-    // The list is read anew; the scan hears of the change from the store.
-    if (outcome.ok && m_main && m_main->currentPanelKind() == Panel::List)
-        m_main->ShowPanel(Panel::List);
     m_prompter.inform(
         outcome.ok ? PromptIcon::Information : PromptIcon::Error, outcomeText(outcome, CalendarNotesShown));
 }
@@ -524,7 +535,7 @@ void VelmoraApp::clearHighlight(TaskId id)
 void VelmoraApp::setListLocked(bool locked)
 {
     if (FormList *list = listPanel())
-        list->frame()->setEnabled(!locked);
+        list->setLocked(locked);
 }
 
 } // namespace velmora

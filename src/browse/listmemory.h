@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-// What the task list remembers between its rebuilds: the task that was selected when a mouse
-// button was last released on the list. It names the task by id, not by row, because a
+// What the task list remembers between its rebuilds: the task last selected, by a mouse button
+// released on the list or by the keyboard. It names the task by id, not by row, because a
 // rebuild may put the task on another row.
 struct ListMemory {
     std::optional<TaskId> lastSelected;

@@ -1,5 +1,6 @@
 #include "browse/taskdetails.h"
 
+#include "browse/nextring.h"
 #include "browse/tasklistlogic.h"
 #include "platform/wallclock.h"
 #include "store/taskstore.h"
@@ -27,6 +28,12 @@ QString repetitionText(const TaskRecord &task)
         return QCoreApplication::translate("velmora", "%1 秒后执行").arg(task.TreDoYN);
     if (task.TreDoYN == 0 || task.Tway == WayAtStartup)
         return noneText();
+    const int every = int(task.TreDotime);
+    if (task.TreDotimetag == UnitMinutes)
+        return QCoreApplication::translate("velmora", "每 %n 分钟", nullptr, every);
+    if (task.TreDotimetag == UnitHours)
+        return QCoreApplication::translate("velmora", "每 %n 小时", nullptr, every);
+    // A unit the editor never writes is shown as the row holds it.
     //: Repetition within the day, as in 每 30 分钟
     return QCoreApplication::translate("velmora", "每 %1 %2")
         .arg(QString::number(task.TreDotime), uiText(task.TreDotimetag));
@@ -56,11 +63,11 @@ TaskDetails unfilledTaskDetails()
 {
     TaskDetails details;
     details.fields.fill(DetailsUnfilled.toString());
-    details.fields[6] = DetailsUnfilled + u'\n';
+    details.fields[TaskDetails::NoteField] = DetailsUnfilled + u'\n';
     return details;
 }
 
-TaskDetails storedTaskDetails(const TaskRecord &task)
+TaskDetails storedTaskDetails(const TaskRecord &task, const WallTime &now)
 {
     TaskDetails details;
     auto &f = details.fields;
@@ -79,6 +86,7 @@ TaskDetails storedTaskDetails(const TaskRecord &task)
     } else {
         f[6] = shownNote(singleLine(task.Tbody));
     }
+    f[TaskDetails::NextRingField] = nextRingText(nextRingOf(task, now));
     details.enableShown = task.TuseYN == 0;
     details.stopShown = !details.enableShown;
     return details;
@@ -97,17 +105,18 @@ TaskDetails temporaryReminderDetails(const TempReminder &reminder)
     f[4] = noneText();
     f[5] = noneText();
     f[6] = shownNote(reminder.note);
+    f[TaskDetails::NextRingField] = nextRingText(nextRingOf(reminder));
     return details;
 }
 
-TaskDetails loadTaskDetails(TaskStore &store, const TempReminderStore &temporary, TaskId id)
+TaskDetails loadTaskDetails(TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now)
 {
     if (!isStoredTask(id)) {
         const TempReminder *reminder = temporary.find(id);
         return reminder ? temporaryReminderDetails(*reminder) : temporaryUnfilled();
     }
     const auto task = store.task(id);
-    return task ? storedTaskDetails(*task) : unfilledTaskDetails();
+    return task ? storedTaskDetails(*task, now) : unfilledTaskDetails();
 }
 
 } // namespace velmora

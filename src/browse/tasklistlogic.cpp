@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace velmora {
@@ -75,22 +76,21 @@ QString workdaysText(const TaskRecord &task, const SchedulePhrases &say, const Q
     return say.workdays.arg(prefix);
 }
 
+// The numbers as stored, whatever their size; %n itself takes an int.
+QString withCount(const char *source, qint64 count)
+{
+    const int n = int(std::clamp<qint64>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    QString text = QCoreApplication::translate("velmora", source, nullptr, n);
+    if (qint64(n) != count)
+        text.replace(QString::number(n), QString::number(count));
+    return text;
+}
+
 QString tooltipPrefix(QStringView category)
 {
-    static constexpr std::array<QStringView, 7> prefixes {
-        u"" QT_TRANSLATE_NOOP("velmora", "工作安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "学习安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "生活安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "情感安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "娱乐安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "其他安排："),
-        u"" QT_TRANSLATE_NOOP("velmora", "临时安排："),
-    };
     bool ok = false;
     const int n = category.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > int(prefixes.size()))
-        return {};
-    return uiText(prefixes[size_t(n - 1)]);
+    return ok ? categoryPrefix(n) : QString();
 }
 
 } // namespace
@@ -111,9 +111,7 @@ const SchedulePhrases &ListDateTexts::phrases()
         QCoreApplication::translate("velmora", "从%1起"),
         QCoreApplication::translate("velmora", "%1-%2"),
         QCoreApplication::translate("velmora", "%1,每天"),
-        QCoreApplication::translate("velmora", "%1,每隔%2天"),
         QCoreApplication::translate("velmora", "%1,每周的星期%2"),
-        QCoreApplication::translate("velmora", "%1,每隔%2周的星期%3"),
         QCoreApplication::translate("velmora", "%1,每月%2号"),
         QCoreApplication::translate("velmora", "%1,每年%2月%3号"),
         QCoreApplication::translate("velmora", "%1,每年农历%2%3"),
@@ -133,6 +131,22 @@ const SchedulePhrases &ListDateTexts::phrases()
     });
 }
 
+const QString &ListDateTexts::everyDays(qint64 days)
+{
+    const auto found = m_everyDays.constFind(days);
+    if (found != m_everyDays.cend())
+        return *found;
+    return *m_everyDays.insert(days, withCount(QT_TRANSLATE_N_NOOP("velmora", "%1,每隔%n天"), days));
+}
+
+const QString &ListDateTexts::everyWeeks(qint64 weeks)
+{
+    const auto found = m_everyWeeks.constFind(weeks);
+    if (found != m_everyWeeks.cend())
+        return *found;
+    return *m_everyWeeks.insert(weeks, withCount(QT_TRANSLATE_N_NOOP("velmora", "%1,每隔%n周的星期%3"), weeks));
+}
+
 QString DescribeSchedule(const TaskRecord &task)
 {
     ListDateTexts dates;
@@ -148,10 +162,10 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
 
     switch (task.Tway) {
     case WayDaily:
-        return task.Tspace == 1 ? say.daily.arg(prefix) : say.everyDays.arg(prefix, every);
+        return task.Tspace == 1 ? say.daily.arg(prefix) : dates.everyDays(task.Tspace).arg(prefix);
     case WayWeekly: {
         const QString days = weekdayList(task.Tspace2, say.weekdays);
-        return task.Tspace == 1 ? say.weekly.arg(prefix, days) : say.everyWeeks.arg(prefix, every, days);
+        return task.Tspace == 1 ? say.weekly.arg(prefix, days) : dates.everyWeeks(task.Tspace).arg(prefix, days);
     }
     case WayMonthly:
         return say.monthly.arg(prefix, every);
@@ -254,7 +268,10 @@ ListRowTexts tempReminderRow(const TempReminder &reminder)
     row.type = TypeTemporary.toString();
     row.schedule = chineseDateText(reminder.date);
     row.time = timeText(reminder.time);
-    row.status = temporaryStatusText(reminder.status).toString();
+    // A window holds it: the scan wrote 已安排 when it opened, and a list read again says the same.
+    row.status = reminder.ringing && reminder.status == TempStatus::Pending
+        ? StatusScheduled.toString()
+        : temporaryStatusText(reminder.status).toString();
     row.id = QString::number(reminder.id());
     row.taskId = reminder.id();
     row.category = QString::number(TemporaryCategory);
@@ -327,6 +344,22 @@ QString rowTooltip(const ListRowTexts &row)
                          : QCoreApplication::translate("velmora", "%1%2。%3%4")
                                .arg(tooltipPrefix(row.category), row.name, row.schedule, uiText(row.type));
     return text.remove(NoTimeOfDay.toString());
+}
+
+QString categoryPrefix(int category)
+{
+    static constexpr std::array<QStringView, 7> prefixes {
+        u"" QT_TRANSLATE_NOOP("velmora", "工作安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "学习安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "生活安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "情感安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "娱乐安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "其他安排："),
+        u"" QT_TRANSLATE_NOOP("velmora", "临时安排："),
+    };
+    if (category < 1 || category > int(prefixes.size()))
+        return {};
+    return uiText(prefixes[size_t(category - 1)]);
 }
 
 QStringView statCaptionFor(QStringView status)

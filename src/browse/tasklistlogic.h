@@ -31,9 +31,7 @@ struct SchedulePhrases {
     QString from; // %1: start date
     QString range; // %1: start date, %2: end date
     QString daily; // %1: the dates
-    QString everyDays; // %1: the dates, %2: days between
     QString weekly; // %1: the dates, %2: weekdays
-    QString everyWeeks; // %1: the dates, %2: weeks between, %3: weekdays
     QString monthly; // %1: the dates, %2: day of the month
     QString yearly; // %1: the dates, %2: month, %3: day
     QString lunarYearly; // %1: the dates, %2: lunar month, %3: lunar day (as named: 八月, 十五)
@@ -44,15 +42,22 @@ struct SchedulePhrases {
 };
 
 // Stored dates in the list's form (2010年03月08日), each distinct date worked out once: a list
-// of many tasks has far fewer dates than tasks. The schedule phrases are looked up once too.
+// of many tasks has far fewer dates than tasks. The schedule phrases are looked up once too, the
+// ones with a number once for each number (English says "every 2 days" but "every 1 day").
 class ListDateTexts {
 public:
     [[nodiscard]] QString text(const QString &stored);
     [[nodiscard]] const SchedulePhrases &phrases();
+    // %1: the dates; the number of days between is filled in.
+    [[nodiscard]] const QString &everyDays(qint64 days);
+    // %1: the dates, %3: weekdays; the number of weeks between is filled in.
+    [[nodiscard]] const QString &everyWeeks(qint64 weeks);
 
 private:
     QHash<QString, QString> m_texts;
     std::optional<SchedulePhrases> m_phrases;
+    QHash<qint64, QString> m_everyDays;
+    QHash<qint64, QString> m_everyWeeks;
 };
 
 // The schedule description of a stored task, e.g. 从2010年03月08日起,每年3月8号. The details
@@ -115,6 +120,9 @@ struct HeaderSort {
 
 // Sorts the rows by the texts of one sub-item (equal texts keep their order), then renumbers.
 void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort);
+
+// "工作安排：" … "临时安排：" for the categories 1 … 7; empty for any other number.
+[[nodiscard]] QString categoryPrefix(int category);
 
 // The tooltip of a row: category prefix, name, "。", description, time and type, with the
 // start-up placeholder time removed. Example: 工作安排：周会。从2010年03月08日起,每周的星期一09:30定时提醒.

@@ -152,4 +152,19 @@ std::vector<qsizetype> TaskListRows::sort(const HeaderSort &sort)
     return from;
 }
 
+bool TaskListRows::sameTexts(const TaskListRows &other) const
+{
+    if (m_rows.size() != other.m_rows.size())
+        return false;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row &a = m_rows[r];
+        const Row &b = other.m_rows[r];
+        if (a.taskId != b.taskId || a.category != b.category || a.name != b.name || a.schedule != b.schedule
+            || m_texts[a.type] != other.m_texts[b.type] || m_texts[a.time] != other.m_texts[b.time]
+            || m_texts[a.status] != other.m_texts[b.status])
+            return false;
+    }
+    return true;
+}
+
 } // namespace velmora

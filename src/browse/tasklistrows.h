@@ -53,6 +53,10 @@ public:
     // Sorts as sortRows does and renumbers. Returns, for each new position, the old one.
     std::vector<qsizetype> sort(const HeaderSort &sort);
 
+    // The same tasks in the same order with the same texts (colours, bands and row numbers
+    // aside): a list read again that would show nothing new.
+    [[nodiscard]] bool sameTexts(const TaskListRows &other) const;
+
 private:
     // A colour as 0x01RRGGBB; 0 for none.
     using PackedRgb = quint32;

@@ -16,7 +16,28 @@ struct Message {
     QString source;
     QString translation;
     QString type; // unfinished, vanished, obsolete; empty when finished
+    // A text with a number (%n) has a translation for each plural form instead.
+    QStringList forms;
+
+    // Every translated text: the plural forms, or the one translation.
+    [[nodiscard]] QStringList translations() const { return forms.isEmpty() ? QStringList { translation } : forms; }
 };
+
+// The text of a <translation>, or its <numerusform>s.
+void readTranslation(QXmlStreamReader &xml, Message &message)
+{
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters)
+            message.translation += xml.text();
+        else if (token == QXmlStreamReader::StartElement && xml.name() == u"numerusform")
+            message.forms.append(xml.readElementText());
+        else if (token == QXmlStreamReader::EndElement)
+            break;
+    }
+    if (!message.forms.isEmpty())
+        message.translation = message.forms.join(u" | ");
+}
 
 // The messages of a .ts file; empty with `error` set when it cannot be read.
 QList<Message> readTs(const QString &path, QString &error)
@@ -41,7 +62,7 @@ QList<Message> readTs(const QString &path, QString &error)
                     message.source = xml.readElementText();
                 } else if (xml.name() == u"translation") {
                     message.type = xml.attributes().value(QStringLiteral("type")).toString();
-                    message.translation = xml.readElementText();
+                    readTranslation(xml, message);
                 } else {
                     xml.skipCurrentElement();
                 }
@@ -135,7 +156,7 @@ void TestTranslations::everyTextTranslated()
     QVERIFY(messages.size() > 100);
     QStringList problems;
     for (const Message &m : messages) {
-        if (!m.type.isEmpty() || m.translation.isEmpty())
+        if (!m.type.isEmpty() || m.translations().contains(QString()))
             problems.append((m.type.isEmpty() ? QStringLiteral("empty") : m.type) + u": " + describe(m));
     }
     QVERIFY2(problems.isEmpty(),
@@ -149,12 +170,14 @@ void TestTranslations::translationsKeepWhatTheCodeNeeds()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QStringList problems;
     for (const Message &m : messages) {
-        if (placeholders(m.source) != placeholders(m.translation))
-            problems.append(u"placeholders: " + describe(m));
-        if (accelerators(m.source) != accelerators(m.translation) || accelerators(m.translation) > 1)
-            problems.append(u"accelerator: " + describe(m));
-        if (gridResumes(m.source) != gridResumes(m.translation))
-            problems.append(u"words beside the boxes: " + describe(m));
+        for (const QString &translation : m.translations()) {
+            if (placeholders(m.source) != placeholders(translation))
+                problems.append(u"placeholders: " + describe(m));
+            if (accelerators(m.source) != accelerators(translation) || accelerators(translation) > 1)
+                problems.append(u"accelerator: " + describe(m));
+            if (gridResumes(m.source) != gridResumes(translation))
+                problems.append(u"words beside the boxes: " + describe(m));
+        }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }

@@ -9,13 +9,20 @@
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -24,7 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The six shown columns, then the id and the category, which rowText gives as sub-items 6 and 7.
 enum Column { Number = 0, Name = 1, Type = 2, Schedule = 3, Time = 4, Status = 5, Id = 6, Category = 7 };
+constexpr int ShownColumns = 6;
 
 // Stores, clock and memory of one panel, with a parent of the main window's panel area.
 class ListFixture {
@@ -127,7 +136,7 @@ QColor textColour(const ListFixture &f, int row, int column = Name)
 
 bool hasBand(const ListFixture &f, int row, const QColor &colour)
 {
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < ShownColumns; ++c) {
         const auto band = f.cell(row, c, Qt::BackgroundRole).value<QBrush>();
         if (band.style() == Qt::NoBrush || band.color() != colour)
             return false;
@@ -137,7 +146,7 @@ bool hasBand(const ListFixture &f, int row, const QColor &colour)
 
 bool hasNoBand(const ListFixture &f, int row)
 {
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < ShownColumns; ++c) {
         if (f.cell(row, c, Qt::BackgroundRole).value<QBrush>().style() != Qt::NoBrush)
             return false;
     }
@@ -145,6 +154,23 @@ bool hasNoBand(const ListFixture &f, int row)
 }
 
 const QColor Azure(0, 173, 255);
+
+// WCAG 2: relative luminance and contrast ratio, worked out here from the definition.
+double luminance(const QColor &c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // Notes whether the list's viewport was painted while the list was still empty.
 class PaintWatcher : public QObject {
@@ -183,7 +209,10 @@ private Q_SLOTS:
     void sortShowsTopOrSelectedRow_data();
     void sortShowsTopOrSelectedRow();
     void coloursByStatus();
-    void colourIsTheOneOfItsMoment();
+    void colourDoesNotDependOnTheLock();
+    void ringingRowReads_data();
+    void ringingRowReads();
+    void lockedListSaysWhy();
     void bandsStayUntilPaintedOver();
     void setRowStatusRecolours();
     void removeRowRenumbers();
@@ -195,6 +224,11 @@ private Q_SLOTS:
     void selectionSurvivesRebuild();
     void laterFillWaitsForFirstPaint();
     void laterFillHappensWhenAsked();
+    void keysOnARow();
+    void reloadKeepsSelectionSortAndBands();
+    void reloadCoalescesAndWaitsToBeSeen();
+    void reloadWithNothingNewLeavesTheRows();
+    void englishTextsFit();
 };
 
 void TestFormList::loadOrderAndTemporaryRow()
@@ -216,9 +250,16 @@ void TestFormList::loadOrderAndTemporaryRow()
     QCOMPARE(f.panel->rowOf(older), 4);
     QCOMPARE(f.panel->rowOf(older + 100), 0);
 
-    // The data columns are there but not shown.
-    QVERIFY(f.list()->isColumnHidden(Id));
-    QVERIFY(f.list()->isColumnHidden(Category));
+    // The id and the category are no columns, which a screen reader would read out: the id
+    // travels as item data, the category is heard with the name, as the icon shows it.
+    QCOMPARE(f.list()->model()->columnCount(), ShownColumns);
+    QCOMPARE(f.cell(1, Name, Qt::UserRole).toLongLong(), temp2);
+    QCOMPARE(f.cell(4, Status, Qt::UserRole).toLongLong(), older);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.list());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnCount(), ShownColumns);
+    QCOMPARE(table->tableInterface()->cellAt(0, Name)->text(QAccessible::Name), u"临时安排：temp2"_s);
+    QCOMPARE(table->tableInterface()->cellAt(3, Name)->text(QAccessible::Name), u"工作安排：older"_s);
     QCOMPARE(f.list()->columnWidth(Name), 117);
 }
 
@@ -370,29 +411,104 @@ void TestFormList::coloursByStatus()
     const QList<QColor> expected { windowText, QColor(125, 125, 125), QColor(125, 125, 255), windowText,
         QColor(0, 0, 255) };
     for (int r = 0; r < expected.size(); ++r) {
-        for (int c = Number; c <= Id; ++c)
+        for (int c = Number; c < ShownColumns; ++c)
             QCOMPARE(textColour(f, r + 1, c), expected[r]);
     }
 }
 
-// Each row keeps the colour it was given: one recoloured while the list is locked takes the
-// disabled text colour; the others keep theirs.
-void TestFormList::colourIsTheOneOfItsMoment()
+// A row coloured while the list is locked takes the list's own text colour, not the disabled
+// grey, which would stay unreadable on it after the lock.
+void TestFormList::colourDoesNotDependOnTheLock()
 {
     ListFixture f;
     const TaskId first = f.add(QStringLiteral("first"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
     const TaskId second = f.add(QStringLiteral("second"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
     FormList &panel = f.build();
     const QColor enabled = f.list()->palette().color(QPalette::Active, QPalette::WindowText);
-    const QColor disabled = f.list()->palette().color(QPalette::Disabled, QPalette::WindowText);
-    QVERIFY(enabled != disabled);
+    QVERIFY(enabled != f.list()->palette().color(QPalette::Disabled, QPalette::WindowText));
 
-    panel.frame()->setEnabled(false);
+    panel.setLocked(true);
     panel.setRowStatus(first, QStringLiteral("已安排"));
-    QCOMPARE(textColour(f, panel.rowOf(first)), disabled);
+    QCOMPARE(textColour(f, panel.rowOf(first)), enabled);
     QCOMPARE(textColour(f, panel.rowOf(second)), enabled);
-    panel.frame()->setEnabled(true);
-    QCOMPARE(textColour(f, panel.rowOf(first)), disabled);
+    panel.setLocked(false);
+    QCOMPARE(textColour(f, panel.rowOf(first)), enabled);
+}
+
+void TestFormList::ringingRowReads_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("windowText"); // the desktop's text colour
+
+    const QColor black(Qt::black);
+    for (const char *status : { "未启用", "已完成", "已执行", "已安排", "待执行", "执行中", "正在提醒" })
+        QTest::newRow(status) << QString::fromUtf8(status) << black;
+    // A dark desktop theme writes light text; on the band it must still read.
+    QTest::newRow("已安排, light theme text") << u"已安排"_s << QColor(Qt::white);
+}
+
+// Whatever the status colour, the ringing row's text reads on its band: at least 4.5 : 1 in
+// every column, and still in its status's hue.
+void TestFormList::ringingRowReads()
+{
+    QFETCH(QString, status);
+    QFETCH(QColor, windowText);
+    ListFixture f;
+    QPalette palette = f.host.palette();
+    palette.setColor(QPalette::WindowText, windowText);
+    f.host.setPalette(palette);
+    const TaskId id = f.add(QStringLiteral("ringing"));
+    FormList &panel = f.build();
+    panel.setRowStatus(id, status);
+    const QColor plain = textColour(f, 1);
+    panel.highlightRow(id);
+    panel.setLocked(true);
+
+    for (int c = 0; c < ShownColumns; ++c) {
+        const QColor text = textColour(f, 1, c);
+        const QColor band = f.cell(1, c, Qt::BackgroundRole).value<QBrush>().color();
+        QCOMPARE(band, Azure);
+        QVERIFY2(contrast(text, band) >= 4.5,
+            qPrintable(u"%1 on %2: %3"_s.arg(text.name(), band.name()).arg(contrast(text, band))));
+        if (plain.hsvSaturation() > 0)
+            QVERIFY(qAbs(text.hsvHue() - plain.hsvHue()) <= 6);
+    }
+    // The band gone, the status colour is back as it was.
+    panel.clearHighlight(id);
+    QCOMPARE(textColour(f, 1), plain);
+}
+
+// While a reminder rings the list takes nothing, and says so where the caption was, and to a
+// screen reader.
+void TestFormList::lockedListSaysWhy()
+{
+    ListFixture f;
+    f.add(QStringLiteral("a"));
+    FormList &panel = f.build();
+    panel.list()->setFocus();
+    auto *note = panel.findChild<QLabel *>(u"LockNote"_s);
+    auto *caption = panel.findChild<QLabel *>(u"Label1"_s);
+    QVERIFY(note && caption);
+    QVERIFY(!note->isVisible());
+
+    panel.setLocked(true);
+    panel.setLocked(true);
+    QVERIFY(panel.isLocked());
+    QVERIFY(!panel.frame()->isEnabled());
+    QVERIFY(note->isVisible());
+    QVERIFY(!caption->isVisible());
+    QCOMPARE(note->text(), u"有提醒正在响铃，请先签收或稍后提醒后再操作任务列表"_s);
+    QCOMPARE(panel.list()->accessibleDescription(), note->text());
+    QVERIFY(note->heightForWidth(note->width()) <= note->height());
+    QVERIFY(!note->geometry().intersects(panel.frame()->geometry()));
+
+    panel.setLocked(false);
+    QVERIFY(panel.frame()->isEnabled());
+    QVERIFY(!note->isVisible());
+    QVERIFY(caption->isVisible());
+    QVERIFY(panel.list()->accessibleDescription().isEmpty());
+    // The keyboard is back on the list.
+    QVERIFY(panel.list()->hasFocus() || !f.host.isActiveWindow());
 }
 
 void TestFormList::bandsStayUntilPaintedOver()
@@ -558,11 +674,14 @@ void TestFormList::tooltipDescribesRowOrSelection()
     QTest::mouseMove(viewport, f.belowRows());
     QCOMPARE(viewport->toolTip(), QString());
 
+    // The description, then when the task rings next.
     QTest::mouseMove(viewport, f.rowPoint(2));
-    QCOMPARE(viewport->toolTip(), QStringLiteral("工作安排：周会。从2010年03月08日起,每周的星期一09:30定时提醒"));
+    QCOMPARE(viewport->toolTip(),
+        QStringLiteral(
+            "工作安排：周会。从2010年03月08日起,每周的星期一09:30定时提醒\n下次提醒：2024年03月06日 星期三 08:00"));
     // A start-up task has no time: no placeholder in its tooltip.
     QTest::mouseMove(viewport, f.rowPoint(1));
-    QCOMPARE(viewport->toolTip(), QStringLiteral("情感安排：开机。软件启动时定时提醒"));
+    QCOMPARE(viewport->toolTip(), QStringLiteral("情感安排：开机。软件启动时定时提醒\n下次提醒：软件启动时"));
 
     // Off the rows the selected row is described.
     f.clickRow(2);
@@ -636,6 +755,180 @@ void TestFormList::laterFillHappensWhenAsked()
     f.panel->highlightRow(a);
     QCOMPARE(filled.count(), 1);
     QVERIFY(hasBand(f, 1, Azure));
+}
+
+// Return, Delete, the menu key and Shift+F10 on a row do what a double click, the menu's item
+// and a right click do; a row reached by the arrow keys is remembered as a clicked one.
+void TestFormList::keysOnARow()
+{
+    ListFixture f;
+    f.add(QStringLiteral("a"));
+    f.add(QStringLiteral("b"));
+    FormList &panel = f.build();
+    QSignalSpy details(&panel, &FormList::detailsRequested);
+    QSignalSpy deletion(&panel, &FormList::deleteRequested);
+    QSignalSpy menu(&panel, &FormList::contextMenuRequested);
+    QTreeView *list = f.list();
+    list->setFocus();
+
+    // Nothing selected: nothing to show or delete.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(details.count() + deletion.count(), 0);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(panel.selectedTaskId(), f.column(Id).at(1).toLongLong());
+    QCOMPARE(f.memory.lastSelected, panel.selectedTaskId());
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(details.count(), 2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(deletion.count(), 1);
+
+    // The menu opens below the selected row, as its keys ask.
+    const QRect row = panel.rowRect(2);
+    QTest::keyClick(list, Qt::Key_Menu);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menu.count(), 2);
+    for (const auto &call : menu) {
+        const QPoint at = list->viewport()->mapFromGlobal(call.first().toPoint());
+        QVERIFY2(at.y() >= row.center().y() && at.y() <= row.bottom() + 1 && row.contains(at.x(), row.center().y()),
+            qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+    }
+    // F10 alone is no menu key.
+    QTest::keyClick(list, Qt::Key_F10);
+    QCOMPARE(menu.count(), 2);
+}
+
+// Read again after a change to the store, the list keeps its sort, the selected task, and the
+// band of a ringing reminder, and colours the new rows.
+void TestFormList::reloadKeepsSelectionSortAndBands()
+{
+    ListFixture f;
+    const TaskId b = f.add(QStringLiteral("b"));
+    const TaskId d = f.add(QStringLiteral("d"), 1, [](TaskRecord &t) { t.TuseYN = 0; });
+    const TaskId ringing = f.add(QStringLiteral("f"));
+    FormList &panel = f.build();
+    f.clickHeader(Name);
+    f.clickRow(panel.rowOf(b));
+    panel.highlightRow(ringing);
+    QSignalSpy reloaded(&panel, &FormList::reloaded);
+
+    const TaskId c = f.add(QStringLiteral("c"));
+    const TaskId a = f.add(QStringLiteral("a"));
+    QVERIFY(f.store.deleteTask(d));
+    panel.scheduleReload();
+    QVERIFY(reloaded.wait());
+
+    QCOMPARE(f.column(Name), (QStringList { u"a"_s, u"b"_s, u"c"_s, u"f"_s }));
+    QCOMPARE(f.column(Number), numbers(4));
+    QCOMPARE(panel.rowOf(d), 0);
+    QCOMPARE(panel.selectedTaskId(), b);
+    QVERIFY(hasBand(f, panel.rowOf(ringing), Azure));
+    for (const TaskId plain : { a, b, c })
+        QVERIFY(hasNoBand(f, panel.rowOf(plain)));
+    QCOMPARE(textColour(f, panel.rowOf(c)), QColor(0, 0, 255));
+
+    // The next header click goes on from the kept order.
+    f.clickHeader(Name);
+    QCOMPARE(f.column(Name), (QStringList { u"f"_s, u"c"_s, u"b"_s, u"a"_s }));
+}
+
+// Many changes in a row cost one reading, and a list out of sight waits until it is seen.
+void TestFormList::reloadCoalescesAndWaitsToBeSeen()
+{
+    ListFixture f;
+    f.add(QStringLiteral("first"));
+    FormList &panel = f.build();
+    QSignalSpy reloaded(&panel, &FormList::reloaded);
+    for (int i = 0; i < 5; ++i) {
+        f.add(QString::number(i));
+        panel.scheduleReload();
+    }
+    QVERIFY(reloaded.wait());
+    QTest::qWait(300);
+    QCOMPARE(reloaded.count(), 1);
+    QCOMPARE(panel.rowCount(), 6);
+
+    f.host.hide();
+    f.add(QStringLiteral("while hidden"));
+    panel.scheduleReload();
+    QTest::qWait(400);
+    QCOMPARE(reloaded.count(), 1);
+    f.host.show();
+    QTRY_COMPARE(reloaded.count(), 2);
+    QCOMPARE(panel.rowCount(), 7);
+}
+
+// A change that shows nothing new (the scan's marks, a sync's bookkeeping) leaves the rows as
+// they are: no flicker, the scroll position and the keyboard's row kept.
+void TestFormList::reloadWithNothingNewLeavesTheRows()
+{
+    ListFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.add(QString::number(i));
+    FormList &panel = f.build();
+    panel.selectRow(20);
+    const auto selected = panel.selectedTaskId();
+    QVERIFY(selected);
+    f.list()->verticalScrollBar()->setValue(7);
+    QSignalSpy reset(f.list()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy reloaded(&panel, &FormList::reloaded);
+
+    (void)f.store.markTask(f.column(Id).at(3).toLongLong());
+    panel.reload();
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(reloaded.count(), 0);
+
+    // A change that shows: the view keeps its place all the same.
+    f.add(QStringLiteral("new"));
+    panel.reload();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(f.list()->verticalScrollBar()->value(), 7);
+    QCOMPARE(panel.selectedTaskId(), selected);
+    QCOMPARE(panel.rowOf(*selected), 21);
+}
+
+// In English every type, time and status is shown whole, and the columns still fit the list.
+void TestFormList::englishTextsFit()
+{
+    QTranslator english;
+    QVERIFY(english.load(u":/translations/velmora_en.qm"_s));
+    QCoreApplication::installTranslator(&english);
+    const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+
+    ListFixture f;
+    for (const QStringView type : { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown })
+        f.add(type.toString(), 1, [type](TaskRecord &t) { t.Ttype = type.toString(); });
+    f.add(QStringLiteral("off"), 1, [](TaskRecord &t) { t.TuseYN = 0; });
+    f.add(QStringLiteral("later"), 1, [](TaskRecord &t) { t.Tstartdate = u"2025-01-01"_s; });
+    f.add(QStringLiteral("ended"), 1, [](TaskRecord &t) {
+        t.Tway = WayOnce;
+        t.TNextDotime = u"2024-01-01 08:00:00"_s;
+    });
+    f.add(QStringLiteral("start-up"), 1, [](TaskRecord &t) { t.Tway = WayAtStartup; });
+    f.addTemporary(QStringLiteral("temp"));
+    (void)f.temporary.setStatus(f.addTemporary(QStringLiteral("done")), TempStatus::Done);
+    FormList &panel = f.build();
+    QCOMPARE(f.column(Status).size(), 10);
+
+    QTreeView *list = f.list();
+    const QFontMetrics metrics = list->fontMetrics();
+    for (const int c : { Type, Time, Status }) {
+        const int room = list->columnWidth(c) - 6;
+        QVERIFY2(list->header()->sectionSizeHint(c) <= list->columnWidth(c), qPrintable(QString::number(c)));
+        for (int r = 1; r <= panel.rowCount(); ++r) {
+            const QString shown = f.cell(r, c, Qt::DisplayRole).toString();
+            QVERIFY2(metrics.horizontalAdvance(shown) <= room, qPrintable(shown));
+        }
+    }
+    int total = 0;
+    for (int c = 0; c < ShownColumns; ++c)
+        total += list->columnWidth(c);
+    QVERIFY(total <= list->viewport()->width());
+    QVERIFY(list->columnWidth(Schedule) > list->columnWidth(Name));
 }
 
 QTEST_MAIN(TestFormList)

@@ -2,13 +2,16 @@
 // command once and closes the window, a temporary reminder cannot be stopped, Esc and the
 // close button close without a command.
 
+#include "browse/taskdetails.h"
 #include "browse/ui/formshow.h"
 #include "platform/clock.h"
 #include "shell/ui/skin/skinpictures.h"
+#include "shell/ui/skin/skinstyle.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +51,7 @@ public:
 
     FormShow &open(TaskId id)
     {
-        window = std::make_unique<FormShow>(store, temporary, id);
+        window = std::make_unique<FormShow>(store, temporary, id, m_clock.now());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("details window not exposed");
@@ -61,11 +64,12 @@ public:
     }
     [[nodiscard]] QString text(int i) const
     {
-        if (i == 6)
+        if (i == TaskDetails::NoteField)
             return control<QPlainTextEdit>(u"Text1_6"_s)->toPlainText();
         return control<QLineEdit>(u"Text1_"_s + QString::number(i))->text();
     }
     [[nodiscard]] QString caption(int i) const { return control<QLabel>(u"Label1_"_s + QString::number(i))->text(); }
+    [[nodiscard]] const Clock &clock() const { return m_clock; }
     [[nodiscard]] bool shown(int button) const { return control(u"CmdPic_"_s + QString::number(button))->isVisible(); }
     void click(int button) const { QTest::mouseClick(control(u"CmdLab_"_s + QString::number(button)), Qt::LeftButton); }
 
@@ -108,6 +112,8 @@ class TestFormShow : public QObject {
 
 private Q_SLOTS:
     void storedTaskFields();
+    void fieldsAreNamedByTheirCaptions();
+    void keyboardReachesEveryFieldAndButton();
     void buttonRunsItsCommandAndCloses_data();
     void buttonRunsItsCommandAndCloses();
     void temporaryReminderCannotBeStopped();
@@ -132,16 +138,70 @@ void TestFormShow::storedTaskFields()
 
     const QStringList expected { u"周会"_s, u"关闭计算机 (安排时间:2024-01-01 07:00:00)"_s,
         u"2024年01月01日-2024年12月31日,每天"_s, u"08:00分"_s, u"45 秒后执行"_s, u"2024年12月31日"_s,
-        u"关机前保存文件"_s };
+        u"关机前保存文件"_s, u"2024年03月06日 星期三 08:00"_s };
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(f.text(i), expected[i]);
     // The captions sit on their rows; the repetition row is the countdown for a power task.
     const QStringList captions { u"任务名称:"_s, u"任务类型:"_s, u"执行方式:"_s, u"倒 计 时:"_s, u"任务时间:"_s,
-        u"结束日期:"_s, u"任务备注:"_s };
+        u"结束日期:"_s, u"任务备注:"_s, u"下次提醒:"_s };
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(f.caption(i), captions[i]);
     QCOMPARE(f.control(u"Label1_3"_s)->y(), f.control(u"Text1_4"_s)->y());
     QCOMPARE(f.control(u"Label1_4"_s)->y(), f.control(u"Text1_3"_s)->y());
+    // The next ring right under the schedule it comes from, the note last, above the buttons.
+    QCOMPARE(f.control(u"Label1_7"_s)->y(), f.control(u"Text1_7"_s)->y());
+    QVERIFY(f.control(u"Text1_2"_s)->y() < f.control(u"Text1_7"_s)->y());
+    QVERIFY(f.control(u"Text1_7"_s)->y() < f.control(u"Text1_3"_s)->y());
+    QVERIFY(f.control(u"Text1_5"_s)->geometry().bottom() < f.control(u"Text1_6"_s)->y());
+    QVERIFY(f.control(u"Text1_6"_s)->geometry().bottom() < f.control(u"CmdPic_4"_s)->y());
+    // A note of two lines needs no scrolling.
+    auto *note = f.control<QPlainTextEdit>(u"Text1_6"_s);
+    note->setPlainText(u"一\n二"_s);
+    QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+}
+
+// A screen reader names each field by the caption beside it, the power task's countdown too.
+void TestFormShow::fieldsAreNamedByTheirCaptions()
+{
+    ShowFixture f;
+    f.open(f.add([](TaskRecord &t) { t.Ttype = TypeRestart.toString(); }));
+    for (int i = 0; i < TaskDetails::FieldCount; ++i) {
+        QWidget *field = f.control(u"Text1_"_s + QString::number(i));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(face);
+        // The caption on the field's row.
+        const auto *caption = qobject_cast<QLabel *>(f.window->childAt(twipsToPixels(300), field->y() + 4));
+        QVERIFY2(caption, qPrintable(field->objectName()));
+        QCOMPARE(face->text(QAccessible::Name), caption->text());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.control(u"Text1_4"_s))->text(QAccessible::Name), u"倒 计 时:"_s);
+}
+
+// Without a mouse: the window opens on 确 定, Tab reads the fields top to bottom and then the
+// buttons left to right, never a hidden one, and Return presses the button in focus.
+void TestFormShow::keyboardReachesEveryFieldAndButton()
+{
+    ShowFixture f;
+    FormShow &w = f.open(f.add());
+    QTRY_COMPARE(QApplication::focusWidget(), f.control(u"CmdLab_4"_s));
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(visited,
+        (QStringList { u"CmdLab_2"_s, u"CmdLab_1"_s, u"CmdLab_3"_s, u"Text1_0"_s, u"Text1_1"_s, u"Text1_2"_s,
+            u"Text1_7"_s, u"Text1_3"_s, u"Text1_4"_s, u"Text1_5"_s, u"Text1_6"_s, u"CmdLab_4"_s }));
+
+    CommandSpies spies(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Text1_6"_s);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"CmdLab_3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(spies.counts(), (QList<int> { 0, 0, 0, 1 }));
+    QTRY_VERIFY(!w.isVisible());
 }
 
 void TestFormShow::buttonRunsItsCommandAndCloses_data()
@@ -213,7 +273,7 @@ void TestFormShow::commandMayTearDownTheOwner()
     // Stopping or editing rebuilds the list panel, which owns the window and goes at once.
     ShowFixture f;
     auto *owner = new QWidget;
-    QPointer<FormShow> w = new FormShow(f.store, f.temporary, f.add(), owner);
+    QPointer<FormShow> w = new FormShow(f.store, f.temporary, f.add(), f.clock().now(), owner);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     connect(w, &FormShow::stopRequested, owner, [owner] { delete owner; });
@@ -227,9 +287,8 @@ void TestFormShow::missingTaskLeavesDashes()
     ShowFixture f;
     const TaskId gone = f.add() + 1;
     f.open(gone);
-    for (int i = 0; i < 6; ++i)
-        QCOMPARE(f.text(i), u"-"_s);
-    QCOMPARE(f.text(6), u"-\n"_s);
+    for (int i = 0; i < TaskDetails::FieldCount; ++i)
+        QCOMPARE(f.text(i), i == TaskDetails::NoteField ? u"-\n"_s : u"-"_s);
 }
 
 void TestFormShow::escAndCloseButtonCloseWithoutCommand()
@@ -277,7 +336,7 @@ void TestFormShow::freshWindowTakesTheKeyboard()
     list->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), list);
 
-    QPointer<FormShow> details = new FormShow(f.store, f.temporary, f.add(), list);
+    QPointer<FormShow> details = new FormShow(f.store, f.temporary, f.add(), f.clock().now(), list);
     details->setAttribute(Qt::WA_DeleteOnClose);
     details->show();
     QTRY_VERIFY(QApplication::focusWidget() != list);

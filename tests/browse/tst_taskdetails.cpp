@@ -30,6 +30,9 @@ TaskRecord changed(const Change &change)
     return t;
 }
 
+// The time the details are looked at.
+const WallTime Now = test::at(2024, 3, 5, 12);
+
 TempReminder temporary()
 {
     TempReminder r;
@@ -39,6 +42,7 @@ TempReminder temporary()
     r.time = QTime(15, 0);
     r.note = QStringLiteral("带上身份证");
     r.added = test::at(2024, 3, 5, 14, 30);
+    r.due = test::at(2024, 3, 5, 15, 0);
     return r;
 }
 
@@ -125,7 +129,7 @@ void TestTaskDetails::storedField()
     QFETCH(TaskRecord, task);
     QFETCH(int, field);
     QFETCH(QString, expected);
-    QCOMPARE(storedTaskDetails(task).fields[size_t(field)], expected);
+    QCOMPARE(storedTaskDetails(task, Now).fields[size_t(field)], expected);
 }
 
 void TestTaskDetails::captionsFollowType_data()
@@ -147,7 +151,7 @@ void TestTaskDetails::captionsFollowType()
     QFETCH(QString, noteCaption);
     TaskRecord t = reminderTask();
     t.Ttype = type;
-    const TaskDetails d = storedTaskDetails(t);
+    const TaskDetails d = storedTaskDetails(t, Now);
     QCOMPARE(d.repeatCaption, repeatCaption);
     QCOMPARE(d.noteCaption, noteCaption);
 }
@@ -156,14 +160,14 @@ void TestTaskDetails::stateButtons()
 {
     TaskRecord t = reminderTask();
     t.TuseYN = 0;
-    const TaskDetails off = storedTaskDetails(t);
+    const TaskDetails off = storedTaskDetails(t, Now);
     QVERIFY(off.enableShown);
     QVERIFY(!off.stopShown);
     QVERIFY(off.stateButtonsEnabled);
     QVERIFY(!off.stopGreyed);
 
     t.TuseYN = 1;
-    const TaskDetails on = storedTaskDetails(t);
+    const TaskDetails on = storedTaskDetails(t, Now);
     QVERIFY(!on.enableShown);
     QVERIFY(on.stopShown);
     QVERIFY(on.stateButtonsEnabled);
@@ -181,6 +185,7 @@ void TestTaskDetails::temporaryReminder()
         QStringLiteral("无"),
         QStringLiteral("无"),
         QStringLiteral("带上身份证"),
+        QStringLiteral("2024年03月05日 星期二 15:00"),
     };
     for (size_t i = 0; i < expected.size(); ++i)
         QCOMPARE(d.fields[i], expected[i]);
@@ -221,13 +226,12 @@ void TestTaskDetails::loadById()
         { QStringLiteral("取快递"), QDate(2024, 3, 5), QTime(15, 0), QStringLiteral("带上身份证"), {} }, clock.now());
 
     const std::array<TaskId, 4> ids { *storedId, *storedId + 1, tempId, tempId - 1 };
-    const TaskDetails d = loadTaskDetails(store, reminders, ids[size_t(which)]);
+    const TaskDetails d = loadTaskDetails(store, reminders, ids[size_t(which)], clock.now());
     QCOMPARE(d.fields[0], name);
     QCOMPARE(d.stateButtonsEnabled, stateButtonsEnabled);
     if (name == u"-") {
-        for (int i = 1; i < TaskDetails::FieldCount - 1; ++i)
-            QCOMPARE(d.fields[size_t(i)], QStringLiteral("-"));
-        QCOMPARE(d.fields[6], QStringLiteral("-\n"));
+        for (int i = 1; i < TaskDetails::FieldCount; ++i)
+            QCOMPARE(d.fields[size_t(i)], i == TaskDetails::NoteField ? QStringLiteral("-\n") : QStringLiteral("-"));
     }
 }
 

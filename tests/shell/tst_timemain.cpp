@@ -1,21 +1,33 @@
 // The skinned main window and the tray menu: panel switching with the editor mode, the button
-// pictures, the title drag, the lunar day, and the menu items.
+// pictures, the title drag, the lunar day, and the menu items; the window and its list without a
+// mouse, the list following the store, and the list locked while a reminder rings.
 
+#include "app/calendarfiles.h"
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
+#include "browse/ui/formshow.h"
+#include "browse/ui/taskcommands.h"
+#include "remind/ui/formring.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace velmora;
 using velmora::test::at;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -25,7 +37,44 @@ struct Run : test::AppRun {
     {
         app = makeApp();
     }
+
+    // The list panel, once its rows are read.
+    FormList *filledList() const
+    {
+        FormList *list = nullptr;
+        [&] { QTRY_VERIFY((list = app->listPanel()) && list->isFilled()); }();
+        return list;
+    }
 };
+
+// A calendar file of one daily event named `name`, to import.
+QString calendarFile(const QTemporaryDir &dir, const QString &name, const QString &uid)
+{
+    const QString path = dir.filePath(uid + u".ics");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\nBEGIN:VEVENT\r\nUID:%1\r\n"
+            u"DTSTAMP:20240101T000000Z\r\nDTSTART:20240506T180000\r\nSUMMARY:%2\r\nRRULE:FREQ=DAILY\r\n"
+            u"END:VEVENT\r\nEND:VCALENDAR\r\n"_s.arg(uid, name)
+                .toUtf8());
+    return path;
+}
+
+// Every widget Tab reaches, from `start` once round.
+QList<QWidget *> tabChain(QWidget *start)
+{
+    QList<QWidget *> chain;
+    start->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || chain.contains(focus))
+            break;
+        chain.append(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return chain;
+}
 
 QWidget *child(QWidget *parent, const char *name)
 {
@@ -57,6 +106,12 @@ private Q_SLOTS:
     void toggleTwiceRestores();
     void lunarDayBesideTheClock();
     void lunarDayTurnsAtMidnightWhileHidden();
+    void keyboardReachesTabsButtonsAndPanel();
+    void keysSwitchPanels();
+    void rowKeysRunTheTaskCommands();
+    void listFollowsImports();
+    void listFollowsAnotherProgramsImport();
+    void ringingLocksTheListAndSaysWhy();
     void snapshot();
 };
 
@@ -257,6 +312,197 @@ void TestTimeMain::lunarDayTurnsAtMidnightWhileHidden()
     QCOMPARE(main->lunarDayText(), QStringLiteral("农历三月廿九"));
     QVERIFY(!tips.isEmpty());
     QCOMPARE(tips.last()[0].toString(), QStringLiteral("Velmora:2024-5-7 星期二\n农历三月廿九"));
+}
+
+// Tab goes round the window's buttons and into the panel, never to the web strip parked above
+// the window nor to the settings button that is never offered; the tabs' tooltips name their keys.
+void TestTimeMain::keyboardReachesTabsButtonsAndPanel()
+{
+    Run run;
+    (void)run.add(test::dailyTask(u"晨会"_s, u"2024-05-07 08:00:00"_s));
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    FormList *list = run.filledList();
+
+    const QList<QWidget *> chain = tabChain(main->button(MainButton::Minimise));
+    QStringList names;
+    for (QWidget *w : chain) {
+        names.append(w->objectName());
+        QVERIFY2(w->isVisible() && main->rect().contains(QRect(w->mapTo(main, QPoint(0, 0)), w->size())),
+            qPrintable(w->objectName()));
+    }
+    QCOMPARE(names, (QStringList { u"imgcmd_0"_s, u"imgcmd_1"_s, u"imgcmd_2"_s, u"imgcmd_3"_s, u"TListView"_s }));
+    QCOMPARE(chain.last(), list->list());
+
+    QCOMPARE(main->button(MainButton::List)->toolTip(), u"打开任务列表（Ctrl+L）"_s);
+    QCOMPARE(main->button(MainButton::Add)->toolTip(), u"添加新的时间安排（Ctrl+N）"_s);
+}
+
+// Ctrl+N opens a new task from anywhere in the window, ending a modification; Ctrl+L goes back
+// to the list. What is being typed in a new task stays.
+void TestTimeMain::keysSwitchPanels()
+{
+    Run run;
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    run.filledList()->list()->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(main->currentPanelKind(), Panel::Editor);
+    QCOMPARE(main->editorMode(), EditorMode::Add);
+    // The keyboard went on into the new panel.
+    QVERIFY(main->currentPanel()->isAncestorOf(QApplication::focusWidget()));
+    const QPointer<QWidget> adding = main->currentPanel();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(main->currentPanel(), adding.data());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(main->currentPanelKind(), Panel::List);
+    QCOMPARE(QApplication::focusWidget(), run.filledList()->list());
+
+    main->showModifyPicture();
+    main->setEditorMode(EditorMode::Modify);
+    main->ShowPanel(Panel::Editor);
+    QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(main->currentPanelKind(), Panel::Editor);
+    QCOMPARE(main->editorMode(), EditorMode::Add);
+    QCOMPARE(main->modifying(), false);
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTabSelected);
+}
+
+// On a row, Return shows the details, Delete asks before deleting and the menu key opens the
+// task menu at the row; the menu names those keys.
+void TestTimeMain::rowKeysRunTheTaskCommands()
+{
+    Run run;
+    const TaskId a = run.add(test::dailyTask(u"晨会"_s, u"2024-05-07 08:00:00"_s));
+    (void)run.add(test::dailyTask(u"午休"_s, u"2024-05-07 12:00:00"_s));
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    QVERIFY(QTest::qWaitForWindowActive(run.app->mainWindow()));
+    FormList *list = run.filledList();
+    QTreeView *view = list->list();
+    view->setFocus();
+    for (int row = 1; row <= list->rowOf(a); ++row)
+        QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(list->selectedTaskId(), a);
+
+    QTest::keyClick(view, Qt::Key_Return);
+    FormShow *details = run.app->commands()->detailsWindow();
+    QVERIFY(details && details->isVisible());
+    QCOMPARE(details->findChild<QLineEdit *>(u"Text1_0"_s)->text(), u"晨会"_s);
+    // The keyboard went with it, to its 确 定.
+    QTRY_COMPARE(QApplication::focusWidget(), details->findChild<QWidget *>(u"CmdLab_4"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!run.app->commands()->detailsWindow());
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes.last().text, uiText(DeleteTaskQuestion));
+    QVERIFY(run.app->store().task(a).has_value());
+
+    QMenu *menu = run.app->commands()->menu();
+    QTest::keyClick(view, Qt::Key_Menu);
+    QTRY_VERIFY(menu->isVisible());
+    const QRect row = list->rowRect(list->rowOf(a));
+    QVERIFY(qAbs(menu->y() - view->viewport()->mapToGlobal(row.bottomLeft()).y()) <= 2);
+    QCOMPARE(run.app->commands()->action(u"Linfo")->text(), u"任务详情(&I)\tEnter"_s);
+    QCOMPARE(run.app->commands()->action(u"Ladd")->text(), u"添加任务(&A)\tCtrl+N"_s);
+    QCOMPARE(run.app->commands()->action(u"Ldel")->text(), u"删除任务(&D)\tDel"_s);
+    menu->close();
+}
+
+// An import from the tray menu: the list shown reads the store again, keeping its sort and the
+// selected task.
+void TestTimeMain::listFollowsImports()
+{
+    Run run;
+    const TaskId b = run.add(test::dailyTask(u"b 午休"_s, u"2024-05-07 12:00:00"_s));
+    (void)run.add(test::dailyTask(u"d 晚饭"_s, u"2024-05-07 18:00:00"_s));
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    FormList *list = run.filledList();
+    QHeaderView *header = list->list()->header();
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    list->selectRow(list->rowOf(b));
+    QSignalSpy reloaded(list, &FormList::reloaded);
+
+    QTemporaryDir files;
+    run.chooser.answer = calendarFile(files, u"c 散步"_s, u"walk-1"_s);
+    run.app->mainMenuAction(u"Mimport")->trigger();
+    QVERIFY(reloaded.wait());
+    // The same panel, read again: nothing was rebuilt.
+    QCOMPARE(run.app->listPanel(), list);
+    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(list->rowText(1, 1), u"b 午休"_s);
+    QCOMPARE(list->rowText(2, 1), u"c 散步"_s);
+    QCOMPARE(list->rowText(3, 1), u"d 晚饭"_s);
+    QCOMPARE(list->selectedTaskId(), b);
+}
+
+// `velmora --import` run beside the program: its commit reaches the list shown within moments.
+void TestTimeMain::listFollowsAnotherProgramsImport()
+{
+    Run run;
+    (void)run.add(test::dailyTask(u"本机的任务"_s, u"2024-05-07 08:00:00"_s));
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    FormList *list = run.filledList();
+    QCOMPARE(list->rowCount(), 1);
+
+    QTemporaryDir files;
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"VELMORA_DB_PASSWORD"_s, u"VELMORA_LANG"_s })
+        env.remove(name);
+    env.insert(u"VELMORA_HOME"_s, run.dir.path());
+    env.insert(u"VELMORA_POWER_ACTION"_s, u"dry-run"_s);
+    other.setProcessEnvironment(env);
+    other.start(
+        QStringLiteral(VELMORA_BINARY), { u"--import"_s, calendarFile(files, u"外来的任务"_s, u"elsewhere-1"_s) });
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 2, 5000);
+    QCOMPARE(run.app->listPanel(), list);
+    QVERIFY(list->rowText(1, 1) == u"外来的任务"_s || list->rowText(2, 1) == u"外来的任务"_s);
+}
+
+// A ringing reminder locks the list, which says why; its row keeps its band through a reload,
+// and a list made anew meanwhile is locked and banded from the start.
+void TestTimeMain::ringingLocksTheListAndSaysWhy()
+{
+    Run run;
+    run.clock.setNow(at(2024, 5, 6, 21, 59, 59));
+    TaskRecord t = test::dailyTask(u"喝水"_s, u"2024-05-06 22:00:00"_s);
+    t.Ttime = u"22:00"_s;
+    const TaskId id = run.add(t);
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    FormList *list = run.filledList();
+    auto *note = list->findChild<QLabel *>(u"LockNote"_s);
+    QVERIFY(!note->isVisible());
+
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    QVERIFY(list->isLocked());
+    QVERIFY(note->isVisible());
+    QCOMPARE(list->rowBackground(list->rowOf(id)).color(), QColor(0, 173, 255));
+    // The scan's writes read the list again; the band stays.
+    QTest::qWait(400);
+    QCOMPARE(list->rowBackground(list->rowOf(id)).color(), QColor(0, 173, 255));
+
+    run.app->mainWindow()->ShowPanel(Panel::List);
+    FormList *rebuilt = nullptr;
+    QTRY_VERIFY((rebuilt = run.app->listPanel()) && rebuilt != list && rebuilt->isFilled());
+    QVERIFY(rebuilt->isLocked());
+    QCOMPARE(rebuilt->rowBackground(rebuilt->rowOf(id)).color(), QColor(0, 173, 255));
+
+    run.rings()[0]->buttonClicked(3);
+    QTRY_VERIFY(run.rings().isEmpty());
+    QVERIFY(!rebuilt->isLocked());
+    QVERIFY(!rebuilt->findChild<QLabel *>(u"LockNote"_s)->isVisible());
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves a picture of the main window with a few tasks.

@@ -1,6 +1,7 @@
 #include "browse/ui/formlist.h"
 
 #include "browse/listmemory.h"
+#include "browse/nextring.h"
 #include "browse/ui/tasklistmodel.h"
 #include "platform/clock.h"
 #include "platform/uitext.h"
@@ -16,12 +17,17 @@
 #include <QHelpEvent>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace velmora {
 
@@ -35,6 +41,18 @@ QIcon categoryIcon(int category, qreal devicePixelRatio)
                                                        : u"list_icon_" + QString::number(category) + u".svg";
     return QIcon(skinPixmap(u":/skin/" + file, QSize(16, 16), devicePixelRatio));
 }
+
+// Store changes come in bursts (an import writes row by row, a scan marks and reschedules): the
+// list is read once they have settled.
+constexpr int ReloadDelayMs = 200;
+
+// Dark red on the white panel: a contrast of 7 : 1.
+const QColor LockNoteColour(176, 0, 0);
+
+// Every text the type and status columns can show, as stored; they are shown translated.
+constexpr std::array<QStringView, 5> TypeTexts { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown, TypeTemporary };
+constexpr std::array<QStringView, 6> StatusTexts { StatusDisabled, StatusScheduled, StatusRunning, StatusFinished,
+    StatusPending, StatusDone };
 
 } // namespace
 
@@ -59,10 +77,22 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
     icon->setGeometry(twipsRect(105, 180, 255, 255));
     icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
 
-    auto *caption = new QLabel(tr("下面是任务列表，双击任务可以查看具体信息详情"), this);
-    caption->setObjectName(QStringLiteral("Label1"));
-    caption->move(twipsToPixels(420), twipsToPixels(210));
-    setCaptionColour(caption, SkinGreen);
+    m_caption = new QLabel(tr("下面是任务列表，双击任务可以查看具体信息详情"), this);
+    m_caption->setObjectName(QStringLiteral("Label1"));
+    m_caption->move(twipsToPixels(420), twipsToPixels(210));
+    setCaptionColour(m_caption, SkinGreen);
+
+    // In the caption's place while the list is locked.
+    m_lockNote = new QLabel(tr("有提醒正在响铃，请先签收或稍后提醒后再操作任务列表"), this);
+    m_lockNote->setObjectName(QStringLiteral("LockNote"));
+    m_lockNote->setGeometry(twipsToPixels(420), 0, width() - twipsToPixels(420 + 105), twipsToPixels(480));
+    m_lockNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lockNote->setWordWrap(true);
+    QFont bold = m_lockNote->font();
+    bold.setBold(true);
+    m_lockNote->setFont(bold);
+    setCaptionColour(m_lockNote, LockNoteColour);
+    m_lockNote->hide();
 
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
@@ -71,6 +101,8 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
 
     m_list = new QTreeView(m_frame);
     m_list->setObjectName(QStringLiteral("TListView"));
+    m_list->setAccessibleName(windowTitle());
+    setFocusProxy(m_list);
     m_list->setGeometry(twipsRect(120, 120, 8310, 4965));
     QList<QIcon> icons;
     for (int category = 1; category <= TemporaryCategory; ++category)
@@ -95,16 +127,28 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    for (int c = 0; c < TaskListColumnCount; ++c) {
-        if (TaskListColumns[size_t(c)].widthTwips == 0)
-            m_list->setColumnHidden(c, true);
-        else
-            m_list->setColumnWidth(c, twipsToPixels(TaskListColumns[size_t(c)].widthTwips));
-    }
+    for (int c = 0; c < TaskListColumnCount; ++c)
+        m_list->setColumnWidth(c, twipsToPixels(TaskListColumns[size_t(c)].widthTwips));
     connect(header, &QHeaderView::sectionClicked, this, &FormList::sortByHeader);
+    // A row chosen by the arrow keys is remembered as a clicked one is.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (const auto id = selectedTaskId())
+            m_memory.lastSelected = id;
+    });
 
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    m_reloadTimer.setParent(this);
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(ReloadDelayMs);
+    connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            reload();
+        else
+            m_reloadWhenShown = true;
+    });
 
     // The rows take the text colour of the list as made, however late they are filled: by then
     // the list may be locked, or its window inactive.
@@ -119,14 +163,7 @@ void FormList::fill()
         return;
     m_filled = true;
     m_model->load(m_temporary.reminders(), m_store, m_clock.now());
-    // The numbers get a digit more at each tenfold; cut to "…" they would say nothing. Rows
-    // are numbered to one width, so the rows in view tell what all of them need. The schedule,
-    // the longest text, gives up the room, so that the list stays as wide as its window.
-    const QAbstractItemView *view = m_list;
-    const int numberWidth = twipsToPixels(TaskListColumns[NumberColumn].widthTwips);
-    const int grown = std::max(0, view->sizeHintForColumn(NumberColumn) - numberWidth);
-    m_list->setColumnWidth(NumberColumn, numberWidth + grown);
-    m_list->setColumnWidth(ScheduleColumn, twipsToPixels(TaskListColumns[ScheduleColumn].widthTwips) - grown);
+    fitColumns();
 
     if (m_memory.lastSelected && rowCount() > 0) {
         const QModelIndex index = rowIndex(rowOf(*m_memory.lastSelected));
@@ -137,7 +174,113 @@ void FormList::fill()
         }
     }
     m_model->colourByStatus(0, m_model->rowCount() - 1, m_fillTextColour);
+    applyBands();
     Q_EMIT filled();
+}
+
+void FormList::fitColumns()
+{
+    // The numbers get a digit more at each tenfold; cut to "…" they would say nothing. Rows
+    // are numbered to one width, so the rows in view tell what all of them need. The schedule,
+    // the longest text, gives up the room, so that the list stays as wide as its window.
+    const QAbstractItemView *view = m_list;
+    const QFontMetrics metrics = m_list->fontMetrics();
+    // The item's text margins, as the view's delegate lays the text out, and a little air.
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 4;
+    const auto fitting = [&](int column, auto texts) {
+        int widest = m_list->header()->sectionSizeHint(column);
+        for (const QStringView text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(uiText(text)) + margin);
+        return widest;
+    };
+    const auto given = [](int column) { return twipsToPixels(TaskListColumns[size_t(column)].widthTwips); };
+    const std::array<int, TaskListColumnCount> wanted {
+        std::max(given(NumberColumn), view->sizeHintForColumn(NumberColumn)),
+        given(NameColumn),
+        std::max(given(TypeColumn), fitting(TypeColumn, TypeTexts)),
+        given(ScheduleColumn),
+        std::max(given(TimeColumn), fitting(TimeColumn, std::array<QStringView, 2> { NoTimeOfDay, u"00:00" })),
+        std::max(given(StatusColumn), fitting(StatusColumn, StatusTexts)),
+    };
+    int grown = 0;
+    for (int c = 0; c < TaskListColumnCount; ++c) {
+        grown += wanted[size_t(c)] - given(c);
+        if (c != ScheduleColumn)
+            m_list->setColumnWidth(c, wanted[size_t(c)]);
+    }
+    m_list->setColumnWidth(ScheduleColumn, given(ScheduleColumn) - grown);
+}
+
+void FormList::applyBands()
+{
+    for (auto it = m_bands.cbegin(); it != m_bands.cend(); ++it) {
+        const qsizetype row = m_model->rows().indexOf(it.key());
+        if (row >= 0)
+            m_model->setBand(int(row), it.value());
+    }
+}
+
+void FormList::scheduleReload()
+{
+    // A list not yet filled reads the stores as they are when it is.
+    if (m_filled && !m_reloadTimer.isActive())
+        m_reloadTimer.start();
+}
+
+void FormList::reload()
+{
+    if (!m_filled) {
+        fill();
+        return;
+    }
+    m_reloadTimer.stop();
+    m_reloadWhenShown = false;
+    // The next ring may have moved even where every text stayed the same.
+    m_tipTask.reset();
+    const auto selected = selectedTaskId();
+    const QModelIndex current = m_list->currentIndex();
+    const std::optional<TaskId> currentId
+        = current.isValid() ? std::optional<TaskId>(m_model->rows().taskId(current.row())) : std::nullopt;
+    const int scrolled = m_list->verticalScrollBar()->value();
+
+    if (!m_model->reload(m_temporary.reminders(), m_store, m_clock.now(), m_sort))
+        return;
+    fitColumns();
+    m_model->colourByStatus(0, m_model->rowCount() - 1, m_fillTextColour);
+    applyBands();
+    const QModelIndex again = selected ? rowIndex(rowOf(*selected))
+        : currentId                    ? rowIndex(rowOf(*currentId))
+                                       : QModelIndex();
+    if (again.isValid()) {
+        m_list->selectionModel()->setCurrentIndex(again,
+            selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    }
+    // Where the user was looking, not where the selection is.
+    m_list->verticalScrollBar()->setValue(scrolled);
+    Q_EMIT reloaded();
+}
+
+void FormList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_reloadWhenShown)
+        reload();
+}
+
+void FormList::setLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    if (locked)
+        m_listHadFocus = m_list->hasFocus();
+    m_frame->setEnabled(!locked);
+    m_caption->setVisible(!locked);
+    m_lockNote->setVisible(locked);
+    m_list->setAccessibleDescription(locked ? m_lockNote->text() : QString());
+    // The keyboard goes back where it was before the reminder took the list away.
+    if (!locked && std::exchange(m_listHadFocus, false))
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void FormList::ensureFilled() const
@@ -178,10 +321,9 @@ void FormList::setRowStatus(TaskId id, const QString &status)
 void FormList::ColourRowsByStatus(int first, int last)
 {
     ensureFilled();
-    // The colour of the moment: a row recoloured while the list is locked takes the disabled
-    // text colour, and keeps it.
-    m_model->colourByStatus(
-        std::max(first, 1) - 1, std::min(last, rowCount()) - 1, m_list->palette().color(QPalette::WindowText));
+    // The list's own text colour whenever the row is coloured: one coloured while the list is
+    // locked would otherwise keep the disabled grey, unreadable, after the lock.
+    m_model->colourByStatus(std::max(first, 1) - 1, std::min(last, rowCount()) - 1, m_fillTextColour);
 }
 
 void FormList::PaintRowBand(int row, QStringView colourText)
@@ -191,17 +333,29 @@ void FormList::PaintRowBand(int row, QStringView colourText)
     if (row < 1 || row > rowCount() || !rgb)
         return;
     // White is no band at all, so that the list's own background shows again.
-    m_model->setBand(row - 1, *rgb == Rgb { 255, 255, 255 } ? std::nullopt : rgb);
+    const std::optional<Rgb> band = *rgb == Rgb { 255, 255, 255 } ? std::nullopt : rgb;
+    const TaskId id = m_model->rows().taskId(row - 1);
+    if (band)
+        m_bands.insert(id, *band);
+    else
+        m_bands.remove(id);
+    m_model->setBand(row - 1, band);
 }
 
 void FormList::highlightRow(TaskId id)
 {
+    if (!m_filled) {
+        m_bands.insert(id, *parseBgrColourText(BandRinging));
+        return;
+    }
     PaintRowBand(rowOf(id), BandRinging);
 }
 
 void FormList::clearHighlight(TaskId id)
 {
-    PaintRowBand(rowOf(id), BandClear);
+    m_bands.remove(id);
+    if (m_filled)
+        PaintRowBand(rowOf(id), BandClear);
 }
 
 void FormList::RenumberRows()
@@ -215,6 +369,7 @@ bool FormList::removeRow(TaskId id)
     const int row = rowOf(id);
     if (row == 0)
         return false;
+    m_bands.remove(id);
     m_model->removeTaskRow(row - 1);
     RenumberRows();
     return true;
@@ -225,6 +380,7 @@ void FormList::sortByHeader(int section)
     ensureFilled();
     const HeaderSort sort = headerClickSort(section + 1, m_sortOrder);
     m_sortOrder = sort.order;
+    m_sort = sort;
     // The selection moves with its task. As when every row was taken out and put back in its
     // new place, the list then shows its top, or the selected row nearest to it.
     const bool selected = selectedRow() > 0;
@@ -269,6 +425,8 @@ bool FormList::statEnabledForSelection() const
 QString FormList::rowText(int row, int column) const
 {
     ensureFilled();
+    if (column >= TaskListColumnCount)
+        return row >= 1 && row <= rowCount() ? m_model->rows().text(row - 1, column) : QString();
     return rowIndex(row, column).data().toString();
 }
 
@@ -301,11 +459,65 @@ void FormList::updateToolTip(QPoint viewportPos)
 {
     const QModelIndex under = m_list->indexAt(viewportPos);
     const int described = under.isValid() ? under.row() + 1 : selectedRow();
-    m_list->viewport()->setToolTip(described > 0 ? rowTooltip(m_model->rows().texts(described - 1)) : QString());
+    if (described == 0) {
+        m_tipTask.reset();
+        m_list->viewport()->setToolTip(QString());
+        return;
+    }
+    const TaskId id = m_model->rows().taskId(described - 1);
+    if (m_tipTask != id) {
+        m_tipTask = id;
+        //: The tooltip's second line: when the task rings next
+        m_tipText = rowTooltip(m_model->rows().texts(described - 1)) + u'\n'
+            + tr("下次提醒：%1").arg(nextRingText(loadNextRing(m_store, m_temporary, id, m_clock.now())));
+    }
+    m_list->viewport()->setToolTip(m_tipText);
+}
+
+QPoint FormList::menuPosition() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    const QRect row = current.isValid() && selectedRow() > 0 ? rowRect(current.row() + 1) : QRect();
+    const QPoint at = row.isValid() ? QPoint(row.left() + row.height(), row.bottom()) : QPoint(0, 0);
+    return m_list->viewport()->mapToGlobal(at);
+}
+
+bool FormList::listKey(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            return false;
+        if (selectedRow() > 0)
+            Q_EMIT detailsRequested();
+        return true;
+    case Qt::Key_Delete:
+        if (!plain)
+            return false;
+        if (selectedRow() > 0)
+            Q_EMIT deleteRequested();
+        return true;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (event->key() == Qt::Key_F10 ? event->modifiers() != Qt::ShiftModifier : !plain)
+            return false;
+        // As a right-button release: nothing on an empty list.
+        if (rowCount() > 0) {
+            m_memory.lastSelected = selectedTaskId();
+            Q_EMIT contextMenuRequested(menuPosition());
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool FormList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list && event->type() == QEvent::KeyPress)
+        return listKey(static_cast<QKeyEvent *>(event)) || QWidget::eventFilter(watched, event);
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
 
@@ -325,6 +537,9 @@ bool FormList::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove:
         updateToolTip(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::Leave:
+        m_tipTask.reset();
         break;
     case QEvent::MouseButtonRelease: {
         if (rowCount() == 0)

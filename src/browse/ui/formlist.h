@@ -1,18 +1,23 @@
 #pragma once
 
 #include "browse/tasklistlogic.h"
+#include "schedule/statustext.h"
 #include "store/taskcodes.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 class QBrush;
+class QKeyEvent;
 class QFrame;
+class QLabel;
 class QModelIndex;
 class QRect;
 class QTreeView;
@@ -27,8 +32,12 @@ struct ListMemory;
 
 // The task list panel (FormList): every temporary reminder of this run and every stored task,
 // one row each, rebuilt from the stores when the panel is made. The scan, the reminder
-// windows and the commands update its rows in place afterwards. Rows are 1-based everywhere,
-// as the row numbers the user sees.
+// windows and the commands update its rows in place afterwards, and any other change to the
+// stores (an import, a sync, another program's commit) reads them again, keeping the selection,
+// the sort and the bands. Rows are 1-based everywhere, as the row numbers the user sees.
+//
+// On a row, Return or Enter asks for the details, Delete for the deletion and the menu key or
+// Shift+F10 for the task menu, as a double click, the menu's item and a right click do.
 class FormList : public QWidget {
     Q_OBJECT
 
@@ -52,8 +61,9 @@ public:
     // Text colour of rows first … last by their status texts; rows outside the list are skipped.
     void ColourRowsByStatus(int first, int last);
     // Paints the row's band in a "&HBBGGRR" colour; white takes the band away. Bands stay with
-    // their rows until painted over.
+    // their tasks until painted over, whatever reloads and sorts move them.
     void PaintRowBand(int row, QStringView colourText);
+    // The band of a ringing reminder; given before the rows are read, it waits for them.
     void highlightRow(TaskId id);
     void clearHighlight(TaskId id);
     // Row texts become the plain positions 1 … n, top to bottom.
@@ -67,32 +77,56 @@ public:
     [[nodiscard]] QString statCaptionForSelection() const;
     [[nodiscard]] bool statEnabledForSelection() const;
 
+    // While a reminder rings the list takes no input; a line in place of the caption (and the
+    // list's description, for screen readers) says why.
+    void setLocked(bool locked);
+    [[nodiscard]] bool isLocked() const { return m_locked; }
+
+    // The stores changed: the rows are read again once the changes have settled (many in a row
+    // cost one reading), and not before the panel is next seen.
+    void scheduleReload();
+    // Reads the stores again at once (a list not yet filled is filled instead).
+    void reload();
+
     // Frame1: disabled while a reminder window is open, which makes the list ignore the mouse.
     [[nodiscard]] QFrame *frame() const { return m_frame; }
     [[nodiscard]] QTreeView *list() const { return m_list; }
 
-    // What row `row` shows, for the tests and the window gallery.
+    // What row `row` shows, for the tests and the window gallery: sub-items 0 … 5 as the columns
+    // show them, 6 the task id and 7 the category number.
     [[nodiscard]] QString rowText(int row, int column) const;
     [[nodiscard]] QBrush rowBackground(int row) const;
     // Where the row is drawn in the list's viewport, across the shown columns.
     [[nodiscard]] QRect rowRect(int row) const;
-    // Selects the row and makes it current, as a click does (without the list memory).
+    // Selects the row and makes it current, as a click or the arrow keys do.
     void selectRow(int row);
 
 Q_SIGNALS:
     // A right button was released on a non-empty list; the selection memory is already up to date.
     void contextMenuRequested(QPoint globalPos);
-    // A double click whose press landed on a row.
+    // A double click whose press landed on a row, or Return on a selected row.
     void detailsRequested();
+    // Delete on a selected row.
+    void deleteRequested();
     // The rows have been read from the stores.
     void filled();
+    // The rows were read again and showed something new.
+    void reloaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Reads the stores; does nothing once done.
     void fill();
+    // The columns that hold a fixed set of texts (type, time, status) and the row numbers are
+    // widened to their longest text in the language shown; the schedule gives up the room.
+    void fitColumns();
+    void applyBands();
+    [[nodiscard]] bool listKey(QKeyEvent *event);
+    // Where the keyboard's task menu opens: below the selected row.
+    [[nodiscard]] QPoint menuPosition() const;
     // Queries fill first too, so that nobody ever sees the rows of a list still waiting.
     void ensureFilled() const;
     void sortByHeader(int section);
@@ -108,12 +142,26 @@ private:
     QFrame *m_frame = nullptr;
     QTreeView *m_list = nullptr;
     TaskListModel *m_model = nullptr;
+    QLabel *m_caption = nullptr;
+    QLabel *m_lockNote = nullptr;
     bool m_filled = false;
     bool m_fillQueued = false;
+    // Every row's text colour but for its status: the list's own, as made.
     QColor m_fillTextColour;
     // Before the first header click; that click then sorts ascending.
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    // The last header click's order, which a reload keeps.
+    std::optional<HeaderSort> m_sort;
     bool m_pressedOnRow = false;
+    bool m_locked = false;
+    bool m_listHadFocus = false;
+    // Bands by task, so that they stay with their tasks across reloads.
+    QHash<TaskId, Rgb> m_bands;
+    QTimer m_reloadTimer;
+    bool m_reloadWhenShown = false;
+    // The tooltip's task and text: the next ring is read from the store once per row pointed at.
+    std::optional<TaskId> m_tipTask;
+    QString m_tipText;
 };
 
 } // namespace velmora

@@ -16,10 +16,12 @@ namespace velmora {
 
 namespace {
 
-// Top of each field row, and which caption label sits on it (the labels are numbered out of
-// row order).
-constexpr std::array<int, TaskDetails::FieldCount> RowTops { 600, 885, 1170, 1455, 1740, 2025, 2310 };
-constexpr std::array<int, TaskDetails::FieldCount> RowCaption { 0, 1, 2, 4, 3, 5, 6 };
+// The rows top to bottom: the field shown (Text1(i)) and the caption label beside it (the
+// labels are numbered out of row order). The next ring follows the schedule it comes from.
+constexpr int FirstRowTop = 525;
+constexpr int RowHeight = 255;
+constexpr std::array<int, TaskDetails::FieldCount> RowField { 0, 1, 2, 7, 3, 4, 5, 6 };
+constexpr std::array<int, TaskDetails::FieldCount> FieldCaption { 0, 1, 2, 4, 3, 5, 6, 7 };
 constexpr std::array<QStringView, TaskDetails::FieldCount> CaptionTexts {
     u"" QT_TRANSLATE_NOOP("velmora", "任务名称:"),
     u"" QT_TRANSLATE_NOOP("velmora", "任务类型:"),
@@ -28,6 +30,7 @@ constexpr std::array<QStringView, TaskDetails::FieldCount> CaptionTexts {
     u"" QT_TRANSLATE_NOOP("velmora", "任务时间:"),
     u"" QT_TRANSLATE_NOOP("velmora", "结束日期:"),
     DetailsNoteCaption,
+    DetailsNextRingCaption,
 };
 
 constexpr std::array<QStringView, 5> ButtonCaptions {
@@ -40,6 +43,9 @@ constexpr std::array<QStringView, 5> ButtonCaptions {
 // Where the note's room ends, a little above the buttons.
 constexpr int NoteBottom = 3060;
 constexpr std::array<int, 5> ButtonLefts { 2640, 2640, 1440, 3840, 240 };
+// The buttons as they read, left to right; enable and stop share a place.
+constexpr std::array<int, 5> ButtonsLeftToRight { FormShow::CloseButton, FormShow::EditButton, FormShow::EnableButton,
+    FormShow::StopButton, FormShow::DeleteButton };
 
 QFont boldFont(QFont font)
 {
@@ -57,11 +63,11 @@ void seeThrough(QWidget *field)
 
 } // namespace
 
-FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId id, QWidget *parent)
+FormShow::FormShow(
+    TaskStore &store, const TempReminderStore &temporary, TaskId id, const WallTime &now, QWidget *parent)
     : SkinToolWindow(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormShow"));
-    setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(tr("任务信息"));
     setSkin(QSize(twipsToPixels(5265), twipsToPixels(3735)), QStringLiteral(":/skin/details_background.svg"));
 
@@ -69,7 +75,8 @@ FormShow::FormShow(TaskStore &store, const TempReminderStore &temporary, TaskId 
         twipsRect(0, 0, 5295, 375), QStringLiteral("Label2"), windowTitle(), twipsToPixels(150), twipsPoint(4920, 90));
     buildFields();
     buildButtons();
-    fill(loadTaskDetails(store, temporary, id));
+    fill(loadTaskDetails(store, temporary, id, now));
+    orderTabs();
 
     if (const QScreen *s = screen())
         move(s->geometry().center() - rect().center());
@@ -79,30 +86,31 @@ void FormShow::showEvent(QShowEvent *event)
 {
     SkinToolWindow::showEvent(event);
     // Opened by a double-click, the keyboard would stay with the list and Esc would not reach
-    // this window.
+    // this window. 确 定 only closes it: Return there loses nothing.
     activateWindow();
-    setFocus(Qt::ActiveWindowFocusReason);
+    m_clickAreas[CloseButton]->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void FormShow::buildFields()
 {
     const QFont bold = boldFont(font());
     for (int row = 0; row < TaskDetails::FieldCount; ++row) {
-        const int top = RowTops[size_t(row)];
-        const int index = RowCaption[size_t(row)];
-        auto *caption = new QLabel(uiText(CaptionTexts[size_t(index)]), this);
-        caption->setObjectName(controlName(u"Label1", index));
+        const int top = FirstRowTop + row * RowHeight;
+        const int index = RowField[size_t(row)];
+        const int captionIndex = FieldCaption[size_t(index)];
+        auto *caption = new QLabel(uiText(CaptionTexts[size_t(captionIndex)]), this);
+        caption->setObjectName(controlName(u"Label1", captionIndex));
         caption->setFont(bold);
-        caption->setGeometry(twipsRect(240, top, 960, 270));
-        m_captions[size_t(index)] = caption;
+        caption->setGeometry(twipsRect(240, top, 960, RowHeight));
+        m_captions[size_t(captionIndex)] = caption;
 
         QWidget *field = nullptr;
-        if (row < TaskDetails::FieldCount - 1) {
+        if (index != TaskDetails::NoteField) {
             auto *line = new QLineEdit(this);
             line->setReadOnly(true);
             line->setFrame(false);
-            line->setGeometry(twipsRect(1200, top, 3855, 270));
-            m_lines[size_t(row)] = line;
+            line->setGeometry(twipsRect(1200, top, 3855, RowHeight));
+            m_lines[size_t(index)] = line;
             field = line;
         } else {
             // Down to the buttons, so that a note of a few lines needs no scrolling; inset as
@@ -110,9 +118,25 @@ void FormShow::buildFields()
             m_note = makeNoteView(this, QString(), twipsRect(1200, top, 3855, NoteBottom - top), 2);
             field = m_note;
         }
-        field->setObjectName(controlName(u"Text1", row));
+        field->setObjectName(controlName(u"Text1", index));
+        // A screen reader names the field by its caption.
+        caption->setBuddy(field);
         seeThrough(field);
     }
+}
+
+void FormShow::orderTabs()
+{
+    QWidget *previous = nullptr;
+    const auto next = [&previous](QWidget *widget) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    };
+    for (const int index : RowField)
+        next(index == TaskDetails::NoteField ? static_cast<QWidget *>(m_note) : m_lines[size_t(index)]);
+    for (const int button : ButtonsLeftToRight)
+        next(m_clickAreas[size_t(button)]);
 }
 
 void FormShow::buildButtons()
@@ -132,11 +156,13 @@ void FormShow::buildButtons()
 
 void FormShow::fill(const TaskDetails &details)
 {
-    for (int row = 0; row < TaskDetails::FieldCount - 1; ++row) {
-        m_lines[size_t(row)]->setText(details.fields[size_t(row)]);
-        m_lines[size_t(row)]->setCursorPosition(0);
+    for (int index = 0; index < TaskDetails::FieldCount; ++index) {
+        if (QLineEdit *line = m_lines[size_t(index)]) {
+            line->setText(details.fields[size_t(index)]);
+            line->setCursorPosition(0);
+        }
     }
-    m_note->setPlainText(details.fields[TaskDetails::FieldCount - 1]);
+    m_note->setPlainText(details.fields[TaskDetails::NoteField]);
     m_captions[3]->setText(details.repeatCaption);
     m_captions[6]->setText(details.noteCaption);
 

@@ -11,6 +11,7 @@
 #include "store/tempreminderstore.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace velmora {
@@ -28,17 +29,21 @@ TaskCommands::TaskCommands(PanelHost &main, TaskStore &store, TempReminderStore 
 {
     m_menu->setObjectName(QStringLiteral("LMenu"));
     m_menu->setTitle(tr("任务菜单"));
-    const auto add = [this](const char *name, const QString &caption, void (TaskCommands::*command)()) {
-        QAction *action = m_menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, command);
-    };
-    add("Linfo", tr("任务详情(&I)"), &TaskCommands::Linfo);
+    // The keys that run an item outside the menu are shown beside it; the menu does not take
+    // them as shortcuts, or Return would run them instead of the highlighted item.
+    const auto add
+        = [this](const char *name, const QString &caption, void (TaskCommands::*command)(), QKeySequence key = {}) {
+              QAction *action = m_menu->addAction(
+                  key.isEmpty() ? caption : caption + u'\t' + key.toString(QKeySequence::NativeText));
+              action->setObjectName(QString::fromLatin1(name));
+              connect(action, &QAction::triggered, this, command);
+          };
+    add("Linfo", tr("任务详情(&I)"), &TaskCommands::Linfo, QKeySequence(Qt::Key_Enter));
     m_menu->addSeparator();
-    add("Ladd", tr("添加任务(&A)"), &TaskCommands::Ladd);
+    add("Ladd", tr("添加任务(&A)"), &TaskCommands::Ladd, QKeySequence(AddTaskKey));
     add("Ledit", tr("修改任务(&E)"), &TaskCommands::Ledit);
     add("Lstat", uiText(StatCaptionStop), &TaskCommands::Lstat);
-    add("Ldel", tr("删除任务(&D)"), &TaskCommands::Ldel);
+    add("Ldel", tr("删除任务(&D)"), &TaskCommands::Ldel, QKeySequence(Qt::Key_Delete));
     m_menu->addSeparator();
     add("Ladd1", tr("临时提醒(&B)"), &TaskCommands::Ladd1);
 }
@@ -101,7 +106,7 @@ void TaskCommands::Linfo()
     if (!takeSelection())
         return;
     closeDetails();
-    auto *details = new FormShow(m_store, m_temporary, *m_selectedTaskId, list());
+    auto *details = new FormShow(m_store, m_temporary, *m_selectedTaskId, m_clock.now(), list());
     details->setAttribute(Qt::WA_DeleteOnClose);
     connect(details, &FormShow::enableRequested, this, [this] { setSelectedTaskEnabled(true); });
     connect(details, &FormShow::stopRequested, this, [this] { setSelectedTaskEnabled(false); });

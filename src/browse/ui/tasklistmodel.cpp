@@ -1,5 +1,7 @@
 #include "browse/ui/tasklistmodel.h"
 
+#include "browse/readablecolour.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -46,12 +48,17 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             return m_icons[category - 1];
         return {};
     case Qt::ForegroundRole: {
-        // The hidden category column is never coloured; it keeps the view's text colour.
-        const auto colour = m_rows.textColour(row);
-        if (column == CategoryColumn || !colour)
+        auto colour = m_rows.textColour(row);
+        if (!colour)
             return {};
+        if (const auto band = m_rows.band(row))
+            colour = readableOn(*colour, *band);
         return QBrush(QColor(colour->red, colour->green, colour->blue));
     }
+    case Qt::AccessibleTextRole:
+        if (column == NameColumn)
+            return QString(categoryPrefix(m_rows.category(row)) + m_rows.text(row, column));
+        return {};
     case Qt::BackgroundRole: {
         const auto band = m_rows.band(row);
         if (!band)
@@ -100,6 +107,21 @@ void TaskListModel::load(const QList<TempReminder> &reminders, TaskStore &store,
     endInsertRows();
 }
 
+bool TaskListModel::reload(
+    const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now, const std::optional<HeaderSort> &sort)
+{
+    TaskListRows fresh;
+    fresh.load(reminders, store, now);
+    if (sort)
+        (void)fresh.sort(*sort);
+    if (fresh.sameTexts(m_rows))
+        return false;
+    beginResetModel();
+    m_rows = std::move(fresh);
+    endResetModel();
+    return true;
+}
+
 void TaskListModel::setStatus(int row, const QString &status)
 {
     m_rows.setStatus(row, status);
@@ -111,13 +133,14 @@ void TaskListModel::colourByStatus(int first, int last, const QColor &windowText
     if (first > last)
         return;
     m_rows.colourByStatus(first, last, Rgb { windowText.red(), windowText.green(), windowText.blue() });
-    Q_EMIT dataChanged(index(first, NumberColumn), index(last, IdColumn), { Qt::ForegroundRole });
+    Q_EMIT dataChanged(index(first, 0), index(last, TaskListColumnCount - 1), { Qt::ForegroundRole });
 }
 
 void TaskListModel::setBand(int row, std::optional<Rgb> band)
 {
     m_rows.setBand(row, band);
-    Q_EMIT dataChanged(index(row, 0), index(row, TaskListColumnCount - 1), { Qt::BackgroundRole });
+    // The text's shade follows the band.
+    Q_EMIT dataChanged(index(row, 0), index(row, TaskListColumnCount - 1), { Qt::BackgroundRole, Qt::ForegroundRole });
 }
 
 void TaskListModel::renumber()

@@ -9,10 +9,13 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace velmora {
 
-// Columns of the task list; each shows the sub-item of the same number.
+// Columns of the task list; each shows the sub-item of the same number. The id and the category
+// (sub-items 6 and 7) are no columns: a screen reader would read them out as cells. They travel
+// as item data (TaskIdRole, the icon and the name's spoken text).
 enum TaskListColumn : int {
     NumberColumn = 0,
     NameColumn = 1,
@@ -20,9 +23,7 @@ enum TaskListColumn : int {
     ScheduleColumn = 3,
     TimeColumn = 4,
     StatusColumn = 5,
-    IdColumn = 6,
-    CategoryColumn = 7,
-    TaskListColumnCount = 8,
+    TaskListColumnCount = 6,
 };
 
 struct TaskListColumnLayout {
@@ -31,7 +32,6 @@ struct TaskListColumnLayout {
     Qt::Alignment alignment;
 };
 
-// The last two columns only carry data and are not shown, so their headers need no translation.
 inline constexpr std::array<TaskListColumnLayout, TaskListColumnCount> TaskListColumns { {
     { u"" QT_TRANSLATE_NOOP("velmora", "图序"), 620, Qt::AlignLeft },
     { u"" QT_TRANSLATE_NOOP("velmora", "任务名称"), 1755, Qt::AlignLeft },
@@ -39,13 +39,13 @@ inline constexpr std::array<TaskListColumnLayout, TaskListColumnCount> TaskListC
     { u"" QT_TRANSLATE_NOOP("velmora", "执行方式"), 2950, Qt::AlignLeft },
     { u"" QT_TRANSLATE_NOOP("velmora", "时间"), 750, Qt::AlignHCenter },
     { u"" QT_TRANSLATE_NOOP("velmora", "状态"), 800, Qt::AlignHCenter },
-    { u"ID", 0, Qt::AlignLeft },
-    { u"任务图标", 0, Qt::AlignLeft },
 } };
 
 // The task list's rows for its view: texts, the category icon in the first column, text
 // colours from the status, the painted bands, and each row's task id under TaskIdRole. Everything
 // a cell shows is worked out when the view asks, so loading and sorting cost what the rows cost.
+// On a band the text keeps its status colour in a shade that reads there; a screen reader hears
+// the category with the name, as the icon shows it.
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -63,6 +63,10 @@ public:
 
     // Reads the stores into the model, which must be empty.
     void load(const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now);
+    // Reads the stores again, sorted as given. Only a list that shows something new replaces the
+    // rows (a reset: colours and bands are to be given again); returns whether it did.
+    bool reload(const QList<TempReminder> &reminders, TaskStore &store, const WallTime &now,
+        const std::optional<HeaderSort> &sort);
     [[nodiscard]] const TaskListRows &rows() const { return m_rows; }
 
     void setStatus(int row, const QString &status);

@@ -2,12 +2,18 @@
 
 #include "edit/editormode.h"
 
+#include <Qt>
+
 class QWidget;
 
 namespace velmora {
 
 // The panels of the main window's lower area.
 enum class Panel { None, List, Editor, Settings };
+
+// The main window's keys for its panels, shown wherever the same command is offered.
+inline constexpr QKeyCombination AddTaskKey = Qt::CTRL | Qt::Key_N;
+inline constexpr QKeyCombination TaskListKey = Qt::CTRL | Qt::Key_L;
 
 // What the panels and the windows they open ask of the main window.
 class PanelHost {

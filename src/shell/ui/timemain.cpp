@@ -6,9 +6,11 @@
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 namespace velmora {
 
@@ -60,22 +62,43 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         QRect geometry;
         const char *name;
         const char *tip;
+        QKeyCombination key;
     } buttons[] = {
-        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), QT_TR_NOOP("最小化"), QT_TR_NOOP("最小化") },
-        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), QT_TR_NOOP("隐藏"), QT_TR_NOOP("隐藏") },
-        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), QT_TR_NOOP("任务列表"), QT_TR_NOOP("打开任务列表") },
-        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), QT_TR_NOOP("添加任务"),
-            QT_TR_NOOP("添加新的时间安排") },
+        { SkinPicture::Minimise, twipsRect(8385, 100, 210, 195), QT_TR_NOOP("最小化"), QT_TR_NOOP("最小化"), {} },
+        { SkinPicture::Hide, twipsRect(8655, 100, 210, 195), QT_TR_NOOP("隐藏"), QT_TR_NOOP("隐藏"), {} },
+        { SkinPicture::ListTab, twipsRect(360, 495, 1515, 915), QT_TR_NOOP("任务列表"), QT_TR_NOOP("打开任务列表"),
+            TaskListKey },
+        { SkinPicture::AddTab, twipsRect(1920, 495, 1515, 915), QT_TR_NOOP("添加任务"), QT_TR_NOOP("添加新的时间安排"),
+            AddTaskKey },
         { SkinPicture::SettingsTab, twipsRect(3480, 495, 1515, 915), QT_TR_NOOP("软件相关设置"),
-            QT_TR_NOOP("软件相关设置") },
+            QT_TR_NOOP("软件相关设置"), {} },
     };
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         auto *button = new PictureButton(buttons[i].picture, buttons[i].geometry.size(), tr(buttons[i].name), this);
         button->setObjectName(QStringLiteral("imgcmd_%1").arg(i));
         button->move(buttons[i].geometry.topLeft());
-        button->setToolTip(tr(buttons[i].tip));
+        const bool hasKey = buttons[i].key.key() != Qt::Key_unknown;
+        //: A tooltip with its key, as in 打开任务列表（Ctrl+L）
+        button->setToolTip(hasKey
+                ? tr("%1（%2）")
+                      .arg(tr(buttons[i].tip), QKeySequence(buttons[i].key).toString(QKeySequence::NativeText))
+                : tr(buttons[i].tip));
         m_buttons[i] = button;
     }
+    // The tabs' keys work wherever the keyboard is in the window.
+    connect(new QShortcut(QKeySequence(TaskListKey), this), &QShortcut::activated, this, [this] {
+        if (m_panelKind == Panel::List)
+            m_panel->setFocus(Qt::ShortcutFocusReason);
+        else
+            ShowPanel(Panel::List);
+    });
+    connect(new QShortcut(QKeySequence(AddTaskKey), this), &QShortcut::activated, this, [this] {
+        // Already adding: what has been typed stays.
+        if (m_panelKind == Panel::Editor && !m_modifying)
+            return;
+        setEditorMode(EditorMode::Add);
+        ShowPanel(Panel::Editor);
+    });
     // The tabs answer the pointer in their centres only (the click areas below); the keyboard
     // and screen readers press the tabs themselves.
     for (MainButton tab : { MainButton::List, MainButton::Add }) {
@@ -250,6 +273,9 @@ void TimeMain::ShowPanel(Panel panel)
         button(MainButton::Add)->setPicture(SkinPicture::AddTab);
     button(MainButton::Settings)->setPicture(SkinPicture::SettingsTab);
 
+    // A keyboard that was in the old panel goes on in the new one; one on the tabs stays there.
+    const QWidget *focus = focusWidget();
+    const bool focusInPanel = !focus || focus == this || (m_panel && m_panel->isAncestorOf(focus));
     // Later, not now: the command that switches panels may run from inside the old panel.
     if (m_panel) {
         m_panel->hide();
@@ -263,10 +289,10 @@ void TimeMain::ShowPanel(Panel panel)
         button(MainButton::List)->setPicture(SkinPicture::ListTabSelected);
         break;
     case Panel::Editor:
-        if (m_editorMode == EditorMode::Add)
+        // An editor asked for in add mode ends a modification as leaving the editor does.
+        m_modifying = m_editorMode == EditorMode::Modify;
+        if (!m_modifying)
             button(MainButton::Add)->setPicture(SkinPicture::AddTabSelected);
-        else
-            m_modifying = true;
         break;
     case Panel::Settings:
         button(MainButton::Settings)->setPicture(SkinPicture::SettingsTabSelected);
@@ -285,6 +311,22 @@ void TimeMain::ShowPanel(Panel panel)
     made->setParent(this);
     made->move(PanelOffset);
     made->show();
+    if (focusInPanel && !made->isAncestorOf(focusWidget()))
+        focusFirstIn(made);
+}
+
+void TimeMain::focusFirstIn(QWidget *panel)
+{
+    if (panel->focusProxy()) {
+        panel->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (QWidget *w = panel->nextInFocusChain(); w != panel && panel->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TimeMain::setEditorMode(EditorMode mode)

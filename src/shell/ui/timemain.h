@@ -30,7 +30,8 @@ inline constexpr QStringView EditorModeModifyCaption = u"" QT_TRANSLATE_NOOP("ve
 
 // The skinned main window: clock caption, minimise and hide buttons, the two big panel
 // buttons, the lunar day beside the clock picture, the slogan, the panel area, the seconds clock
-// and the web strip's timer.
+// and the web strip's timer. Tab goes from the small buttons to the tabs and on into the panel;
+// TaskListKey and AddTaskKey switch to the list and to a new task from anywhere in the window.
 class TimeMain : public QWidget, public PanelHost {
     Q_OBJECT
 
@@ -104,6 +105,8 @@ private:
     void followVisibility();
     void scheduleClockTick();
     void showLunarDay(QDate today);
+    // The keyboard goes to the panel's first control in the Tab order.
+    void focusFirstIn(QWidget *panel);
 
     const Clock &m_clock;
     // Parsed once, drawn once at the screen's scale; paints (the seconds clock) copy the picture.

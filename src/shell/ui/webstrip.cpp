@@ -15,6 +15,8 @@ WebStrip::WebStrip(UrlOpener &opener, QWidget *parent)
     setObjectName(QStringLiteral("WebBrowser1"));
     setFixedSize(twipsToPixels(WidthTwips), twipsToPixels(HeightTwips));
     move(twipsToPixels(LeftTwips), twipsToPixels(ParkedTopTwips));
+    // Parked above the window it is out of sight: Tab must not lead the keyboard there.
+    setFocusPolicy(Qt::NoFocus);
     // The page's own look: no frame and no scroll bars around it.
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,6 +61,8 @@ bool WebStrip::reveal(qint16 webStripFlag)
     if (!webStripRevealed(webStripFlag))
         return false;
     move(twipsToPixels(LeftTwips), twipsToPixels(RevealedTopTwips));
+    // In view, its links are reached by Tab like the window's buttons.
+    setFocusPolicy(Qt::StrongFocus);
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace velmora {
 // The main window's web strip (WebBrowser1): the page time.asp of the maker's site, shown as
 // rich text. Pages are shown, never run: there are no scripts, nothing the page refers to is
 // loaded (pictures, style sheets, frames), and a link opens in the user's browser, and only
-// when it is a web address. The strip has no border and no scroll bars.
+// when it is a web address. The strip has no border and no scroll bars, and takes the keyboard
+// only once revealed.
 class WebStrip : public QTextBrowser {
     Q_OBJECT
 

@@ -36,17 +36,30 @@ QList<Message> readTs(const QString &path, QString &error)
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
             Message message { context, {}, {}, {} };
+            // A plural message has one translation for each form; each is checked as a message.
+            QStringList forms;
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"source") {
                     message.source = xml.readElementText();
                 } else if (xml.name() == u"translation") {
                     message.type = xml.attributes().value(QStringLiteral("type")).toString();
-                    message.translation = xml.readElementText();
+                    while (!xml.atEnd()) {
+                        const QXmlStreamReader::TokenType token = xml.readNext();
+                        if (token == QXmlStreamReader::Characters)
+                            message.translation += xml.text();
+                        else if (token == QXmlStreamReader::StartElement && xml.name() == u"numerusform")
+                            forms.append(xml.readElementText());
+                        else if (token == QXmlStreamReader::EndElement)
+                            break;
+                    }
                 } else {
                     xml.skipCurrentElement();
                 }
             }
-            messages.append(message);
+            if (forms.isEmpty())
+                messages.append(message);
+            for (const QString &form : forms)
+                messages.append({ message.context, message.source, form, message.type });
         }
     }
     if (xml.hasError())

@@ -364,11 +364,11 @@
     </message>
     <message>
         <source>在&quot;每年__月&quot;中的数字必须为1-12。</source>
-        <translation>The month in &quot;Every year, month __, day __&quot; must be 1-12.</translation>
+        <translation>The month in &quot;Every year, month __ day __&quot; must be 1-12.</translation>
     </message>
     <message>
         <source>在&quot;每年%1月__日&quot;中的数字必须为1-31。</source>
-        <translation>The day in &quot;Every year, month %1, day __&quot; must be 1-31.</translation>
+        <translation>The day in &quot;Every year, month %1 day __&quot; must be 1-31.</translation>
     </message>
     <message>
         <source>结束日期至少要比开始日期晚 1 天。</source>
@@ -1370,7 +1370,7 @@
     <message>
         <source>每年%1月%2日</source>
         <extracomment>%1 stands where the month box is, %2 where the day box is.</extracomment>
-        <translation>Every year, month %1, day %2</translation>
+        <translation>Every year, month %1 day %2</translation>
     </message>
     <message>
         <source>月份</source>

@@ -340,11 +340,11 @@
     </message>
     <message>
         <source>在&quot;每隔__天&quot;中的数字必须为1-365。</source>
-        <translation>The number in &quot;Each __ day(s)&quot; must be 1-365.</translation>
+        <translation>The number in &quot;Every __ days&quot; must be 1-365.</translation>
     </message>
     <message>
         <source>在&quot;每隔__周&quot;中的数字必须为1-52。</source>
-        <translation>The number in &quot;Each __ weeks&quot; must be 1-52.</translation>
+        <translation>The number in &quot;Every __ weeks&quot; must be 1-52.</translation>
     </message>
     <message>
         <source>每周执行具体分配无效，请确定您至少选择了一天。</source>
@@ -352,15 +352,15 @@
     </message>
     <message>
         <source>在&quot;每月__日&quot;中的数字必须为1-31。</source>
-        <translation>The number in &quot;Day __ of each month&quot; must be 1-31.</translation>
+        <translation>The number in &quot;Day __ of every month&quot; must be 1-31.</translation>
     </message>
     <message>
         <source>在&quot;每年__月&quot;中的数字必须为1-12。</source>
-        <translation>The month in &quot;On __ / __&quot; must be 1-12.</translation>
+        <translation>The month in &quot;Every year, month __ day __&quot; must be 1-12.</translation>
     </message>
     <message>
         <source>在&quot;每年%1月__日&quot;中的数字必须为1-31。</source>
-        <translation>The day in &quot;On %1 / __&quot; must be 1-31.</translation>
+        <translation>The day in &quot;Every year, month %1 day __&quot; must be 1-31.</translation>
     </message>
     <message>
         <source>结束日期至少要比开始日期晚 1 天。</source>
@@ -393,22 +393,6 @@
     <message>
         <source>请在此修改您已经安排的任务，</source>
         <translation>Edit the task here,</translation>
-    </message>
-    <message>
-        <source>每隔         天</source>
-        <translation>Each         day(s)</translation>
-    </message>
-    <message>
-        <source>每隔         周      星期</source>
-        <translation>Each         weeks   on</translation>
-    </message>
-    <message>
-        <source>每月         日</source>
-        <translation>Day          of each month</translation>
-    </message>
-    <message>
-        <source>每年         月           日</source>
-        <translation>On           /            (month/day)</translation>
     </message>
     <message>
         <source>临时提醒任务 </source>
@@ -1097,6 +1081,34 @@
             <numerusform>%1, every %n weeks on %3</numerusform>
         </translation>
     </message>
+    <message>
+        <source>最多%1个字符</source>
+        <translation>At most %1 characters</translation>
+    </message>
+    <message>
+        <source>%1（Enter）</source>
+        <translation>%1 (Enter)</translation>
+    </message>
+    <message>
+        <source>%1（Esc）</source>
+        <translation>%1 (Esc)</translation>
+    </message>
+    <message>
+        <source>音铃声</source>
+        <translation>Bell</translation>
+    </message>
+    <message>
+        <source>小鸟声</source>
+        <translation>Birdsong</translation>
+    </message>
+    <message>
+        <source>报警声</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>无声音</source>
+        <translation>No sound</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>
@@ -1174,19 +1186,19 @@
     </message>
     <message>
         <source>每天</source>
-        <translation>Day</translation>
+        <translation>Daily</translation>
     </message>
     <message>
         <source>每周</source>
-        <translation>Week</translation>
+        <translation>Weekly</translation>
     </message>
     <message>
         <source>每月</source>
-        <translation>Month</translation>
+        <translation>Monthly</translation>
     </message>
     <message>
         <source>每年</source>
-        <translation>Year</translation>
+        <translation>Yearly</translation>
     </message>
     <message>
         <source>一次性</source>
@@ -1195,11 +1207,6 @@
     <message>
         <source>软件启动时</source>
         <translation>At start-up</translation>
-    </message>
-    <message>
-        <source>执行时间：                 开始日期</source>
-        <extracomment>The spaces are room for the time box: keep the second word where 开始日期 begins.</extracomment>
-        <translation>Time:                      Starts</translation>
     </message>
     <message>
         <source>结束日期</source>
@@ -1243,7 +1250,7 @@
     </message>
     <message>
         <source>每隔</source>
-        <translation>each</translation>
+        <translation>every</translation>
     </message>
     <message>
         <source>停止重复</source>
@@ -1256,11 +1263,6 @@
     <message>
         <source>说明...</source>
         <translation>Note...</translation>
-    </message>
-    <message>
-        <source>倒数         秒后执行任务</source>
-        <extracomment>The spaces are room for the seconds box.</extracomment>
-        <translation>In           seconds, run the task</translation>
     </message>
     <message>
         <source>提醒铃音：</source>
@@ -1311,12 +1313,142 @@
         <translation>Day 30 falls on the 29th in a 29-day month</translation>
     </message>
     <message>
-        <source>农历</source>
-        <translation>Lunar</translation>
-    </message>
-    <message>
         <source>法定节假日不执行，调休上班日照常执行</source>
         <translation>Skips public holidays, runs on make-up workdays</translation>
+    </message>
+    <message>
+        <source>执行时间：</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation>Starts</translation>
+    </message>
+    <message>
+        <source>图标分类</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>农历月份</source>
+        <translation>Lunar month</translation>
+    </message>
+    <message>
+        <source>农历日期</source>
+        <translation>Lunar day</translation>
+    </message>
+    <message>
+        <source>重复间隔单位</source>
+        <translation>Repeat unit</translation>
+    </message>
+    <message>
+        <source>重复间隔</source>
+        <translation>Repeat interval</translation>
+    </message>
+    <message>
+        <source>倒数秒数</source>
+        <translation>Countdown in seconds</translation>
+    </message>
+    <message>
+        <source>几号</source>
+        <translation>Day of the month</translation>
+    </message>
+    <message>
+        <source>星期一</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>星期二</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>星期三</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>星期四</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>星期五</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>星期六</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>星期日</source>
+        <translation>Sunday</translation>
+    </message>
+    <message numerus="yes">
+        <source>每隔%1天</source>
+        <extracomment>%1 stands where the number box is.</extracomment>
+        <translation>
+            <numerusform>Every %1 day</numerusform>
+            <numerusform>Every %1 days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>间隔天数</source>
+        <translation>Days between runs</translation>
+    </message>
+    <message numerus="yes">
+        <source>每隔%1周 星期%2</source>
+        <extracomment>%1 stands where the number box is, %2 where the weekday boxes are.</extracomment>
+        <translation>
+            <numerusform>Every %1 week on %2</numerusform>
+            <numerusform>Every %1 weeks on %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>间隔周数</source>
+        <translation>Weeks between runs</translation>
+    </message>
+    <message>
+        <source>每月%1日</source>
+        <extracomment>%1 stands where the day box is.</extracomment>
+        <translation>Day %1 of every month</translation>
+    </message>
+    <message>
+        <source>每年%1月%2日</source>
+        <extracomment>%1 stands where the month box is, %2 where the day box is.</extracomment>
+        <translation>Every year, month %1 day %2</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>农历%1</source>
+        <extracomment>%1 stands where the lunar month and day lists are.</extracomment>
+        <translation>Lunar %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>小时</source>
+        <extracomment>The repeat unit, after the number of minutes or hours.</extracomment>
+        <translation>
+            <numerusform>hour</numerusform>
+            <numerusform>hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>分钟</source>
+        <translation>
+            <numerusform>minute</numerusform>
+            <numerusform>minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>倒数%1秒后执行任务</source>
+        <extracomment>%1 stands where the seconds box is.</extracomment>
+        <translation>
+            <numerusform>In %1 second, run the task</numerusform>
+            <numerusform>In %1 seconds, run the task</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未选择图标分类</source>
+        <translation>No category</translation>
     </message>
 </context>
 <context>
@@ -1369,6 +1501,10 @@
         <source>您设定的任务执行时间相对于系统时间已经过期，请重新设定!</source>
         <translation>The time you set has already passed. Please set it again.</translation>
     </message>
+    <message>
+        <source>临时提醒</source>
+        <translation>Temporary reminder</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormList</name>
@@ -1414,6 +1550,17 @@
     <message>
         <source>任务信息</source>
         <translation>Task details</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::NumberBox</name>
+    <message>
+        <source>增大</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>减小</source>
+        <translation>Decrease</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,10 @@
 // The task editor panel with real widgets inside a main window: the rules that keep its rows
 // consistent, the number boxes, the load of a stored task, the save through the real store
-// with its messages and the list that follows, the run-file browse and test run, and the sound
-// preview.
+// with its messages and the list that follows, the run-file browse and test run, the sound
+// preview; the keyboard (Tab in reading order past nothing hidden or covered, Return, Esc), the
+// names screen readers hear, and the layout in Chinese and in English.
 
+#include "app/language.h"
 #include "browse/listmemory.h"
 #include "browse/ui/formlist.h"
 #include "edit/tasksave.h"
@@ -13,6 +15,8 @@
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -24,6 +28,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
+#include <optional>
 
 using namespace velmora;
 using velmora::test::at;
@@ -63,6 +70,19 @@ void choose(QComboBox *combo, int index)
 {
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
+}
+
+// A key as the keyboard sends it: to an open list, else to the focus.
+void press(Qt::Key key)
+{
+    QTest::keyClick(static_cast<QWidget *>(nullptr), key);
+}
+
+// The focus moves only in the active window.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
 }
 
 void clickButton(const QWidget *panel, int index)
@@ -184,6 +204,17 @@ QStringList columns(const TaskRecord &t)
         t.Tsound, t.Tfile, t.Tbody, n(t.TuseYN), n(t.TloseDo), t.Taddtime, t.TNextDotime, n(t.TShowstate) };
 }
 
+// The words of the detail row (Label2_4 and the labels after it), as they stand around its boxes.
+QStringList detailWords(const QWidget *panel)
+{
+    QStringList words;
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if (label->objectName().startsWith(u"Label2_4") && !label->isHidden())
+            words.append(label->text());
+    }
+    return words;
+}
+
 bool blank(const QWidget *panel, const char *picker)
 {
     return child<DateTimePicker>(panel, picker)->isBlank();
@@ -197,6 +228,123 @@ bool enabled(const QWidget *panel, const char *name)
 bool shown(const QWidget *panel, const char *name)
 {
     return child(panel, name)->isVisibleTo(panel);
+}
+
+// Every state the type and the way give, with every switch on so that every companion control
+// is in play.
+void addEditorStates()
+{
+    QTest::addColumn<int>("type"); // index in CombMod
+    QTest::addColumn<int>("way");
+    const char *ways[] { "daily", "weekly", "monthly", "yearly", "once", "at start-up", "lunar yearly",
+        "working days" };
+    for (int way = WayDaily; way <= WayWorkdays; ++way)
+        QTest::newRow(ways[way]) << 0 << way;
+    QTest::newRow("run file, weekly") << 1 << int(WayWeekly);
+    QTest::newRow("restart, yearly") << 2 << int(WayYearly);
+    QTest::newRow("shutdown, once") << 3 << int(WayOnce);
+}
+
+FormAdd *openInState(Editor &e, int type, int way)
+{
+    FormAdd *editor = e.open();
+    choose(child<QComboBox>(editor, "CombMod"), type);
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+    for (const char *box : { "Check1", "Check2", "Check3" }) {
+        auto *check = child<QCheckBox>(editor, box);
+        if (check->isVisible() && check->isEnabled() && !check->isChecked())
+            check->click();
+    }
+    return editor;
+}
+
+// The controls Tab reaches in `panel`, in order, from `start` until the focus is back there; the
+// main window's own controls on the way are passed over. Empty when it never comes back.
+QList<QWidget *> tabChain(const QWidget *panel, QWidget *start)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> reached { start };
+    for (int i = 0; i < 200; ++i) {
+        press(Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == start)
+            return reached;
+        if (now && panel->isAncestorOf(now) && !reached.contains(now))
+            reached.append(now);
+    }
+    return {};
+}
+
+QRect onPanel(const QWidget *panel, const QWidget *w)
+{
+    return { w->mapTo(panel, QPoint(0, 0)), w->size() };
+}
+
+// A part of another control (the line of a list or a picker, a spin button, a skinned button's
+// caption, the name's counter), not a control of its own.
+bool partOfAnother(const QWidget *w, const QWidget *panel)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != panel; p = p->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(p) || qobject_cast<const QComboBox *>(p)
+            || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QAbstractScrollArea *>(p)
+            || qobject_cast<const QLabel *>(p))
+            return true;
+    }
+    return false;
+}
+
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+        || qobject_cast<const QAbstractButton *>(w);
+}
+
+// The words of the labels named `name`, `name`_1, … as shown around their boxes.
+QStringList sentence(const QWidget *panel, QStringView name)
+{
+    QStringList words;
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if ((label->objectName() == name || label->objectName().startsWith(name + u'_')) && !label->isHidden())
+            words.append(label->text());
+    }
+    return words;
+}
+
+// What a reader sees wrong: a control out of its place's bounds, a text cut short, two controls
+// on top of one another (beyond the few empty pixels a check box ends in).
+QStringList layoutProblems(const QWidget *panel)
+{
+    QList<const QWidget *> controls;
+    for (const QWidget *w : panel->findChildren<QWidget *>()) {
+        if (w->isVisible() && !partOfAnother(w, panel) && (isInput(w) || qobject_cast<const QLabel *>(w)))
+            controls.append(w);
+    }
+    QStringList problems;
+    for (const QWidget *w : controls) {
+        const QString name = w->objectName();
+        if (!w->parentWidget()->rect().contains(w->geometry()) || !panel->rect().contains(onPanel(panel, w)))
+            problems.append(name + u" outside");
+        const auto *button = qobject_cast<const QPushButton *>(w);
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (button) {
+            const QString text = QString(button->text()).remove(u'&');
+            if (button->fontMetrics().horizontalAdvance(text) + 6 > button->width())
+                problems.append(name + u" cut: " + text);
+        } else if ((label && label->pixmap().isNull()) || qobject_cast<const QCheckBox *>(w)
+            || qobject_cast<const QRadioButton *>(w) || qobject_cast<const LinkButton *>(w)) {
+            if (w->width() < w->sizeHint().width())
+                problems.append(name + u" cut");
+        }
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QRect both = onPanel(panel, controls[i]) & onPanel(panel, controls[j]);
+            if (both.width() > 3 && both.height() > 3)
+                problems.append(controls[i]->objectName() + u" over " + controls[j]->objectName());
+        }
+    }
+    return problems;
 }
 
 } // namespace
@@ -236,6 +384,19 @@ private Q_SLOTS:
     void soundBrowseAddsToList();
     void soundShownByName_data();
     void soundShownByName();
+    void addByKeysAlone();
+    void returnAndEscape_data();
+    void returnAndEscape();
+    void escapeClosesAnOpenListFirst();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
+    void namesSayWhatEachControlIs();
+    void englishFollowsTheNumbers();
+    void nothingOverlapsOrIsCut_data();
+    void nothingOverlapsOrIsCut();
+    void longNameShowsItsCounter();
     void snapshot();
 };
 
@@ -243,7 +404,7 @@ void TestFormAdd::controlPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
-    // Twips / 15, relative to the panel or to the frame holding the control.
+    // Twips / 15, on the panel.
     QTest::newRow("Text1") << "Text1" << QRect(96, 44, 241, 20);
     QTest::newRow("ComboIcon") << "ComboIcon" << QRect(352, 44, 100, 20);
     QTest::newRow("Image1") << "Image1" << QRect(457, 43, 20, 20);
@@ -251,17 +412,17 @@ void TestFormAdd::controlPlaces_data()
     QTest::newRow("DTPicker1") << "DTPicker1" << QRect(96, 157, 89, 20);
     QTest::newRow("DTPicker3") << "DTPicker3" << QRect(424, 157, 89, 20);
     QTest::newRow("Text2") << "Text2" << QRect(123, 190, 46, 20);
-    QTest::newRow("Text4 in FrameYear") << "Text4" << QRect(4, 0, 46, 20);
+    QTest::newRow("Text4") << "Text4" << QRect(196, 190, 46, 20);
     QTest::newRow("Frame1") << "Frame1" << QRect(94, 186, 453, 33);
     QTest::newRow("Text3") << "Text3" << QRect(196, 224, 46, 20);
     QTest::newRow("DTPicker4") << "DTPicker4" << QRect(424, 224, 89, 20);
     QTest::newRow("FrameReboot") << "FrameReboot" << QRect(93, 222, 428, 25);
-    QTest::newRow("Text5 in FrameReboot") << "Text5" << QRect(30, 4, 46, 20);
+    QTest::newRow("Text5") << "Text5" << QRect(123, 226, 46, 20);
     QTest::newRow("ComboBox1_0") << "ComboBox1_0" << QRect(96, 262, 243, 20);
     QTest::newRow("Cmdplay") << "Cmdplay" << QRect(344, 260, 25, 21);
     QTest::newRow("Textbody") << "Textbody" << QRect(96, 298, 353, 39);
     QTest::newRow("FrameRun") << "FrameRun" << QRect(32, 260, 493, 79);
-    QTest::newRow("TextFile in FrameRun") << "TextFile" << QRect(64, 2, 273, 20);
+    QTest::newRow("TextFile") << "TextFile" << QRect(96, 262, 273, 20);
     QTest::newRow("CmdPic_2") << "CmdPic_2" << QRect(288, 345, 78, 23);
 }
 
@@ -273,7 +434,8 @@ void TestFormAdd::controlPlaces()
     FormAdd *editor = e.open();
     QCOMPARE(editor->size(), QSize(570, 377));
     QCOMPARE(editor->pos(), TimeMain::PanelOffset);
-    QCOMPARE(child(editor, name)->geometry(), place);
+    QWidget *control = child(editor, name);
+    QCOMPARE(QRect(control->mapTo(editor, QPoint(0, 0)), control->size()), place);
 }
 
 void TestFormAdd::addModeStartsWithDefaults()
@@ -296,7 +458,7 @@ void TestFormAdd::addModeStartsWithDefaults()
         items.append(sounds->itemText(i));
         paths.append(sounds->itemData(i).toString());
     }
-    QCOMPARE(items, (QStringList { u"音铃声.WAV"_qs, u"小鸟声.WAV"_qs, u"报警声.WAV"_qs, u"无声音.WAV"_qs }));
+    QCOMPARE(items, (QStringList { u"音铃声"_qs, u"小鸟声"_qs, u"报警声"_qs, u"无声音"_qs }));
     const QString soundDir = e.dir.path() + u"/Sound/";
     QCOMPARE(paths,
         (QStringList {
@@ -405,7 +567,7 @@ void TestFormAdd::reminderTypeTicksMissedAgain()
 void TestFormAdd::wayRule_data()
 {
     QTest::addColumn<int>("way");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("words"); // of the detail row, around its boxes
     QTest::addColumn<int>("highest");
     QTest::addColumn<bool>("week");
     QTest::addColumn<bool>("year");
@@ -415,18 +577,20 @@ void TestFormAdd::wayRule_data()
     QTest::addColumn<bool>("detail"); // the detail row enabled
     QTest::addColumn<bool>("time"); // the time picker shown
 
-    const QString daily = QStringLiteral("每隔         天");
+    const QStringList daily { u"每隔"_qs, u"天"_qs };
     QTest::newRow("daily") << 0 << daily << 365 << false << false << 0 << "" << true << true << true;
-    QTest::newRow("weekly") << 1 << "每隔         周      星期" << 52 << true << false << 0 << "" << true << true
-                            << true;
-    QTest::newRow("monthly") << 2 << "每月         日" << 31 << false << false << 0 << "" << true << true << true;
-    QTest::newRow("yearly") << 3 << "每年         月           日" << 12 << false << true << 0 << "" << true << true
-                            << true;
+    QTest::newRow("weekly") << 1 << QStringList { u"每隔"_qs, u"周 星期"_qs } << 52 << true << false << 0 << "" << true
+                            << true << true;
+    QTest::newRow("monthly") << 2 << QStringList { u"每月"_qs, u"日"_qs } << 31 << false << false << 0 << "" << true
+                             << true << true;
+    QTest::newRow("yearly") << 3 << QStringList { u"每年"_qs, u"月"_qs, u"日"_qs } << 12 << false << true << 0 << ""
+                            << true << true << true;
     QTest::newRow("once") << 4 << daily << 365 << false << false << 33 << "一次性执行方式还可安排在当天内重复执行"
                           << false << false << true;
     QTest::newRow("at start-up") << 5 << daily << 365 << false << false << 65 << "该任务执行方式没有具体分配" << true
                                  << false << false;
-    QTest::newRow("lunar yearly") << 6 << "农历" << 365 << false << false << 0 << "" << true << true << true;
+    QTest::newRow("lunar yearly") << 6 << QStringList { u"农历"_qs } << 365 << false << false << 0 << "" << true << true
+                                  << true;
     QTest::newRow("working days") << 7 << daily << 365 << false << false << 33 << "法定节假日不执行，调休上班日照常执行"
                                   << true << true << true;
 }
@@ -434,7 +598,7 @@ void TestFormAdd::wayRule_data()
 void TestFormAdd::wayRule()
 {
     QFETCH(int, way);
-    QFETCH(QString, caption);
+    QFETCH(QStringList, words);
     QFETCH(int, highest);
     QFETCH(bool, week);
     QFETCH(bool, year);
@@ -452,7 +616,10 @@ void TestFormAdd::wayRule()
 
     QCOMPARE(editor->inputs().way, way);
     QCOMPARE(child<QLineEdit>(editor, "Text2")->text(), QStringLiteral("1"));
-    QCOMPARE(child<QLabel>(editor, "Label2_4")->text(), caption);
+    QCOMPARE(detailWords(editor), words);
+    // What Frame1 covers is hidden with it, for Tab and screen readers as for the eye.
+    QCOMPARE(shown(editor, "Text2"), coverHeight == 0 && way != WayLunarYearly);
+    QCOMPARE(shown(editor, "Check2"), coverHeight < 65);
     QCOMPARE(child<NumberBox>(editor, "Text2")->maximum(), highest);
     QCOMPARE(shown(editor, "FrameWeek"), week);
     QCOMPARE(shown(editor, "FrameYear"), year);
@@ -1055,8 +1222,12 @@ void TestFormAdd::soundShownByName_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("absolute") << u"/usr/share/velmora/Sound/小鸟声.WAV"_qs << u"小鸟声.WAV"_qs;
-    QTest::newRow("older store, Windows separators") << u"App.Path\\Sound\\报警声.WAV"_qs << u"报警声.WAV"_qs;
+    QTest::newRow("built-in") << u"/usr/share/velmora/Sound/小鸟声.WAV"_qs << u"小鸟声"_qs;
+    QTest::newRow("built-in, older store, Windows separators") << u"App.Path\\Sound\\报警声.WAV"_qs << u"报警声"_qs;
+    // A file of the user's that happens to share a built-in's name is the user's own.
+    QTest::newRow("same name elsewhere") << u"/music/小鸟声.WAV"_qs << u"小鸟声.WAV"_qs;
+    QTest::newRow("absolute") << u"/music/alarm.mp3"_qs << u"alarm.mp3"_qs;
+    QTest::newRow("older store, Windows separators") << u"C:\\Music\\ring.wav"_qs << u"ring.wav"_qs;
     QTest::newRow("name alone") << u"ring.wav"_qs << u"ring.wav"_qs;
     QTest::newRow("ends in a separator") << u"/music/"_qs << u"/music/"_qs;
 }
@@ -1065,7 +1236,288 @@ void TestFormAdd::soundShownByName()
 {
     QFETCH(QString, stored);
     QFETCH(QString, shown);
-    QCOMPARE(soundDisplayName(stored), shown);
+    QCOMPARE(soundName(stored, QStringLiteral("/usr/share/velmora")), shown);
+}
+
+void TestFormAdd::addByKeysAlone()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    QVERIFY(activate(&e.main));
+    // The panel opens at the name.
+    QCOMPARE(QApplication::focusWidget(), child(editor, "Text1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Pay rent"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child(editor, "ComboIcon"));
+    press(Qt::Key_Down);
+    QCOMPARE(editor->categoryPicture(), SkinPicture::CategoryWork);
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Tab);
+    // The ways: Tab stops at the chosen one, the arrow keys choose another and its rows follow.
+    QCOMPARE(QApplication::focusWidget(), child(editor, "Option1_0"));
+    press(Qt::Key_Right);
+    QCOMPARE(editor->inputs().way, int(WayWeekly));
+    QVERIFY(shown(editor, "FrameWeek"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child(editor, "DTPicker1"));
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+
+    QVERIFY(e.list());
+    const auto tasks = e.tasks();
+    QCOMPARE(tasks.size(), size_t(1));
+    QCOMPARE(tasks[0].Tname, QStringLiteral("Pay rent"));
+    QCOMPARE(tasks[0].Ticon, 1);
+    QCOMPARE(tasks[0].Tway, int(WayWeekly));
+    QCOMPARE(tasks[0].Ttime, QStringLiteral("09:00"));
+}
+
+void TestFormAdd::returnAndEscape_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome"); // saved, list (cancelled), editor (still open)
+
+    for (const char *field : { "Text1", "ComboIcon", "CombMod", "DTPicker2", "Text2", "ComboBox1_0", "Check5" })
+        QTest::addRow("Return in %s", field) << field << int(Qt::Key_Return) << "saved";
+    QTest::newRow("Enter of the keypad") << "Text2" << int(Qt::Key_Enter) << "saved";
+    // Where Return has a meaning of its own, that is what it does.
+    QTest::newRow("Return in the note") << "Textbody" << int(Qt::Key_Return) << "editor";
+    QTest::newRow("Return on the play button") << "Cmdplay" << int(Qt::Key_Return) << "editor";
+    QTest::newRow("Return on reset") << "CmdLab_1" << int(Qt::Key_Return) << "editor";
+    for (const char *control :
+        { "Text1", "CombMod", "DTPicker2", "Text2", "Textbody", "Check5", "Cmdplay", "CmdLab_0" })
+        QTest::addRow("Esc in %s", control) << control << int(Qt::Key_Escape) << "list";
+}
+
+void TestFormAdd::returnAndEscape()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    Editor e;
+    FormAdd *editor = e.open();
+    QVERIFY(activate(&e.main));
+    child<QLineEdit>(editor, "Text1")->setText(QStringLiteral("Pay rent"));
+    choose(child<QComboBox>(editor, "ComboIcon"), 1);
+    child(editor, control)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key(key));
+
+    QCOMPARE(e.tasks().size(), size_t(outcome == u"saved"));
+    QCOMPARE(e.list() != nullptr, outcome != u"editor");
+    if (outcome == u"editor")
+        QVERIFY(e.editor());
+}
+
+void TestFormAdd::escapeClosesAnOpenListFirst()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    QVERIFY(activate(&e.main));
+    auto *category = child<QComboBox>(editor, "ComboIcon");
+    category->setFocus(Qt::TabFocusReason);
+    category->showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(e.editor(), editor);
+    press(Qt::Key_Escape);
+    QVERIFY(e.list());
+}
+
+void TestFormAdd::tabFollowsReadingOrder_data()
+{
+    addEditorStates();
+}
+
+void TestFormAdd::tabFollowsReadingOrder()
+{
+    QFETCH(int, type);
+    QFETCH(int, way);
+    Editor e;
+    FormAdd *editor = openInState(e, type, way);
+    QVERIFY(activate(&e.main));
+    // From the header's link, the last stop before the chain starts over at the name.
+    const QList<QWidget *> chain = tabChain(editor, child(editor, "Label4"));
+    QVERIFY2(!chain.isEmpty(), "Tab never comes back");
+
+    QList<const QWidget *> covers;
+    for (const char *frame : { "Frame1", "FrameReboot", "FrameRun" }) {
+        if (child(editor, frame)->isVisible())
+            covers.append(child(editor, frame));
+    }
+    for (const QWidget *w : chain) {
+        const QByteArray name = w->objectName().toUtf8();
+        QVERIFY2(w->isVisible() && w->isEnabled(), name);
+        for (const QWidget *cover : covers)
+            QVERIFY2(cover->isAncestorOf(w) || !onPanel(editor, cover).intersects(onPanel(editor, w)), name);
+    }
+    // Every control shown and enabled is a stop; of the ways, the chosen one.
+    for (QWidget *w : editor->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || partOfAnother(w, editor))
+            continue;
+        if (auto *option = qobject_cast<QRadioButton *>(w); option && !option->isChecked())
+            continue;
+        QVERIFY2(chain.contains(w), w->objectName().toUtf8());
+    }
+    // Rows from the top, each from the left.
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        const QPoint before = onPanel(editor, chain[i - 1]).center();
+        const QPoint after = onPanel(editor, chain[i]).center();
+        const bool sameRow = std::abs(after.y() - before.y()) <= 8;
+        QVERIFY2(sameRow ? after.x() > before.x() : after.y() > before.y(),
+            qPrintable(chain[i - 1]->objectName() + u" before " + chain[i]->objectName()));
+    }
+}
+
+void TestFormAdd::everyControlHasAName_data()
+{
+    addEditorStates();
+}
+
+void TestFormAdd::everyControlHasAName()
+{
+    QFETCH(int, type);
+    QFETCH(int, way);
+    Editor e;
+    FormAdd *editor = openInState(e, type, way);
+    for (QWidget *w : editor->findChildren<QWidget *>()) {
+        if (!w->isVisible() || partOfAnother(w, editor))
+            continue;
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(w);
+        const QByteArray name = w->objectName().toUtf8();
+        if (qobject_cast<QComboBox *>(w)) {
+            // On Linux a list's name is its value; its label comes by relation.
+            const auto labels = control->relations(QAccessible::Label);
+            QVERIFY2(!labels.isEmpty() && !labels.first().first->text(QAccessible::Name).isEmpty(), name);
+        } else if (isInput(w)) {
+            QVERIFY2(!control->text(QAccessible::Name).trimmed().isEmpty(), name);
+        }
+        if (qobject_cast<QAbstractButton *>(w) && w->isEnabled())
+            QVERIFY2(control->actionInterface() && !control->actionInterface()->actionNames().isEmpty(), name);
+        // A picture that means something says it in words; the skinned buttons' faces are the kit's.
+        if (auto *label = qobject_cast<QLabel *>(w); label && !label->pixmap().isNull() && !name.startsWith("CmdPic"))
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(), name);
+    }
+}
+
+void TestFormAdd::namesSayWhatEachControlIs()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    const auto nameOf = [editor](const char *control) {
+        return QAccessible::queryAccessibleInterface(child(editor, control))->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf("Text1"), QStringLiteral("任务名称："));
+    QCOMPARE(nameOf("DTPicker2"), QStringLiteral("开始日期"));
+    QCOMPARE(nameOf("Text2"), QStringLiteral("间隔天数"));
+    QCOMPARE(nameOf("Cmdplay"), QStringLiteral("播放提醒铃音"));
+    QCOMPARE(nameOf("Check4_3"), QStringLiteral("星期三"));
+    QCOMPARE(nameOf("Image1"), QStringLiteral("未选择图标分类"));
+    choose(child<QComboBox>(editor, "ComboIcon"), 1);
+    QCOMPARE(nameOf("Image1"), QStringLiteral("工作"));
+    child<QRadioButton>(editor, "Option1_3")->click();
+    QCOMPARE(nameOf("Text2"), QStringLiteral("月份"));
+    // The skinned buttons by their whole captions, the key in their tooltips.
+    QCOMPARE(nameOf("CmdLab_0"), QStringLiteral("确定添加"));
+    QCOMPARE(child(editor, "CmdLab_0")->toolTip(), QStringLiteral("确定添加（Enter）"));
+    QCOMPARE(nameOf("CmdLab_2"), QStringLiteral("取消"));
+    QCOMPARE(child(editor, "CmdLab_2")->toolTip(), QStringLiteral("取消（Esc）"));
+    child<QPushButton>(editor, "Cmdplay")->click();
+    QCOMPARE(nameOf("Cmdplay"), QStringLiteral("停止铃音播放"));
+    // The title picture is drawn, not a nameless image.
+    QVERIFY(!editor->findChild<QWidget *>(QStringLiteral("TextImage")));
+}
+
+void TestFormAdd::englishFollowsTheNumbers()
+{
+    const UiTranslators english(UiLanguage::English);
+    QVERIFY(english.programEnglishInstalled());
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *number = child<QLineEdit>(editor, "Text2");
+    QCOMPARE(sentence(editor, u"Label2_4"), (QStringList { u"Every"_qs, u"day"_qs }));
+    number->setText(QStringLiteral("3"));
+    QCOMPARE(sentence(editor, u"Label2_4"), (QStringList { u"Every"_qs, u"days"_qs }));
+    child<QRadioButton>(editor, "Option1_1")->click();
+    QCOMPARE(sentence(editor, u"Label2_4"), (QStringList { u"Every"_qs, u"week on"_qs }));
+    number->setText(QStringLiteral("2"));
+    QCOMPARE(sentence(editor, u"Label2_4"), (QStringList { u"Every"_qs, u"weeks on"_qs }));
+
+    child<QCheckBox>(editor, "Check2")->click();
+    auto *repeat = child<QLineEdit>(editor, "Text3");
+    auto *unit = child<QComboBox>(editor, "Combo1");
+    repeat->setText(QStringLiteral("1"));
+    QCOMPARE(unit->currentText(), QStringLiteral("minute"));
+    choose(unit, 1);
+    QCOMPARE(unit->currentText(), QStringLiteral("hour"));
+    repeat->setText(QStringLiteral("5"));
+    QCOMPARE(unit->currentText(), QStringLiteral("hours"));
+    // Shown in English, kept as stored.
+    QCOMPARE(editor->inputs().repeatUnit, UnitHours.toString());
+
+    choose(child<QComboBox>(editor, "CombMod"), 2);
+    QCOMPARE(sentence(editor, u"Label2_9"), (QStringList { u"In"_qs, u"seconds, run the task"_qs }));
+
+    // The built-in sounds by their English names; the path keeps the file's own name.
+    auto *sounds = child<QComboBox>(editor, "ComboBox1_0");
+    QCOMPARE(sounds->currentText(), QStringLiteral("Bell"));
+    QCOMPARE(sounds->itemText(3), QStringLiteral("No sound"));
+    QCOMPARE(editor->inputs().sound, builtInSounds(e.dir.path()).first());
+    QVERIFY(editor->inputs().sound.endsWith(u"/Sound/音铃声.WAV"));
+}
+
+void TestFormAdd::nothingOverlapsOrIsCut_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Chinese") << false;
+    QTest::newRow("English") << true;
+}
+
+void TestFormAdd::nothingOverlapsOrIsCut()
+{
+    QFETCH(bool, english);
+    std::optional<UiTranslators> translators;
+    if (english)
+        translators.emplace(UiLanguage::English);
+    Editor e;
+    for (int type = 0; type < 4; ++type) {
+        for (int way = WayDaily; way <= WayWorkdays; ++way) {
+            // The power types offer no at-start-up way.
+            if (type >= 2 && way == WayAtStartup)
+                continue;
+            FormAdd *editor = openInState(e, type, way);
+            const QStringList problems = layoutProblems(editor);
+            QVERIFY2(problems.isEmpty(),
+                qPrintable(u"type " + QString::number(type) + u", way " + QString::number(way) + u": "
+                    + problems.join(u", ")));
+        }
+    }
+    const TaskId id = e.add(weeklyTask());
+    QVERIFY2(layoutProblems(e.open(id)).isEmpty(), qPrintable(layoutProblems(e.editor()).join(u", ")));
+}
+
+void TestFormAdd::longNameShowsItsCounter()
+{
+    Editor e;
+    FormAdd *editor = e.open();
+    auto *name = child<QLineEdit>(editor, "Text1");
+    auto *counter = child<QLabel>(name, "NameCounter");
+    choose(child<QComboBox>(editor, "ComboIcon"), 1);
+    QTest::keyClicks(name, QStringLiteral("Call the landlord about"));
+    QVERIFY(!counter->isVisible());
+    QTest::keyClicks(name, QStringLiteral(" the boiler repair on Monday"));
+    // An ordinary English name fits; what goes beyond the limit is refused where it is seen.
+    QCOMPARE(name->text(), QStringLiteral("Call the landlord about the boiler repai"));
+    QVERIFY(counter->isVisible());
+    QCOMPARE(counter->text(), QStringLiteral("40/40"));
+    // Beside the text, never over it.
+    QVERIFY(name->textMargins().right() >= counter->width());
+    name->backspace();
+    QCOMPARE(counter->text(), QStringLiteral("39/40"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(e.list());
+    QCOMPARE(e.tasks().at(0).Tname, QStringLiteral("Call the landlord about the boiler repa"));
 }
 
 // With VELMORA_SNAPSHOT_DIR set, saves pictures of the editor in add mode and in modify mode.

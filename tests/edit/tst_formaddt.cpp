@@ -1,7 +1,7 @@
 // The temporary-reminder window with real widgets: its defaults, its two checks, adding and
-// modifying in the store, reset, cancel, Esc and the close picture, dragging; and, in the
-// running program, the commands that open it and a reminder saved for the current minute
-// ringing at the next scan.
+// modifying in the store, reset, cancel, Esc and the close picture, dragging, the keyboard and
+// the names screen readers hear; and, in the running program, the commands that open it and a
+// reminder saved for the current minute ringing at the next scan.
 
 #include "app/velmoraapp.h"
 #include "browse/listmemory.h"
@@ -18,6 +18,7 @@
 #include "support/apprun.h"
 #include "support/testsupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -131,6 +132,10 @@ private Q_SLOTS:
     void closingWithoutSaving_data();
     void closingWithoutSaving();
     void closePictureAndDrag();
+    void keysAlone();
+    void returnSaves_data();
+    void returnSaves();
+    void everyControlHasAName();
     void previewButton();
     void commandsOpenTheWindow();
     void dueThisMinuteRingsAtNextTick();
@@ -182,7 +187,7 @@ void TestFormAddt::addDefaults()
     QCOMPARE(text(window, "DTPicker1"), time);
     QCOMPARE(text(window, "Label1"), QStringLiteral("临时任务仅在本次程序运行期间有效，程序退出后任务不会被保存"));
     QCOMPARE(text(window, "CTxtLab_0"), QStringLiteral("确定添加"));
-    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("音铃声.WAV"));
+    QCOMPARE(text(window, "ComboBox1_0"), QStringLiteral("音铃声"));
     QCOMPARE(window->size(), QSize(465, 281));
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
@@ -326,6 +331,7 @@ void TestFormAddt::closingWithoutSaving_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("cancel") << "cancel";
     QTest::newRow("Esc in the name box") << "esc";
+    QTest::newRow("Esc in the note") << "esc in note";
     QTest::newRow("close picture") << "picture";
     QTest::newRow("opened again") << "reopen";
 }
@@ -340,6 +346,8 @@ void TestFormAddt::closingWithoutSaving()
         clickButton(window, 2);
     else if (how == u"esc")
         QTest::keyClick(child(window, "Text1"), Qt::Key_Escape);
+    else if (how == u"esc in note")
+        QTest::keyClick(child(window, "Textbody"), Qt::Key_Escape);
     else if (how == u"picture")
         QTest::mouseClick(child(window, "imgcmd"), Qt::LeftButton);
     else
@@ -371,6 +379,83 @@ void TestFormAddt::closePictureAndDrag()
     move(strip, QPointF(110, 14), Qt::LeftButton);
     QCOMPARE(window->pos(), start + QPoint(10, 4));
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(110, 14));
+}
+
+void TestFormAddt::keysAlone()
+{
+    Window w;
+    FormAddt *window = w.open();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // At the proposed name, selected: typing replaces it.
+    QCOMPARE(QApplication::focusWidget(), child(window, "Text1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Parcel"));
+    QCOMPARE(text(window, "Text1"), QStringLiteral("Parcel"));
+    // Reading order, round to the name; the close picture is no stop (Esc closes). Tab goes
+    // through the pickers' parts (hours, minutes) before it leaves them.
+    QStringList chain;
+    for (int i = 0; i < 30 && (chain.isEmpty() || chain.last() != u"Text1"); ++i) {
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+        const QString now = QApplication::focusWidget()->objectName();
+        if (chain.isEmpty() || chain.last() != now)
+            chain.append(now);
+    }
+    QCOMPARE(chain,
+        (QStringList { u"DTPicker1"_qs, u"DTPicker2"_qs, u"ComboBox1_0"_qs, u"Cmdplay"_qs, u"Command1_0"_qs,
+            u"Textbody"_qs, u"CmdLab_0"_qs, u"CmdLab_1"_qs, u"CmdLab_2"_qs, u"Text1"_qs }));
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    QTRY_VERIFY(!FormAddt::current());
+    QCOMPARE(w.temporary.count(), 1);
+    QCOMPARE(w.temporary.reminders().first().name, QStringLiteral("Parcel"));
+}
+
+void TestFormAddt::returnSaves_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("saves");
+    for (const char *field : { "Text1", "DTPicker1", "DTPicker2", "ComboBox1_0" })
+        QTest::newRow(field) << field << true;
+    // Where Return has a meaning of its own, that is what it does.
+    QTest::newRow("note") << "Textbody" << false;
+    QTest::newRow("browse button") << "Command1_0" << false;
+    QTest::newRow("reset") << "CmdLab_1" << false;
+}
+
+void TestFormAddt::returnSaves()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, saves);
+    Window w;
+    QPointer<FormAddt> window = w.open();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    child(window, qPrintable(control))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    QCOMPARE(w.temporary.count(), saves ? 1 : 0);
+    if (saves)
+        QTRY_VERIFY(!window);
+}
+
+void TestFormAddt::everyControlHasAName()
+{
+    Window w;
+    FormAddt *window = w.open();
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisible() || qobject_cast<QComboBox *>(control->parentWidget())
+            || qobject_cast<QAbstractSpinBox *>(control->parentWidget()))
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+        const QByteArray name = control->objectName().toUtf8();
+        if (qobject_cast<QComboBox *>(control)) {
+            // On Linux a list's name is its value; its label comes by relation.
+            const auto labels = face->relations(QAccessible::Label);
+            QVERIFY2(!labels.isEmpty() && !labels.first().first->text(QAccessible::Name).isEmpty(), name);
+        } else if (qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractSpinBox *>(control)
+            || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QAbstractButton *>(control)) {
+            QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(), name);
+        }
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(child(window, "Image2"))->text(QAccessible::Name),
+        QStringLiteral("临时提醒"));
+    QCOMPARE(child(window, "CmdLab_0")->toolTip(), QStringLiteral("确定添加（Enter）"));
 }
 
 void TestFormAddt::previewButton()

@@ -15,8 +15,11 @@
 #include "sync/syncsettings.h"
 #include "sync/ui/syncsettingsdialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -128,6 +131,30 @@ int main(int argc, char **argv)
     run.app->commands()->Ladd();
     QTest::qWait(20);
     save(main, "main-editor-add");
+    // The rows each way and type brings, with a name near the length limit.
+    if (QWidget *editor = main->currentPanel()) {
+        const auto click = [editor](const char *name) {
+            if (auto *button = editor->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+                button->click();
+        };
+        const auto chooseType = [editor](int index) {
+            if (auto *combo = editor->findChild<QComboBox *>(QStringLiteral("CombMod"))) {
+                combo->setCurrentIndex(index);
+                Q_EMIT combo->activated(index);
+            }
+        };
+        if (auto *name = editor->findChild<QLineEdit *>(QStringLiteral("Text1")))
+            name->setText(QStringLiteral("Call the landlord about the boiler"));
+        click("Option1_1");
+        click("Check2");
+        save(main, "main-editor-weekly");
+        chooseType(2);
+        click("Option1_3");
+        save(main, "main-editor-restart-yearly");
+        chooseType(1);
+        click("Option1_4");
+        save(main, "main-editor-runfile-once");
+    }
 
     main->ShowPanel(Panel::List);
     QTest::qWait(20);

@@ -5,6 +5,7 @@
 #include "shell/ui/skin/skinbehaviours.h"
 #include "support/ringwindow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void opensOnTopAtTheCentreWithItsSound();
     void showsTheStoredTask_data();
     void showsTheStoredTask();
+    void longNameEndsInAnEllipsis();
     void showsTheTemporaryReminder_data();
     void showsTheTemporaryReminder();
     void unreadableStoredTaskShowsNothing();
@@ -187,6 +189,21 @@ void TestFormRing::showsTheStoredTask()
     QCOMPARE(window->findChild<QWidget *>(u"CmdLab_2"_s)->isVisible(), snooze);
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->isVisible(), snooze);
     QCOMPARE(text(window, u"CTxtLab_3"_s), acknowledge);
+    window->close();
+}
+
+void TestFormRing::longNameEndsInAnEllipsis()
+{
+    Program p(at(2024, 3, 5, 9, 0));
+    TaskRecord task = reminder(TypeReminder, WayDaily, u"2024-03-05 09:00:00"_s);
+    task.Tname = u"Call the landlord about the boiler repai"_s;
+    FormRing *window = p.open(p.addRinging(task));
+    QVERIFY(window);
+    const auto *name = window->findChild<QLabel *>(u"Text1_0"_s);
+    QVERIFY(name->text().endsWith(u'…'));
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+    QCOMPARE(name->toolTip(), task.Tname);
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(name))->text(QAccessible::Name), task.Tname);
     window->close();
 }
 

@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,25 +35,13 @@ namespace {
 // gives up the same height, so the buttons stay where they are.
 constexpr int WayRow2 = 270;
 
-// The character cell of the captions whose spaces leave room for boxes.
-constexpr int CaptionCell = 12;
 constexpr int NoteMaxLength = 60;
 
 constexpr QStringView AddHeader = u"" QT_TRANSLATE_NOOP("velmora", "请添加需要Velmora为您安排的任务，");
 constexpr QStringView ModifyHeader = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已经安排的任务，");
 
-// The way label and the range of Text2 for the ways that have a detail row. The runs of spaces
-// are room for the boxes over them (GridLabel): a translation keeps its words beside them.
-struct WayDetail {
-    QStringView caption;
-    int high;
-};
-constexpr std::array<WayDetail, 4> WayDetails { {
-    { u"" QT_TRANSLATE_NOOP("velmora", "每隔         天"), 365 },
-    { u"" QT_TRANSLATE_NOOP("velmora", "每隔         周      星期"), 52 },
-    { u"" QT_TRANSLATE_NOOP("velmora", "每月         日"), 31 },
-    { u"" QT_TRANSLATE_NOOP("velmora", "每年         月           日"), 12 },
-} };
+// The range of Text2 for the ways that have a detail row.
+constexpr std::array<int, 4> WayNumberHigh { 365, 52, 31, 12 };
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -59,6 +49,17 @@ void setTextColour(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
     widget->setPalette(palette);
+}
+
+// Places given on the panel, for a control inside one of its rows.
+QRect inRow(const QWidget *row, const QRect &onPanel)
+{
+    return onPanel.translated(-row->pos());
+}
+
+QPoint inRow(const QWidget *row, QPoint onPanel)
+{
+    return onPanel - row->pos();
 }
 
 template<typename W> W *place(W *widget, const QString &name, QPoint topLeft)
@@ -141,11 +142,22 @@ QFrame *frame(QWidget *parent, const QString &name, QRect geometry)
     return f;
 }
 
+// A transparent band holding one or more rows, hidden whole while a frame covers it.
+QWidget *rowBand(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *band = new QWidget(parent);
+    band->setObjectName(name);
+    band->setGeometry(geometry);
+    return band;
+}
+
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
+    // Outside a dialog a push button ignores Return, which would reach the panel and confirm.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -160,6 +172,12 @@ std::optional<bool> checkValue(qint64 value)
 bool inPickerRange(QDate date)
 {
     return date.isValid() && date >= QDate(2000, 1, 1) && date <= QDate(2100, 12, 31);
+}
+
+// The number a box holds, for the words after it; an empty box reads as none.
+int countIn(const QLineEdit *box)
+{
+    return int(std::clamp<qint64>(readNumberBox(box->text()).value_or(0), 0, 999));
 }
 
 } // namespace
@@ -186,6 +204,9 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     buildRepeatRow();
     buildSoundAndNote();
     buildButtons();
+    layoutRows();
+    setTabOrder();
+    nameControls();
 
     m_mode = m_context.main.editorMode();
 
@@ -207,7 +228,8 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     m_label1->adjustSize();
     m_labelAdd->show();
     m_label4->hide();
-    m_buttonCaptions[ConfirmButton]->setText(tr("确定修改"));
+    layoutHeader();
+    m_buttons.setCaption(ConfirmButton, tr("确定修改"));
     // A task deleted meanwhile leaves the controls as they are.
     const auto task
         = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
@@ -219,10 +241,9 @@ FormAdd::~FormAdd() = default;
 
 void FormAdd::buildHeader()
 {
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("TextImage"));
-    icon->setGeometry(twipsRect(105, 180, 255, 255));
-    icon->setPixmap(skinPixmap(QStringLiteral(":/skin/title_icon.svg"), icon->size(), devicePixelRatioF()));
+    // TextImage: drawn by the panel, a decoration that screen readers need not meet.
+    m_titleIcon = skinPixmap(
+        QStringLiteral(":/skin/title_icon.svg"), twipsRect(105, 180, 255, 255).size(), devicePixelRatioF());
 
     m_label1 = caption(this, QStringLiteral("Label1"), tr("添加修改"), twipsPoint(420, 210));
     setTextColour(m_label1, SkinGreen);
@@ -231,25 +252,30 @@ void FormAdd::buildHeader()
     link.setBold(true);
     link.setUnderline(true);
     const auto makeLink = [&](const char *name, const QString &text, int left) {
-        QLabel *label = caption(this, QString::fromLatin1(name), text, twipsPoint(left, 210));
+        // One pixel up: the link keeps a pixel round its text for the focus frame.
+        auto *label
+            = place(new LinkButton(text, this), QString::fromLatin1(name), twipsPoint(left, 210) - QPoint(1, 1));
         label->setFont(link);
         label->adjustSize();
         setTextColour(label, SkinGreen);
-        HandCursor(label);
-        label->installEventFilter(this);
         return label;
     };
     m_labelAdd = makeLink("LabelAdd", tr("或者点这里添加新的任务"), 2970);
+    connect(m_labelAdd, &LinkButton::clicked, this, [this] {
+        m_context.main.setEditorMode(EditorMode::Add);
+        m_context.main.ShowPanel(Panel::Editor);
+    });
     m_label4 = makeLink("Label4", tr("如果您只需要一个临时提醒，请点这里添加"), 3445);
+    connect(m_label4, &LinkButton::clicked, this, &FormAdd::temporaryReminderRequested);
 }
 
 void FormAdd::buildNameAndType()
 {
-    caption(this, QStringLiteral("Label2_0"), tr("任务名称："), twipsPoint(480, 720));
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(20);
     m_text1->setGeometry(twipsRect(1440, 660, 3615, 300));
+    limitNameLength(m_text1);
+    caption(this, QStringLiteral("Label2_0"), tr("任务名称："), twipsPoint(480, 720))->setBuddy(m_text1);
 
     m_comboIcon = dropDown(this, QStringLiteral("ComboIcon"),
         { tr("选择图标分类"), tr("工作"), tr("学习"), tr("生活"), tr("情感"), tr("娱乐"), tr("其他") },
@@ -259,9 +285,9 @@ void FormAdd::buildNameAndType()
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(twipsToPixels(6850), twipsToPixels(645), 20, 20);
 
-    caption(this, QStringLiteral("Label2_1"), tr("任务类型："), twipsPoint(480, 1200));
     m_combMod = valueDropDown(this, QStringLiteral("CombMod"), { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown },
         twipsRect(1440, 1125, 3615, 300));
+    caption(this, QStringLiteral("Label2_1"), tr("任务类型："), twipsPoint(480, 1200))->setBuddy(m_combMod);
     connect(m_combMod, &QComboBox::activated, this, &FormAdd::typeRule);
 
     m_check6 = checkBox(this, QStringLiteral("Check6"), tr("错过提醒"), twipsPoint(5280, 1145));
@@ -286,19 +312,23 @@ void FormAdd::buildWayRows()
         const QPoint at = wayPlaces[size_t(i)];
         auto *option = place(
             new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i), twipsPoint(at.x(), at.y()));
+        // No taller than a row: the arrow keys take a button that reaches into the next row for
+        // one of this row.
+        option->setGeometry(option->x(), option->y() + 1, option->width(), twipsToPixels(WayRow2));
         m_ways->addButton(option, i);
         m_option1[size_t(i)] = option;
     }
     m_option1[0]->setChecked(true);
     connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
 
-    //: The spaces are room for the time box: keep the second word where 开始日期 begins.
-    place(new GridLabel(tr("执行时间：                 开始日期"), CaptionCell, this), QStringLiteral("Label2_3"),
-        twipsPoint(480, 2160 + WayRow2));
     m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085 + WayRow2, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
+    caption(this, QStringLiteral("Label2_3"), tr("执行时间："), twipsPoint(480, 2160 + WayRow2))->setBuddy(m_dtPicker1);
     m_dtPicker2 = datePicker(this, QStringLiteral("DTPicker2"), twipsRect(3720, 2085 + WayRow2, 1335, 300));
     m_dtPicker2->setDate(m_context.clock.now().date());
+    // Where the design's caption put it, after the time picker.
+    m_startLabel = caption(this, QStringLiteral("LabelStart"), tr("开始日期"), twipsPoint(2910, 2160 + WayRow2));
+    m_startLabel->setBuddy(m_dtPicker2);
     m_check1 = checkBox(this, QStringLiteral("Check1"), tr("结束日期"), twipsPoint(5280, 2115 + WayRow2));
     connect(m_check1, &QCheckBox::clicked, this, &FormAdd::endDateRule);
     m_dtPicker3 = datePicker(this, QStringLiteral("DTPicker3"), twipsRect(6360, 2085 + WayRow2, 1335, 300));
@@ -307,16 +337,22 @@ void FormAdd::buildWayRows()
     m_dtPicker3->setEnabled(false);
 
     caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640 + WayRow2));
-    m_wayLabel = place(new GridLabel(uiText(WayDetails[0].caption), CaptionCell, this), QStringLiteral("Label2_4"),
-        twipsPoint(1410, 2640 + WayRow2));
-    m_text2 = numberBox(this, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
-        twipsRect(1840, 2580 + WayRow2, 690, 300));
+    // The band Frame1 covers.
+    m_detailRow = rowBand(this, QStringLiteral("DetailRow"),
+        QRect(twipsPoint(1410, 2520 + WayRow2), QPoint(width() - 1, twipsToPixels(3015 + WayRow2) - 1)));
+    m_wayLabel = std::make_unique<SentenceRow>(
+        m_detailRow, QStringLiteral("Label2_4"), inRow(m_detailRow, twipsPoint(1410, 2640 + WayRow2)));
+    m_text2 = numberBox(m_detailRow, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
+        inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 690, 300)));
+    connect(m_text2, &QLineEdit::textChanged, this, &FormAdd::updateDetailCaption);
 
-    m_frameYear = frame(this, QStringLiteral("FrameYear"), twipsRect(2880, 2580 + WayRow2, 750, 300));
+    m_frameYear = frame(
+        m_detailRow, QStringLiteral("FrameYear"), inRow(m_detailRow, twipsRect(2880, 2580 + WayRow2, 750, 300)));
     m_text4 = numberBox(m_frameYear, QStringLiteral("Text4"), QStringLiteral("UpDown3"), 3, 1, 31, QStringLiteral("1"),
         twipsRect(60, 0, 690, 300));
 
-    m_frameLunar = frame(this, QStringLiteral("FrameLunar"), twipsRect(1840, 2580 + WayRow2, 2600, 300));
+    m_frameLunar = frame(
+        m_detailRow, QStringLiteral("FrameLunar"), inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 2600, 300)));
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months.append(lunarMonthText(m));
@@ -326,28 +362,50 @@ void FormAdd::buildWayRows()
         lunarDays.append(lunarDayText(d));
     m_comboLunarDay = dropDown(m_frameLunar, QStringLiteral("ComboLunarDay"), lunarDays, twipsRect(1260, 0, 1170, 300));
     m_comboLunarDay->setToolTip(tr("三十在小月落在廿九"));
+    // Translated month and day names may be longer than the Chinese ones.
+    for (QComboBox *combo : { m_comboLunarMonth, m_comboLunarDay })
+        combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    flowRow({ { m_comboLunarMonth, 0, 0 }, { m_comboLunarDay, twipsToPixels(1260), 6 } });
+    m_frameLunar->resize(m_comboLunarDay->geometry().right() + 1, m_frameLunar->height());
 
-    m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610 + WayRow2, 4200, 300));
+    m_frameWeek = frame(
+        m_detailRow, QStringLiteral("FrameWeek"), inRow(m_detailRow, twipsRect(3720, 2610 + WayRow2, 4200, 300)));
     const std::array<QString, 7> days { tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六"), tr("日") };
-    for (int i = 0; i < 7; ++i)
+    QList<RowItem> weekRow;
+    for (int i = 0; i < 7; ++i) {
         m_check4[size_t(i)]
             = checkBox(m_frameWeek, controlName(u"Check4", i + 1), days[size_t(i)], { twipsToPixels(600 * i), 0 });
+        weekRow.append({ m_check4[size_t(i)], twipsToPixels(600 * i), 2 });
+    }
     m_check4[0]->setChecked(true);
+    // Two-letter day names are wider than one Chinese character.
+    flowRow(weekRow);
+    m_frameWeek->resize(m_frameWeek->childrenRect().united(m_frameWeek->rect()).size());
+    updateDetailCaption();
 }
 
 void FormAdd::buildRepeatRow()
 {
-    m_check2 = checkBox(this, QStringLiteral("Check2"), tr("重复执行"), twipsPoint(1440, 3120 + WayRow2));
+    // The band FrameReboot covers; the tall Frame1 covers it too.
+    m_repeatRow = rowBand(this, QStringLiteral("RepeatRow"),
+        QRect(twipsPoint(1395, 3060 + WayRow2), QPoint(width() - 1, twipsToPixels(3435 + WayRow2) - 1)));
+    m_check2 = checkBox(
+        m_repeatRow, QStringLiteral("Check2"), tr("重复执行"), inRow(m_repeatRow, twipsPoint(1440, 3120 + WayRow2)));
     connect(m_check2, &QCheckBox::clicked, this, [this] { repeatRule(); });
-    m_repeatLabel = caption(this, QStringLiteral("Label2_7"), tr("每隔"), twipsPoint(2520, 3150 + WayRow2));
-    m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
-        twipsRect(2940, 3090 + WayRow2, 690, 300));
-    m_combo1 = valueDropDown(
-        this, QStringLiteral("Combo1"), { UnitMinutes, UnitHours }, twipsRect(3720, 3090 + WayRow2, 1335, 300));
+    m_repeatLabel = caption(
+        m_repeatRow, QStringLiteral("Label2_7"), tr("每隔"), inRow(m_repeatRow, twipsPoint(2520, 3150 + WayRow2)));
+    m_text3 = numberBox(m_repeatRow, QStringLiteral("Text3"), QStringLiteral("UpDown2"), 2, 1, 99, QStringLiteral("10"),
+        inRow(m_repeatRow, twipsRect(2940, 3090 + WayRow2, 690, 300)));
+    m_repeatLabel->setBuddy(m_text3);
+    m_combo1 = valueDropDown(m_repeatRow, QStringLiteral("Combo1"), { UnitMinutes, UnitHours },
+        inRow(m_repeatRow, twipsRect(3720, 3090 + WayRow2, 1335, 300)));
     connect(m_combo1, &QComboBox::activated, this, &FormAdd::unitRule);
-    m_check3 = checkBox(this, QStringLiteral("Check3"), tr("停止重复"), twipsPoint(5280, 3120 + WayRow2));
+    connect(m_text3, &QLineEdit::textChanged, this, &FormAdd::updateUnitTexts);
+    m_check3 = checkBox(
+        m_repeatRow, QStringLiteral("Check3"), tr("停止重复"), inRow(m_repeatRow, twipsPoint(5280, 3120 + WayRow2)));
     connect(m_check3, &QCheckBox::clicked, this, &FormAdd::stopRule);
-    m_dtPicker4 = timePicker(this, QStringLiteral("DTPicker4"), twipsRect(6360, 3090 + WayRow2, 1335, 300));
+    m_dtPicker4 = timePicker(
+        m_repeatRow, QStringLiteral("DTPicker4"), inRow(m_repeatRow, twipsRect(6360, 3090 + WayRow2, 1335, 300)));
     m_dtPicker4->setToolTip(tr("重复直到时间"));
     m_dtPicker4->setBlank(true);
     m_dtPicker4->setEnabled(false);
@@ -357,42 +415,51 @@ void FormAdd::buildRepeatRow()
     m_label3 = caption(m_frame1, QStringLiteral("Label3"), tr("说明..."), { 0, twipsToPixels(120) });
 
     m_frameReboot = frame(this, QStringLiteral("FrameReboot"), twipsRect(1395, 3060 + WayRow2, 6420, 375));
-    //: The spaces are room for the seconds box.
-    place(new GridLabel(tr("倒数         秒后执行任务"), CaptionCell, m_frameReboot), QStringLiteral("Label2_9"),
-        twipsPoint(30, 120));
+    m_countdownLabel = std::make_unique<SentenceRow>(m_frameReboot, QStringLiteral("Label2_9"), twipsPoint(30, 120));
     m_text5 = numberBox(m_frameReboot, QStringLiteral("Text5"), QStringLiteral("UpDown4"), 3, 30, 60,
         QStringLiteral("30"), twipsRect(450, 60, 690, 300));
+    connect(m_text5, &QLineEdit::textChanged, this, &FormAdd::updateCountdownCaption);
+    updateCountdownCaption();
 }
 
 void FormAdd::buildSoundAndNote()
 {
-    caption(this, QStringLiteral("Label2_5"), tr("提醒铃音："), twipsPoint(480, 3720 + WayRow2));
-    m_soundBox = new QComboBox(this);
+    // The band FrameRun covers.
+    m_soundRows = rowBand(this, QStringLiteral("SoundRows"),
+        QRect(twipsPoint(480, 3635 + WayRow2), QPoint(width() - 1, twipsToPixels(5085) - 1)));
+    m_soundBox = new QComboBox(m_soundRows);
     m_soundBox->setObjectName(QStringLiteral("ComboBox1_0"));
     m_soundBox->setEditable(true);
     // A typed path is the sound; it does not join the list.
     m_soundBox->setInsertPolicy(QComboBox::NoInsert);
-    m_soundBox->setGeometry(twipsRect(1440, 3660 + WayRow2, 3645, 300));
-    m_cmdPlay
-        = button(this, QStringLiteral("Cmdplay"), PlaySymbol.toString(), twipsRect(5160, 3630 + WayRow2, 375, 315));
-    m_browseSound
-        = button(this, QStringLiteral("Command1_0"), tr("浏览(&B)..."), twipsRect(5640, 3630 + WayRow2, 1095, 315));
+    m_soundBox->setGeometry(inRow(m_soundRows, twipsRect(1440, 3660 + WayRow2, 3645, 300)));
+    caption(
+        m_soundRows, QStringLiteral("Label2_5"), tr("提醒铃音："), inRow(m_soundRows, twipsPoint(480, 3720 + WayRow2)))
+        ->setBuddy(m_soundBox);
+    m_cmdPlay = button(m_soundRows, QStringLiteral("Cmdplay"), QString(),
+        inRow(m_soundRows, twipsRect(5160, 3630 + WayRow2, 375, 315)));
+    m_browseSound = button(m_soundRows, QStringLiteral("Command1_0"), tr("浏览(&B)..."),
+        inRow(m_soundRows, twipsRect(5640, 3630 + WayRow2, 1095, 315)));
     m_soundRow = new SoundRow(
         m_soundBox, m_cmdPlay, m_context.prompter, m_context.resourceDir, m_context.sounds, m_context.files, this);
     connect(m_browseSound, &QPushButton::clicked, m_soundRow, &SoundRow::browse);
 
-    caption(this, QStringLiteral("Label2_6"), tr("任务备注："), twipsPoint(480, 4200 + WayRow2));
-    m_textBody = new QPlainTextEdit(this);
+    m_textBody = new QPlainTextEdit(m_soundRows);
     m_textBody->setObjectName(QStringLiteral("Textbody"));
     m_textBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_textBody->setGeometry(twipsRect(1440, 4200 + WayRow2, 5295, 855 - WayRow2));
+    m_textBody->setGeometry(inRow(m_soundRows, twipsRect(1440, 4200 + WayRow2, 5295, 855 - WayRow2)));
+    // A note is one line of text in the end (line breaks are dropped), so Tab moves on.
+    m_textBody->setTabChangesFocus(true);
     limitLength(m_textBody, NoteMaxLength);
+    caption(
+        m_soundRows, QStringLiteral("Label2_6"), tr("任务备注："), inRow(m_soundRows, twipsPoint(480, 4200 + WayRow2)))
+        ->setBuddy(m_textBody);
 
     m_frameRun = frame(this, QStringLiteral("FrameRun"), twipsRect(480, 3635 + WayRow2, 7395, 1450 - WayRow2));
-    caption(m_frameRun, QStringLiteral("Label2_10"), tr("文件路径："), { 0, twipsToPixels(90) });
     m_textFile = new QLineEdit(m_frameRun);
     m_textFile->setObjectName(QStringLiteral("TextFile"));
     m_textFile->setGeometry(twipsRect(960, 30, 4095, 300));
+    caption(m_frameRun, QStringLiteral("Label2_10"), tr("文件路径："), { 0, twipsToPixels(90) })->setBuddy(m_textFile);
     m_browseFile = button(m_frameRun, QStringLiteral("Command1_1"), tr("浏览(&O)..."), twipsRect(5160, 0, 1095, 315));
     connect(m_browseFile, &QPushButton::clicked, this, &FormAdd::browseRunFile);
     m_testRunButton = button(m_frameRun, QStringLiteral("Command4"), tr("运行测试"), twipsRect(6240, 0, 1095, 315));
@@ -401,12 +468,85 @@ void FormAdd::buildSoundAndNote()
 
 void FormAdd::buildButtons()
 {
-    const EditorButtons buttons = makeEditorButtons(
+    m_buttons = makeEditorButtons(
         this, [](int i) { return twipsRect(1440 + 1440 * i, 5180, 1170, 345); }, [this](int i) { buttonClicked(i); });
-    m_buttonCaptions = buttons.captions;
-    m_clickAreas = buttons.clickAreas;
     // Seen before the press behaviour takes the event.
-    m_clickAreas[ConfirmButton]->installEventFilter(this);
+    m_buttons.clickAreas[ConfirmButton]->installEventFilter(this);
+}
+
+void FormAdd::layoutRows()
+{
+    // Room after a box or a caption: boxes have frames of their own.
+    constexpr int Gap = 4;
+    // Between two choices, so that each text stays with its own button.
+    constexpr int ChoiceGap = 3;
+    // After a check box: its width ends in a few empty pixels already (room for its focus frame),
+    // and the design puts what follows right there.
+    constexpr int AfterCheckBox = -1;
+
+    layoutHeader();
+    flowRow({ { m_text1, m_text1->x(), 0 }, { m_comboIcon, m_comboIcon->x(), ChoiceGap },
+        { m_image1, m_image1->x(), Gap } });
+    flowRow({ { m_combMod, m_combMod->x(), 0 }, { m_check6, m_check6->x(), ChoiceGap },
+        { m_check5, m_check5->x(), ChoiceGap } });
+    QList<RowItem> ways;
+    for (int i = WayDaily; i <= WayAtStartup; ++i)
+        ways.append({ m_option1[size_t(i)], m_option1[size_t(i)]->x(), ChoiceGap });
+    flowRow(ways);
+    // Lunar yearly stays under yearly.
+    flowRow({ { m_option1[WayWorkdays], m_option1[WayWorkdays]->x(), 0 },
+        { m_option1[WayLunarYearly], m_option1[WayYearly]->x(), ChoiceGap } });
+    flowRow({ { m_dtPicker1, m_dtPicker1->x(), 0 }, { m_startLabel, m_startLabel->x(), Gap },
+        { m_dtPicker2, m_dtPicker2->x(), Gap }, { m_check1, m_check1->x(), 2 * Gap },
+        { m_dtPicker3, m_dtPicker3->x(), AfterCheckBox } });
+    flowRow({ { m_check2, m_check2->x(), 0 }, { m_repeatLabel, m_repeatLabel->x(), AfterCheckBox },
+        { m_text3, m_text3->x(), Gap }, { m_combo1, m_combo1->x(), Gap }, { m_check3, m_check3->x(), 2 * Gap },
+        { m_dtPicker4, m_dtPicker4->x(), AfterCheckBox } });
+}
+
+void FormAdd::layoutHeader()
+{
+    flowRow({ { m_label1, m_label1->x(), 0 }, { m_labelAdd, twipsToPixels(2970) - 1, 0 },
+        { m_label4, twipsToPixels(3445) - 1, 0 } });
+}
+
+void FormAdd::setTabOrder()
+{
+    // Reading order. Of the ways only the chosen one is a stop (the arrow keys choose another);
+    // hidden and disabled controls are passed over.
+    QList<QWidget *> chain { m_text1, m_comboIcon, m_combMod, m_check6, m_check5 };
+    for (const int way :
+        { WayDaily, WayWeekly, WayMonthly, WayYearly, WayOnce, WayAtStartup, WayWorkdays, WayLunarYearly })
+        chain.append(m_option1[size_t(way)]);
+    chain += { m_dtPicker1, m_dtPicker2, m_check1, m_dtPicker3, m_text2, m_comboLunarMonth, m_comboLunarDay, m_text4 };
+    for (QCheckBox *day : m_check4)
+        chain.append(day);
+    chain += { m_check2, m_text3, m_combo1, m_check3, m_dtPicker4, m_text5, m_soundBox, m_cmdPlay, m_browseSound,
+        m_textFile, m_browseFile, m_testRunButton, m_textBody };
+    for (QAbstractButton *area : m_buttons.clickAreas)
+        chain.append(area);
+    // The links of the header come last: the panel starts at the name.
+    chain += { m_labelAdd, m_label4 };
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void FormAdd::nameControls()
+{
+    // Fields without a caption of their own; the others have their captions as buddies.
+    addScreenReaderLabel(m_comboIcon, tr("图标分类"));
+    m_dtPicker3->setAccessibleName(tr("结束日期"));
+    addScreenReaderLabel(m_comboLunarMonth, tr("农历月份"));
+    addScreenReaderLabel(m_comboLunarDay, tr("农历日期"));
+    addScreenReaderLabel(m_combo1, tr("重复间隔单位"));
+    m_text3->setAccessibleName(tr("重复间隔"));
+    m_dtPicker4->setAccessibleName(m_dtPicker4->toolTip());
+    m_text5->setAccessibleName(tr("倒数秒数"));
+    m_text4->setAccessibleName(tr("几号"));
+    const std::array<QString, 7> weekdays { tr("星期一"), tr("星期二"), tr("星期三"), tr("星期四"), tr("星期五"),
+        tr("星期六"), tr("星期日") };
+    for (size_t i = 0; i < m_check4.size(); ++i)
+        m_check4[i]->setAccessibleName(weekdays[i]);
 }
 
 void FormAdd::loadAdd()
@@ -415,7 +555,8 @@ void FormAdd::loadAdd()
     m_label1->adjustSize();
     m_labelAdd->hide();
     m_label4->show();
-    m_buttonCaptions[ConfirmButton]->setText(tr("确定添加"));
+    layoutHeader();
+    m_buttons.setCaption(ConfirmButton, tr("确定添加"));
     m_dtPicker1->setTime(QTime(8, 0));
     m_dtPicker2->setDate(m_context.clock.now().date());
     m_soundBox->setCurrentIndex(0);
@@ -606,6 +747,7 @@ void FormAdd::typeRule()
         m_check6->setChecked(false);
         m_check6->setEnabled(false);
     }
+    applyCovers();
 }
 
 void FormAdd::wayRule(int way)
@@ -614,7 +756,7 @@ void FormAdd::wayRule(int way)
     m_way = way;
     m_frameWeek->hide();
     m_frameLunar->hide();
-    // The lunar pickers take the number box's place; its caption may run over where it stood.
+    // The lunar lists stand where the number box does.
     m_text2->setVisible(way != WayLunarYearly);
     m_check1->setEnabled(true);
     m_text2->setText(QStringLiteral("1"));
@@ -627,20 +769,17 @@ void FormAdd::wayRule(int way)
     }
 
     if (way >= WayDaily && way <= WayYearly) {
-        const WayDetail &detail = WayDetails[size_t(way)];
         m_frameYear->setVisible(way == WayYearly);
         m_frameWeek->setVisible(way == WayWeekly);
-        m_wayLabel->setText(uiText(detail.caption));
-        m_wayLabel->adjustSize();
-        m_text2->setRange(1, detail.high);
+        m_text2->setRange(1, WayNumberHigh[size_t(way)]);
+        m_captionWay = way;
+        updateDetailCaption();
     } else if (way == WayLunarYearly) {
-        m_wayLabel->setText(tr("农历"));
-        m_wayLabel->adjustSize();
-        // Where Text2 stands, unless a translated word needs more room.
-        m_frameLunar->move(std::max(twipsToPixels(1840), m_wayLabel->geometry().right() + 6), m_frameLunar->y());
         m_comboLunarMonth->setCurrentIndex(0);
         m_comboLunarDay->setCurrentIndex(0);
         m_frameLunar->show();
+        m_captionWay = way;
+        updateDetailCaption();
     } else if (way == WayWorkdays) {
         m_label3->setText(tr("法定节假日不执行，调休上班日照常执行"));
         m_label3->adjustSize();
@@ -670,6 +809,67 @@ void FormAdd::wayRule(int way)
         m_dtPicker1->setBlank(true);
         m_dtPicker1->setEnabled(false);
     }
+    applyCovers();
+}
+
+void FormAdd::applyCovers()
+{
+    const bool detailCovered = !m_frame1->isHidden();
+    const bool repeatCovered
+        = !m_frameReboot->isHidden() || (detailCovered && m_frame1->geometry().bottom() >= m_repeatRow->y());
+    m_detailRow->setVisible(!detailCovered);
+    m_repeatRow->setVisible(!repeatCovered);
+    m_soundRows->setVisible(m_frameRun->isHidden());
+}
+
+void FormAdd::updateDetailCaption()
+{
+    const int n = countIn(m_text2);
+    const SentenceRow::Slot number { m_text2, twipsToPixels(1840) - m_detailRow->x() };
+    switch (m_captionWay) {
+    case WayDaily:
+        //: %1 stands where the number box is.
+        m_wayLabel->setText(tr("每隔%1天", nullptr, n), { number });
+        m_text2->setAccessibleName(tr("间隔天数"));
+        break;
+    case WayWeekly:
+        //: %1 stands where the number box is, %2 where the weekday boxes are.
+        m_wayLabel->setText(tr("每隔%1周 星期%2", nullptr, n), { number, { m_frameWeek, 0 } });
+        m_text2->setAccessibleName(tr("间隔周数"));
+        break;
+    case WayMonthly:
+        //: %1 stands where the day box is.
+        m_wayLabel->setText(tr("每月%1日"), { number });
+        m_text2->setAccessibleName(tr("几号"));
+        break;
+    case WayYearly:
+        //: %1 stands where the month box is, %2 where the day box is.
+        m_wayLabel->setText(tr("每年%1月%2日"), { number, { m_frameYear, twipsToPixels(2880) - m_detailRow->x() } });
+        m_text2->setAccessibleName(tr("月份"));
+        break;
+    case WayLunarYearly:
+        //: %1 stands where the lunar month and day lists are.
+        m_wayLabel->setText(tr("农历%1"), { { m_frameLunar, number.left } });
+        break;
+    default:
+        break;
+    }
+}
+
+void FormAdd::updateUnitTexts()
+{
+    const int n = countIn(m_text3);
+    for (int i = 0; i < m_combo1->count(); ++i) {
+        const QString unit = m_combo1->itemData(i).toString();
+        //: The repeat unit, after the number of minutes or hours.
+        m_combo1->setItemText(i, unit == UnitHours ? tr("小时", nullptr, n) : tr("分钟", nullptr, n));
+    }
+}
+
+void FormAdd::updateCountdownCaption()
+{
+    //: %1 stands where the seconds box is.
+    m_countdownLabel->setText(tr("倒数%1秒后执行任务", nullptr, countIn(m_text5)), { { m_text5, twipsToPixels(450) } });
 }
 
 void FormAdd::repeatRule()
@@ -723,6 +923,8 @@ void FormAdd::categoryRule()
     // Position 0 is "选择图标分类".
     m_categoryPicture = velmora::categoryPicture(m_comboIcon->currentIndex());
     m_image1->setPixmap(skinPixmap(skinPicturePath(m_categoryPicture), m_image1->size(), devicePixelRatioF()));
+    // The picture says the category; so does its name.
+    m_image1->setAccessibleName(m_comboIcon->currentIndex() > 0 ? m_comboIcon->currentText() : tr("未选择图标分类"));
 }
 
 void FormAdd::browseRunFile()
@@ -764,25 +966,47 @@ void FormAdd::buttonClicked(int index)
 
 bool FormAdd::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (watched == m_clickAreas[ConfirmButton]) {
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-            m_textBody->setFocus(Qt::MouseFocusReason);
-        return false;
-    }
-    if (watched == m_labelAdd || watched == m_label4) {
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
-            && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
-            if (watched == m_labelAdd) {
-                m_context.main.setEditorMode(EditorMode::Add);
-                m_context.main.ShowPanel(Panel::Editor);
-            } else {
-                Q_EMIT temporaryReminderRequested();
-            }
-            return true;
+    if (watched == m_buttons.clickAreas[ConfirmButton] && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        m_textBody->setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormAdd::keyPressEvent(QKeyEvent *event)
+{
+    // What the focused control leaves: Return in a one-line field or a closed list, Esc anywhere
+    // but in an open list (which closes first).
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_buttons.clickAreas[ConfirmButton]->click();
+            return;
+        case Qt::Key_Escape:
+            m_buttons.clickAreas[CancelButton]->click();
+            return;
+        default:
+            break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
+}
+
+void FormAdd::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.drawPixmap(twipsPoint(105, 180), m_titleIcon);
+}
+
+void FormAdd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The panel opens at the name, ready for typing.
+    if (!m_focusGiven) {
+        m_focusGiven = true;
+        m_text1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace velmora

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "edit/taskvalidation.h"
+#include "edit/ui/editorcontrols.h"
 #include "edit/ui/soundrow.h"
 #include "shell/ui/panelhost.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskcodes.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -25,10 +28,7 @@ class QRadioButton;
 namespace velmora {
 
 class Clock;
-class DateTimePicker;
 class FileOpener;
-class GridLabel;
-class NumberBox;
 class Prompter;
 class TaskStore;
 struct ListMemory;
@@ -53,6 +53,10 @@ struct EditorContext {
 // its mode from the main window when it is made: add, or modify the task `selectedTaskId`.
 // The type and the way decide which rows are shown, covered or disabled; the check boxes switch
 // their companions. The confirm button hands the controls to saveTask.
+//
+// Keyboard: Tab goes through the controls in reading order and never reaches a row a frame
+// covers; Return or Enter in a one-line field or a closed list is the confirm button, Esc is the
+// cancel button.
 class FormAdd : public QWidget {
     Q_OBJECT
 
@@ -79,6 +83,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildHeader();
@@ -87,6 +94,11 @@ private:
     void buildRepeatRow();
     void buildSoundAndNote();
     void buildButtons();
+    // Places what the rows' words push aside; the header again when its text changes.
+    void layoutRows();
+    void layoutHeader();
+    void setTabOrder();
+    void nameControls();
 
     void loadAdd();
     void loadModify(const TaskRecord &task);
@@ -98,6 +110,13 @@ private:
     void endDateRule();
     void unitRule();
     void categoryRule();
+    // The rows a frame covers are hidden with all their controls, so that neither Tab nor a
+    // screen reader finds what cannot be seen.
+    void applyCovers();
+    // The words of the detail row, the repeat unit and the countdown follow their numbers.
+    void updateDetailCaption();
+    void updateUnitTexts();
+    void updateCountdownCaption();
 
     void browseRunFile();
     void testRun();
@@ -112,10 +131,14 @@ private:
     // Check6 as it was the first time the type rule ran.
     std::optional<bool> m_rememberedCheck6;
     SkinPicture m_categoryPicture = SkinPicture::CategoryChoose;
+    // The way whose words the detail row shows: the covering ways leave the last one there.
+    int m_captionWay = WayDaily;
+    bool m_focusGiven = false;
 
+    QPixmap m_titleIcon; // TextImage
     QLabel *m_label1 = nullptr;
-    QLabel *m_labelAdd = nullptr;
-    QLabel *m_label4 = nullptr;
+    LinkButton *m_labelAdd = nullptr;
+    LinkButton *m_label4 = nullptr;
     QLineEdit *m_text1 = nullptr;
     QComboBox *m_comboIcon = nullptr;
     QLabel *m_image1 = nullptr;
@@ -125,10 +148,15 @@ private:
     QButtonGroup *m_ways = nullptr;
     std::array<QRadioButton *, 8> m_option1 {};
     DateTimePicker *m_dtPicker1 = nullptr;
+    QLabel *m_startLabel = nullptr;
     DateTimePicker *m_dtPicker2 = nullptr;
     QCheckBox *m_check1 = nullptr;
     DateTimePicker *m_dtPicker3 = nullptr;
-    GridLabel *m_wayLabel = nullptr; // Label2(4)
+    // The rows that frames cover.
+    QWidget *m_detailRow = nullptr;
+    QWidget *m_repeatRow = nullptr;
+    QWidget *m_soundRows = nullptr;
+    std::unique_ptr<SentenceRow> m_wayLabel; // Label2(4)
     NumberBox *m_text2 = nullptr;
     QFrame *m_frameYear = nullptr;
     NumberBox *m_text4 = nullptr;
@@ -146,6 +174,7 @@ private:
     QCheckBox *m_check3 = nullptr;
     DateTimePicker *m_dtPicker4 = nullptr;
     QFrame *m_frameReboot = nullptr;
+    std::unique_ptr<SentenceRow> m_countdownLabel; // Label2(9)
     NumberBox *m_text5 = nullptr;
     QComboBox *m_soundBox = nullptr;
     QPushButton *m_cmdPlay = nullptr;
@@ -155,8 +184,7 @@ private:
     QLineEdit *m_textFile = nullptr;
     QPushButton *m_browseFile = nullptr;
     QPushButton *m_testRunButton = nullptr;
-    std::array<QLabel *, 3> m_buttonCaptions {}; // CTxtLab(i)
-    std::array<QWidget *, 3> m_clickAreas {}; // CmdLab(i)
+    EditorButtons m_buttons;
     SoundRow *m_soundRow = nullptr;
 };
 

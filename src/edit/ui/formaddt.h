@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/taskvalidation.h"
+#include "edit/ui/editorcontrols.h"
 #include "edit/ui/soundrow.h"
 #include "shell/ui/panelhost.h"
 #include "shell/ui/skin/skintoolwindow.h"
@@ -45,7 +46,8 @@ inline constexpr QStringView TemporaryModifyInfo = u"" QT_TRANSLATE_NOOP("velmor
 
 // The temporary-reminder window (FormAddt): a small skinned window, always on top, where a
 // temporary reminder is added or modified. Only one is open at a time; it belongs to the panel
-// that was shown when it opened and goes when that panel does.
+// that was shown when it opened and goes when that panel does. Keyboard: Tab in reading order,
+// Return or Enter in a one-line field or a closed list is the OK button, Esc closes.
 class FormAddt : public SkinToolWindow {
     Q_OBJECT
 
@@ -64,11 +66,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     FormAddt(const TempReminderContext &context, std::optional<TaskId> modify, QWidget *owner);
     void buildLayout();
     void buildButtons();
+    void setTabOrder();
     void load();
     void buttonClicked(int index);
 
@@ -83,9 +88,10 @@ private:
     DateTimePicker *m_dtPicker2 = nullptr;
     QComboBox *m_soundBox = nullptr;
     QPushButton *m_cmdPlay = nullptr;
+    QPushButton *m_browse = nullptr;
     QPlainTextEdit *m_textBody = nullptr;
-    std::array<QLabel *, 3> m_buttonCaptions {};
-    std::array<QWidget *, 3> m_clickAreas {};
+    EditorButtons m_buttons;
+    bool m_focusGiven = false;
     SoundRow *m_soundRow = nullptr;
 };
 

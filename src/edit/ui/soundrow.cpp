@@ -1,6 +1,7 @@
 #include "edit/ui/soundrow.h"
 
 #include "edit/taskvalidation.h"
+#include "edit/ui/editorcontrols.h"
 #include "remind/soundpath.h"
 
 #include <QComboBox>
@@ -8,16 +9,44 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 
 namespace velmora {
+
+namespace {
+
+struct BuiltInSound {
+    QStringView file;
+    QStringView name;
+};
+constexpr std::array<BuiltInSound, 4> BuiltInSounds { {
+    { u"音铃声.WAV", u"" QT_TRANSLATE_NOOP("velmora", "音铃声") },
+    { u"小鸟声.WAV", u"" QT_TRANSLATE_NOOP("velmora", "小鸟声") },
+    { u"报警声.WAV", u"" QT_TRANSLATE_NOOP("velmora", "报警声") },
+    { u"无声音.WAV", u"" QT_TRANSLATE_NOOP("velmora", "无声音") },
+} };
+
+} // namespace
 
 QStringList builtInSounds(const QString &resourceDir)
 {
     QStringList sounds;
     // cleanPath folds the doubled separator of a root directory.
-    for (const QStringView name : { u"音铃声.WAV", u"小鸟声.WAV", u"报警声.WAV", u"无声音.WAV" })
-        sounds.append(QDir::cleanPath(resourceDir + u"/Sound/" + name));
+    for (const BuiltInSound &sound : BuiltInSounds)
+        sounds.append(QDir::cleanPath(resourceDir + u"/Sound/" + sound.file));
     return sounds;
+}
+
+QString soundName(const QString &path, const QString &resourceDir)
+{
+    // Stored paths may name the shipped folder by its marker (App.Path).
+    const QString resolved = QDir::cleanPath(resolveSoundPath(path, resourceDir));
+    const QStringList builtIn = builtInSounds(resourceDir);
+    for (size_t i = 0; i < BuiltInSounds.size(); ++i) {
+        if (builtIn[qsizetype(i)] == resolved)
+            return uiText(BuiltInSounds[i].name);
+    }
+    return soundDisplayName(path);
 }
 
 QString soundDisplayName(const QString &path)
@@ -43,6 +72,7 @@ SoundRow::SoundRow(QComboBox *soundBox, QPushButton *playButton, Prompter &promp
     , m_files(files)
 {
     showPlay();
+    passReturnToWindow(m_soundBox);
     connect(m_playButton, &QPushButton::clicked, this, &SoundRow::togglePreview);
     // A sound picked from the list replaces the one being previewed.
     connect(m_soundBox, &QComboBox::activated, this, &SoundRow::stopPreview);
@@ -59,7 +89,7 @@ int SoundRow::itemFor(const QString &path)
 {
     int index = m_soundBox->findData(path);
     if (index < 0) {
-        m_soundBox->addItem(soundDisplayName(path), path);
+        m_soundBox->addItem(soundName(path, m_resourceDir), path);
         index = m_soundBox->count() - 1;
         m_soundBox->setItemData(index, path, Qt::ToolTipRole);
     }
@@ -108,8 +138,7 @@ void SoundRow::togglePreview()
         m_player->play(path, SoundOutput::Repeat::Once);
     }
     m_playing = true;
-    m_playButton->setText(StopSymbol.toString());
-    m_playButton->setToolTip(uiText(StopTip));
+    showPreviewButton(StopSymbol, StopTip);
 }
 
 void SoundRow::stopPreview()
@@ -131,8 +160,15 @@ void SoundRow::browse()
 void SoundRow::showPlay()
 {
     m_playing = false;
-    m_playButton->setText(PlaySymbol.toString());
-    m_playButton->setToolTip(uiText(PlayTip));
+    showPreviewButton(PlaySymbol, PlayTip);
+}
+
+void SoundRow::showPreviewButton(QStringView symbol, QStringView tip)
+{
+    m_playButton->setText(symbol.toString());
+    m_playButton->setToolTip(uiText(tip));
+    // The symbol alone would be read out as a shape.
+    m_playButton->setAccessibleName(uiText(tip));
 }
 
 } // namespace velmora

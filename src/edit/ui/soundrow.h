@@ -31,6 +31,10 @@ inline constexpr QStringView StopTip = u"" QT_TRANSLATE_NOOP("velmora", "停止�
 // The four sounds that come with the program, from its Sound folder, in the order offered.
 [[nodiscard]] QStringList builtInSounds(const QString &resourceDir);
 
+// What the sound box shows for `path`: the built-in sounds by their names in the user's
+// language (the path, stored, keeps the file's Chinese name), any other sound by its file name.
+[[nodiscard]] QString soundName(const QString &path, const QString &resourceDir);
+
 // The sound row shared by the task editor and the temporary-reminder window: the sound box
 // with the built-in sounds, the preview button (play, or stop while playing) and the browse
 // button.
@@ -52,13 +56,14 @@ public:
     // The browse button: the chosen file becomes the sound and joins the list.
     void browse();
 
-    // The box shows each sound by its file name; what is stored is the whole path: the path of
+    // The box shows each sound by its name; what is stored is the whole path: the path of
     // the item shown, or the text as the user typed it.
     [[nodiscard]] QString sound() const;
     void setSound(const QString &path);
 
 private:
     void showPlay();
+    void showPreviewButton(QStringView symbol, QStringView tip);
     // The item for `path`, added when the list lacks it.
     int itemFor(const QString &path);
 

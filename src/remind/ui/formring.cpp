@@ -127,6 +127,15 @@ void FormRing::buildLayout(const ReminderDisplay &display)
         field->setGeometry(place);
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (i == 0) {
+            // A name longer than the line ends in "…", whole in the tooltip and for screen readers.
+            const QString shown = field->fontMetrics().elidedText(texts[i], Qt::ElideRight, place.width());
+            if (shown != texts[i]) {
+                field->setText(shown);
+                field->setToolTip(texts[i]);
+                field->setAccessibleName(texts[i]);
+            }
+        }
         if (i == 1)
             m_typeField = field;
     }

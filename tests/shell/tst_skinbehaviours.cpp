@@ -228,6 +228,10 @@ void TestSkinBehaviours::accessibleButtons()
         actions->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(clicked.size(), 1);
     }
+    // The face under the click area is the button's look, not an unnamed picture.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(skin.face);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Pane);
 }
 
 QTEST_MAIN(TestSkinBehaviours)

@@ -2,6 +2,8 @@
 
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -175,10 +177,32 @@ QString controlName(QStringView control, int index)
     return control + u'_' + QString::number(index);
 }
 
+namespace {
+
+// A screen reader finds the button by its click area; the face picture under it is only the
+// button's look, so it is a plain pane there rather than an unnamed image.
+constexpr char SkinFaceProperty[] = "velmoraSkinFace";
+
+QAccessibleInterface *skinFaceAccessible(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(SkinFaceProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
+    return nullptr;
+}
+
+} // namespace
+
 SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(skinFaceAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+
     SkinButton button;
     button.face = new QLabel(parent);
+    button.face->setProperty(SkinFaceProperty, true);
     button.face->setObjectName(controlName(u"CmdPic", index));
     button.face->setGeometry(place);
     button.face->setPixmap(

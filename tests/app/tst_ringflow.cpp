@@ -5,6 +5,7 @@
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "remind/ui/formring.h"
+#include "remind/ui/ringwindows.h"
 #include "shell/ui/timemain.h"
 #include "store/database.h"
 #include "support/apprun.h"
@@ -180,7 +181,7 @@ void TestRingFlow::writeFailuresAreToldOnce()
         run.app->scan().tick();
         QTest::qWait(0);
     }
-    QCOMPARE(run.rings().size(), 10);
+    QCOMPARE(run.app->rings()->board().count(), 10);
     QTRY_COMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
     (void)blocker.execute(u"ROLLBACK");

@@ -12,13 +12,16 @@ QPoint centredRingPlace(QSize size, const QRect &area)
 std::optional<QPoint> freeRingPlace(QSize size, const QRect &area, const QList<QRect> &taken)
 {
     const QPoint centred = centredRingPlace(size, area);
-    // Beside, above and below each window, along the area's edges, and in line with the centre.
-    QList<int> xs { centred.x(), area.left(), area.right() + 1 - size.width() };
-    QList<int> ys { centred.y(), area.top(), area.bottom() + 1 - size.height() };
+    // In line with the centre, right of, left of, below and above each window, along the area's
+    // edges; of places as near, the first.
+    QList<int> xs { centred.x() };
+    QList<int> ys { centred.y() };
     for (const QRect &window : taken) {
-        xs << window.left() << window.left() - RingWindowGap - size.width() << window.right() + 1 + RingWindowGap;
-        ys << window.top() << window.top() - RingWindowGap - size.height() << window.bottom() + 1 + RingWindowGap;
+        xs << window.right() + 1 + RingWindowGap << window.left() - RingWindowGap - size.width() << window.left();
+        ys << window.top() << window.bottom() + 1 + RingWindowGap << window.top() - RingWindowGap - size.height();
     }
+    xs << area.left() << area.right() + 1 - size.width();
+    ys << area.top() << area.bottom() + 1 - size.height();
     std::optional<QPoint> best;
     qint64 bestDistance = 0;
     for (const int y : std::as_const(ys)) {
@@ -30,8 +33,9 @@ std::optional<QPoint> freeRingPlace(QSize size, const QRect &area, const QList<Q
             if (std::any_of(
                     taken.cbegin(), taken.cend(), [&](const QRect &window) { return withGap.intersects(window); }))
                 continue;
+            // Rows before columns: screens are wider than tall, and a row reads oldest first.
             const QPoint off = place.topLeft() - centred;
-            const qint64 distance = qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+            const qint64 distance = qint64(off.x()) * off.x() + 4 * qint64(off.y()) * off.y();
             if (!best || distance < bestDistance) {
                 best = place.topLeft();
                 bestDistance = distance;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -27,6 +28,13 @@ enum Column : int { NameColumn, TimeColumn, NoteColumn, AnswerColumn };
 constexpr int IdRole = Qt::UserRole;
 // As many lines as the window shows before it scrolls.
 constexpr int LinesShown = 10;
+
+// A button's caption as a screen reader says it: "全部签收(&A)" is read 全部签收, the key apart.
+QString spokenCaption(QString caption)
+{
+    static const QRegularExpression accelerator(QStringLiteral("\\(&[^)]\\)|&(?=[^&])"));
+    return caption.remove(accelerator).trimmed();
+}
 
 bool isReturn(const QKeyEvent *event)
 {
@@ -105,6 +113,8 @@ FormRingList::FormRingList(QWidget *parent)
     m_acknowledgeAll->setObjectName(QStringLiteral("AcknowledgeAll"));
     m_snoozeAll = new QPushButton(tr("全部稍后提醒(&L)"), this);
     m_snoozeAll->setObjectName(QStringLiteral("SnoozeAll"));
+    for (QPushButton *button : { m_acknowledgeAll, m_snoozeAll })
+        button->setAccessibleName(spokenCaption(button->text()));
     connect(m_acknowledgeAll, &QPushButton::clicked, this, &FormRingList::acknowledgeAllRequested);
     connect(m_snoozeAll, &QPushButton::clicked, this, [this] { openSnoozeMenu(std::nullopt); });
     auto *buttons = new QHBoxLayout;
@@ -311,7 +321,8 @@ void FormRingList::closeEvent(QCloseEvent *event)
         removeReminderWindow(this);
         Q_EMIT closed();
     }
-    QDialog::closeEvent(event);
+    // Not QDialog's, which would reject() and stay open.
+    QWidget::closeEvent(event);
 }
 
 } // namespace velmora

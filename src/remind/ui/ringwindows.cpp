@@ -202,8 +202,13 @@ void RingWindows::settle()
 {
     if (m_held > 0)
         return;
-    settleWindows();
+    // Into the list first, and the list in place, so that new windows find the room left.
+    for (const RingItem &item : m_board.items()) {
+        if (m_board.place(item) == RingPlace::List && m_windows.contains(item.id))
+            releaseWindow(item.id);
+    }
     settleList();
+    settleWindows();
     settleSound();
     settleNotifications();
     settleFront();
@@ -216,11 +221,6 @@ void RingWindows::settle()
 
 void RingWindows::settleWindows()
 {
-    // Into the list first, so that new windows find the room they leave.
-    for (const RingItem &item : m_board.items()) {
-        if (m_board.place(item) == RingPlace::List && m_windows.contains(item.id))
-            releaseWindow(item.id);
-    }
     const std::optional<TaskId> front = m_board.front();
     for (const RingItem &item : m_board.items()) {
         if (m_board.place(item) != RingPlace::Window || m_windows.contains(item.id))
@@ -318,7 +318,14 @@ void RingWindows::settleList()
         dropUnanswered(m_board.inList());
     });
     m_list->setItems(listed, m_board.listCaption());
-    m_list->move(centredRingPlace(m_list->size(), screenArea()));
+    // Beside the restart and shutdown windows that ring already, where there is room.
+    QList<QRect> taken;
+    for (const QPointer<FormRing> &window : std::as_const(m_windows)) {
+        if (window && window->isVisible())
+            taken.append(window->frameGeometry());
+    }
+    const QRect area = screenArea();
+    m_list->move(freeRingPlace(m_list->size(), area, taken).value_or(centredRingPlace(m_list->size(), area)));
     m_list->setAttribute(Qt::WA_ShowWithoutActivating, m_board.front() != listed.constFirst().id);
     m_list->show();
 }

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 struct Message {
@@ -16,6 +18,8 @@ struct Message {
     QString source;
     QString translation;
     QString type; // unfinished, vanished, obsolete; empty when finished
+    // A text counted with %n: its plural forms (English has two), each checked as a translation.
+    QStringList forms;
 };
 
 // The messages of a .ts file; empty with `error` set when it cannot be read.
@@ -35,10 +39,16 @@ QList<Message> readTs(const QString &path, QString &error)
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            Message message { context, {}, {}, {} };
+            Message message { context, {}, {}, {}, {} };
+            const bool numerus = xml.attributes().value(QStringLiteral("numerus")) == u"yes";
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"source") {
                     message.source = xml.readElementText();
+                } else if (xml.name() == u"translation" && numerus) {
+                    message.type = xml.attributes().value(QStringLiteral("type")).toString();
+                    while (xml.readNextStartElement())
+                        message.forms.append(xml.readElementText());
+                    message.translation = message.forms.value(0);
                 } else if (xml.name() == u"translation") {
                     message.type = xml.attributes().value(QStringLiteral("type")).toString();
                     message.translation = xml.readElementText();
@@ -135,7 +145,10 @@ void TestTranslations::everyTextTranslated()
     QVERIFY(messages.size() > 100);
     QStringList problems;
     for (const Message &m : messages) {
-        if (!m.type.isEmpty() || m.translation.isEmpty())
+        const bool formMissing
+            = std::any_of(m.forms.cbegin(), m.forms.cend(), [](const QString &f) { return f.isEmpty(); })
+            || (!m.forms.isEmpty() && m.forms.size() < 2);
+        if (!m.type.isEmpty() || m.translation.isEmpty() || formMissing)
             problems.append((m.type.isEmpty() ? QStringLiteral("empty") : m.type) + u": " + describe(m));
     }
     QVERIFY2(problems.isEmpty(),
@@ -148,13 +161,21 @@ void TestTranslations::translationsKeepWhatTheCodeNeeds()
     const QList<Message> messages = readTs(QStringLiteral(VELMORA_TS_FILE), error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QStringList problems;
-    for (const Message &m : messages) {
-        if (placeholders(m.source) != placeholders(m.translation))
-            problems.append(u"placeholders: " + describe(m));
-        if (accelerators(m.source) != accelerators(m.translation) || accelerators(m.translation) > 1)
-            problems.append(u"accelerator: " + describe(m));
-        if (gridResumes(m.source) != gridResumes(m.translation))
-            problems.append(u"words beside the boxes: " + describe(m));
+    for (const Message &message : messages) {
+        // Every plural form keeps what the code needs, and %n where the source counts.
+        const QStringList translations = message.forms.isEmpty() ? QStringList { message.translation } : message.forms;
+        for (const QString &translation : translations) {
+            Message m = message;
+            m.translation = translation;
+            if (placeholders(m.source) != placeholders(m.translation))
+                problems.append(u"placeholders: " + describe(m));
+            if (accelerators(m.source) != accelerators(m.translation) || accelerators(m.translation) > 1)
+                problems.append(u"accelerator: " + describe(m));
+            if (gridResumes(m.source) != gridResumes(m.translation))
+                problems.append(u"words beside the boxes: " + describe(m));
+            if (!message.forms.isEmpty() && m.source.contains(u"%n") && !m.translation.contains(u"%n"))
+                problems.append(u"count: " + describe(m));
+        }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }

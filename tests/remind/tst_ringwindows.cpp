@@ -143,6 +143,8 @@ private Q_SLOTS:
     void answerAllLines_data();
     void answerAllLines();
     void listAnswersNothingByItself();
+    void tabGoesFromTheLinesToTheButtons();
+    void lineAtStartUpCannotBePutOff();
     void powerTasksStayApart();
     void listReadsAsADialog();
     void snapshot();
@@ -380,6 +382,49 @@ void TestRingWindows::listAnswersNothingByItself()
     for (const TaskId id : std::as_const(ids))
         QCOMPARE(p.store.task(id)->TShowstate, 1);
     QCOMPARE(p.host.events, QStringList { u"lock"_s });
+}
+
+void TestRingWindows::tabGoesFromTheLinesToTheButtons()
+{
+    Program p(at(2024, 3, 5, 9, 0, 10));
+    QList<TaskId> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.append(p.add(QString(QChar(u'a' + i)), 8, 0));
+    p.ringAll(ids);
+    QVERIFY(QTest::qWaitForWindowActive(p.rings().list()));
+    QStringList reached { QApplication::focusWidget()->objectName() };
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    // The lines' own buttons are for the pointer; the keys act on the line.
+    QCOMPARE(reached, (QStringList { u"ringList"_s, u"AcknowledgeAll"_s, u"SnoozeAll"_s, u"ringList"_s }));
+    QCOMPARE(p.rings().list()->list()->toolTip(), u"Enter：签收选中的提醒；Alt+S、Menu 或 Shift+F10：稍后提醒"_s);
+}
+
+void TestRingWindows::lineAtStartUpCannotBePutOff()
+{
+    Program p(at(2024, 3, 5, 9, 0, 10));
+    QList<TaskId> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.append(p.add(QString(QChar(u'a' + i)), 8, 10));
+    TaskRecord atStartup = test::ringingTask(TypeReminder, WayAtStartup, u"2024-03-01 08:00:00"_s);
+    const TaskId startup = p.addRinging(atStartup);
+    p.ringAll(QList<TaskId> { startup } + ids);
+    FormRingList *list = p.rings().list();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(list->currentId(), startup);
+    QVERIFY(!lineButton(list, 0, u"LineSnooze"_s)->isEnabled());
+    press(Qt::ALT | Qt::Key_S);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    // Putting off all of them leaves it to be acknowledged.
+    p.rings().snoozeAll(0);
+    QCOMPARE(list->listedIds(), QList<TaskId> { startup });
+    QCOMPARE(p.store.task(startup)->TShowstate, 1);
+    press(Qt::Key_Return);
+    QVERIFY(p.rings().board().isEmpty());
+    QCOMPARE(p.store.task(startup)->TShowstate, 0);
 }
 
 void TestRingWindows::powerTasksStayApart()

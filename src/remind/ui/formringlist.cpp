@@ -26,6 +26,8 @@ namespace {
 
 enum Column : int { NameColumn, TimeColumn, NoteColumn, AnswerColumn };
 constexpr int IdRole = Qt::UserRole;
+// False for a task that rings at start-up only: there is nothing to put off.
+constexpr int SnoozeRole = Qt::UserRole + 1;
 // As many lines as the window shows before it scrolls.
 constexpr int LinesShown = 10;
 
@@ -195,6 +197,7 @@ QTreeWidgetItem *FormRingList::addLine(const RingItem &item, int index)
     line->setToolTip(NameColumn, display.name);
     line->setToolTip(NoteColumn, display.note);
     line->setData(NameColumn, IdRole, item.id);
+    line->setData(NameColumn, SnoozeRole, display.snoozeOffered);
     // Read out in place of the buttons, which a screen reader does not reach in the list.
     line->setData(AnswerColumn, Qt::AccessibleTextRole, tr("Enter 签收，Alt+S 稍后提醒"));
     m_list->insertTopLevelItem(index, line);
@@ -219,6 +222,7 @@ QTreeWidgetItem *FormRingList::addLine(const RingItem &item, int index)
         = addButton(QStringLiteral("LineAcknowledge"), tr("签收"), keyText(QKeySequence(Qt::Key_Enter)));
     QPushButton *snooze
         = addButton(QStringLiteral("LineSnooze"), uiText(SnoozeCaption), keyText(QKeySequence(Qt::ALT | Qt::Key_S)));
+    snooze->setEnabled(display.snoozeOffered);
     connect(acknowledge, &QPushButton::clicked, this, [this, id] { Q_EMIT acknowledgeRequested(id); });
     connect(snooze, &QPushButton::clicked, this, [this, id, snooze] {
         if (QTreeWidgetItem *clicked = lineOf(id))
@@ -275,7 +279,7 @@ void FormRingList::openSnoozeMenu(std::optional<TaskId> id)
         return;
     }
     QTreeWidgetItem *line = lineOf(*id);
-    if (!line)
+    if (!line || !line->data(NameColumn, SnoozeRole).toBool())
         return;
     m_list->setCurrentItem(line);
     m_list->scrollToItem(line);

@@ -243,7 +243,7 @@ private:
     qint16 m_webStripFlag = 0;
     // Whether the last reminder the scan asked for could be opened.
     bool m_reminderOpened = false;
-    // Every ringing reminder; before the main window, which its windows' answers reach.
+    // Every ringing reminder; made with the main window, gone before it when the run ends.
     std::unique_ptr<RingWindows> m_rings;
     bool m_listLocked = false;
     QPointer<TimeMain> m_main;

@@ -1109,6 +1109,48 @@
         <source>无声音</source>
         <translation>No sound</translation>
     </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒后%1。要放弃执行，请到提醒窗口。</source>
+        <translation>
+            <numerusform>%1 in %n second. To cancel it, use the reminder window.</numerusform>
+            <numerusform>%1 in %n seconds. To cancel it, use the reminder window.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <extracomment>Between the names of reminders in a line of them</extracomment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>……</source>
+        <translation>…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个提醒等待签收：%1</source>
+        <translation>
+            <numerusform>%n reminder waiting: %1</numerusform>
+            <numerusform>%n reminders waiting: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>还有 %n 个提醒</source>
+        <translation>
+            <numerusform>%n more reminder</numerusform>
+            <numerusform>%n more reminders</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>错过的提醒</source>
+        <translation>Missed reminders</translation>
+    </message>
+    <message>
+        <source>到期的提醒</source>
+        <translation>Due reminders</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>
@@ -1543,6 +1585,62 @@
     <message>
         <source>任务备注:</source>
         <translation>Note:</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <extracomment>A button&apos;s caption and the key that presses it, e.g. 签收关闭（Enter）</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::FormRingList</name>
+    <message>
+        <source>任务名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>执行时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>任务备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>提醒列表</source>
+        <translation>Reminders</translation>
+    </message>
+    <message>
+        <source>Enter：签收选中的提醒；%1、%2 或 %3：稍后提醒</source>
+        <extracomment>The keys of the reminder list&apos;s lines</extracomment>
+        <translation>Enter: dismiss the selected reminder; %1, %2 or %3: snooze it</translation>
+    </message>
+    <message>
+        <source>全部签收(&amp;A)</source>
+        <translation>Dismiss &amp;all</translation>
+    </message>
+    <message>
+        <source>全部稍后提醒(&amp;L)</source>
+        <translation>Snooze a&amp;ll</translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 个提醒</source>
+        <translation>
+            <numerusform>%n reminder</numerusform>
+            <numerusform>%n reminders</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Enter 签收，Alt+S 稍后提醒</source>
+        <translation>Enter dismisses, Alt+S snoozes</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>签收</source>
+        <translation>Dismiss</translation>
     </message>
 </context>
 <context>

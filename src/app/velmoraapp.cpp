@@ -15,8 +15,8 @@
 #include "platform/prompter.h"
 #include "platform/sleepmonitor.h"
 #include "platform/trayavailability.h"
-#include "remind/ui/formring.h"
 #include "remind/ui/reminderwindows.h"
+#include "remind/ui/ringwindows.h"
 #include "schedule/holidaycalendar.h"
 #include "schedule/holidayfiles.h"
 #include "schedule/workdayrefresh.h"
@@ -62,8 +62,7 @@ VelmoraApp::VelmoraApp(AppServices services, QObject *parent)
 VelmoraApp::~VelmoraApp()
 {
     // Reminder windows work with this run's store and list; none may outlive it.
-    const QList<FormRing *> rings = openReminderWindows();
-    qDeleteAll(rings);
+    m_rings.reset();
     delete m_main;
 }
 
@@ -124,6 +123,8 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     // Before anything works out a due time: the working-day way consults the arrangements.
     loadHolidays();
     m_main = new TimeMain(m_services.clock);
+    m_rings = std::make_unique<RingWindows>(ReminderContext { m_store, m_temporary, m_services.clock,
+        m_services.powerAction, *this, m_services.sounds, m_services.resourceDir, m_services.notifier });
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
     m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
@@ -229,6 +230,9 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
     if (panel == Panel::List) {
         // The window and the empty list are painted before the rows are read.
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
+        // A list made while reminders ring (back from the editor) is locked as the one it replaces.
+        if (m_listLocked)
+            list->frame()->setEnabled(false);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
         connect(list, &FormList::deleteRequested, m_commands, &TaskCommands::Ldel);
@@ -352,9 +356,7 @@ bool VelmoraApp::exitCommand()
 
 void VelmoraApp::openReminder(TaskId id)
 {
-    const ReminderContext context { m_store, m_temporary, m_services.clock, m_services.powerAction, *this,
-        m_services.sounds, m_services.resourceDir, m_services.notifier };
-    m_reminderOpened = FormRing::open(context, id) != nullptr;
+    m_reminderOpened = m_rings->ring(id);
 }
 
 void VelmoraApp::setRowStatus(TaskId id, const QString &status)
@@ -374,10 +376,9 @@ void VelmoraApp::highlightRow(TaskId id)
 
 void VelmoraApp::lockList()
 {
-    if (!m_reminderOpened)
-        return;
-    setListLocked(true);
-    m_commands->closeDetails();
+    // The ringing reminders lock the list themselves, from the first to the last.
+    if (m_reminderOpened)
+        m_commands->closeDetails();
 }
 
 bool VelmoraApp::restoreFromBackup()
@@ -476,7 +477,10 @@ void VelmoraApp::syncFinished(const SyncReport &report)
 
 void VelmoraApp::scanTick()
 {
+    // Everything one look finds rings together: forty missed reminders make one list.
+    m_rings->holdBack();
     m_scan.tick();
+    m_rings->showHeld();
     // The first look of a new day (there is one at midnight) makes that day's copy and the
     // tray's new tip.
     if (m_backupDelayOver)
@@ -534,6 +538,7 @@ void VelmoraApp::clearHighlight(TaskId id)
 
 void VelmoraApp::setListLocked(bool locked)
 {
+    m_listLocked = locked;
     if (FormList *list = listPanel())
         list->setLocked(locked);
 }

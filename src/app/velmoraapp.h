@@ -50,6 +50,7 @@ class VersionCheck;
 class WebStrip;
 class TaskCommands;
 class Tray;
+class RingWindows;
 
 // What the program needs from its surroundings; tests pass their own.
 struct AppServices {
@@ -168,6 +169,8 @@ public:
     [[nodiscard]] DueScan &scan() { return m_scan; }
     [[nodiscard]] ScanWaker &waker() { return m_waker; }
     [[nodiscard]] TaskCommands *commands() const { return m_commands; }
+    // Null until the main window is loaded.
+    [[nodiscard]] RingWindows *rings() const { return m_rings.get(); }
     [[nodiscard]] FormList *listPanel() const;
     [[nodiscard]] QAction *mainMenuAction(QStringView name) const;
     [[nodiscard]] qint16 webStripFlag() const { return m_webStripFlag; }
@@ -240,6 +243,9 @@ private:
     qint16 m_webStripFlag = 0;
     // Whether the last reminder the scan asked for could be opened.
     bool m_reminderOpened = false;
+    // Every ringing reminder; made with the main window, gone before it when the run ends.
+    std::unique_ptr<RingWindows> m_rings;
+    bool m_listLocked = false;
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;

@@ -35,6 +35,13 @@ public:
     [[nodiscard]] virtual std::optional<quint32> notify(const DesktopNotification &notification) = 0;
     // Takes the notification off the screen. Its signals stop at once; closed() is not emitted.
     virtual void close(quint32 id) = 0;
+    // Shows new content in the place of notification `id`: the id stays where the server can
+    // update it in place. Otherwise (or once it is gone) a new one, as notify() would.
+    [[nodiscard]] virtual std::optional<quint32> replace(quint32 id, const DesktopNotification &notification)
+    {
+        close(id);
+        return notify(notification);
+    }
 
 Q_SIGNALS:
     // One of the notification's own actions was chosen; a key it did not offer is never reported.

@@ -16,8 +16,7 @@ public:
     virtual void setRowStatus(TaskId id, const QString &status) = 0;
     // Paint the item's row band white again.
     virtual void clearHighlight(TaskId id) = 0;
-    // Every tick of every open reminder window locks the list; every window that closes
-    // unlocks it, so with several open it stays unlocked for at most a second.
+    // Locked when the first reminder begins to ring, unlocked when the last is answered.
     virtual void setListLocked(bool locked) = 0;
     // An answer could not be saved; it still holds for this run.
     virtual void storeWriteFailed(StoreWrite what) = 0;

@@ -1,5 +1,6 @@
 #include "remind/reminderresponse.h"
 
+#include "browse/tasklistlogic.h"
 #include "remind/reminderhost.h"
 #include "remind/soundpath.h"
 #include "schedule/duescan.h"
@@ -28,6 +29,17 @@ QString singleLine(QString text)
     return text;
 }
 
+// The status the list shows for a stored task once it reads the row again: the scan's status,
+// written when the item began to ring, may no longer hold after the answer (a once-only task
+// put off is still to come).
+std::optional<QString> reloadedStatus(TaskStore &store, TaskId id, const WallTime &now)
+{
+    const auto task = store.task(id);
+    if (!task)
+        return std::nullopt;
+    return LoadStatusText(*task, now);
+}
+
 } // namespace
 
 std::optional<ReminderDisplay> loadReminderDisplay(
@@ -51,6 +63,8 @@ std::optional<ReminderDisplay> loadReminderDisplay(
             display.acknowledgeCaption = uiText(CancelPowerCaption);
         }
         const auto due = parseDateTime(task->TNextDotime);
+        display.due = due;
+        display.late = due && MinuteSpan(now, *due) < 0;
         if (task->Tway == WayAtStartup) {
             display.timeText = uiText(AtStartupTimeText);
             // Nothing to put off: such a task only rings when the program starts.
@@ -59,7 +73,7 @@ std::optional<ReminderDisplay> loadReminderDisplay(
             display.timeText = due ? dateTimeText(*due) : task->TNextDotime;
         }
         display.note = shownNote(singleLine(task->Tbody));
-        if (due && MinuteSpan(now, *due) < 0)
+        if (display.late)
             display.title = uiText(LateTitleMark) + display.title;
         display.soundPath = resolveSoundPath(task->Tsound, resourceDir);
         return display;
@@ -71,6 +85,9 @@ std::optional<ReminderDisplay> loadReminderDisplay(
         display.timeText = temporaryDueText(*reminder);
         display.note = shownNote(reminder->note);
         display.soundPath = resolveSoundPath(reminder->sound, resourceDir);
+        display.due = reminder->due;
+        // Ordered and listed as late, but its title is never marked.
+        display.late = MinuteSpan(now, reminder->due) < 0;
     }
     return display;
 }
@@ -115,6 +132,7 @@ ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporar
     if (isStoredTask(id)) {
         if (!rescheduleAfterOccurrence(store, id, now))
             answer.unsaved = StoreWrite::Answer;
+        answer.rowStatus = reloadedStatus(store, id, now);
     } else {
         (void)temporary.setStatus(id, TempStatus::Done);
         (void)temporary.setRinging(id, false);
@@ -132,10 +150,13 @@ ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, Ta
         // The store keeps a snooze it could not write, so it still rings again in this run.
         if (!store.snooze(id, SnoozeChoices[step].minutes))
             answer.unsaved = StoreWrite::Snooze;
+        answer.rowStatus = reloadedStatus(store, id, now);
     } else {
         // Still pending, so the scan rings it again at the new time.
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
         (void)temporary.setRinging(id, false);
+        if (const TempReminder *reminder = temporary.find(id))
+            answer.rowStatus = temporaryStatusText(reminder->status).toString();
     }
     return answer;
 }

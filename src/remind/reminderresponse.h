@@ -43,6 +43,10 @@ struct ReminderDisplay {
     QString powerTypeText; // the stored type; countdownText() translates it
     int countdownSeconds = 0;
     QString soundPath; // resolved; empty plays nothing
+    // When it fell due (none when the stored time cannot be read), and whether that was in an
+    // earlier minute than the one it began to ring in: several ringing at once go oldest first.
+    std::optional<WallTime> due;
+    bool late = false;
 };
 
 // Reads the item named by id. A stored task that cannot be read gives none (the window is then
@@ -82,6 +86,7 @@ private:
 
 // What the task list must show after an answer to a reminder.
 struct ReminderAnswer {
+    // What the list would show for the item if it were read again now.
     std::optional<QString> rowStatus;
     bool clearHighlight = true;
     // Set when the answer could not be written to the store.

@@ -1,19 +1,25 @@
 // The whole path of a due task through the running program: the scan opens the reminder
 // window, the list row is highlighted and the list locked; the answer reschedules the task,
-// clears the row and unlocks the list.
+// clears the row and unlocks the list. Several at once: windows side by side, or one list of the
+// missed ones at start-up, with one sound, answered all at once exactly as one by one.
 
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "remind/ui/formring.h"
+#include "remind/ui/formringlist.h"
+#include "remind/ui/ringwindows.h"
 #include "shell/ui/timemain.h"
 #include "store/database.h"
 #include "support/apprun.h"
+#include "support/ringwindow.h"
 
 #include <QApplication>
 #include <QBrush>
 #include <QFrame>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace velmora;
 using velmora::test::at;
@@ -36,7 +42,44 @@ struct Run : test::AppRun {
         FormList *list = app->listPanel();
         return list->rowBackground(list->rowOf(id));
     }
+
+    QString rowStatus(TaskId id) const
+    {
+        FormList *list = app->listPanel();
+        return list->rowText(list->rowOf(id), 5);
+    }
+
+    bool listLocked() const { return !app->listPanel()->frame()->isEnabled(); }
+
+    // Every column of every task, one line each: what the store holds.
+    QStringList rows()
+    {
+        QStringList out;
+        for (const TaskRecord &t : app->store().allTasksNewestFirst().value_or(std::vector<TaskRecord> {})) {
+            out.append(QStringList { QString::number(t.ID), t.Tname, t.Ttype, QString::number(t.Tway), t.Ttime,
+                t.Tstartdate, QString::number(t.TendYN), t.Tenddate, QString::number(t.Tspace), t.Tspace2,
+                QString::number(t.TreDoYN), QString::number(t.TreDotime), t.TreDotimetag,
+                QString::number(t.TreDoStopYN), t.TreDoStoptime, t.Tsound, t.Tbody, QString::number(t.TuseYN),
+                QString::number(t.TloseDo), t.TNextDotime, QString::number(t.TShowstate) }
+                           .join(u'|'));
+        }
+        return out;
+    }
 };
+
+// Forty daily reminders at 08:00, each with a sound, missed while the program was not running.
+QList<TaskId> addMissedDaily(Run &run)
+{
+    QList<TaskId> ids;
+    for (int i = 0; i < 40; ++i) {
+        TaskRecord t = test::dailyTask(QStringLiteral("每日%1").arg(i + 1), QStringLiteral("2024-03-05 08:00:00"));
+        t.Ttime = QStringLiteral("08:00");
+        t.TloseDo = 1;
+        t.Tsound = QStringLiteral("App.Path\\Sound\\%1.wav").arg(i + 1);
+        ids.append(run.add(t));
+    }
+    return ids;
+}
 
 } // namespace
 
@@ -46,6 +89,10 @@ class TestRingFlow : public QObject {
 private Q_SLOTS:
     void cleanup();
     void dueReminderRingsAndAcknowledgementReschedules();
+    void twoDueTogetherAreBothVisible();
+    void missedAtStartUpRingInOneList();
+    void snoozedRowReadsAsAfterAReload();
+    void listStaysLockedWhileAnyRings();
     void shutdownCountsDownToThePowerAction();
     void everyBoxComesAboveTheReminders_data();
     void everyBoxComesAboveTheReminders();
@@ -92,6 +139,106 @@ void TestRingFlow::dueReminderRingsAndAcknowledgementReschedules()
     QVERIFY(run.app->listPanel()->frame()->isEnabled());
     QVERIFY(run.band(id).style() == Qt::NoBrush || run.band(id).color() == Qt::white);
     QVERIFY(run.power.requests.isEmpty());
+}
+
+void TestRingFlow::twoDueTogetherAreBothVisible()
+{
+    Run run;
+    for (const QString &name : { QStringLiteral("喝水"), QStringLiteral("站起来走走") }) {
+        TaskRecord t = test::dailyTask(name, QStringLiteral("2024-03-05 22:00:00"));
+        t.Ttime = QStringLiteral("22:00");
+        (void)run.add(t);
+    }
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    const QList<FormRing *> rings = run.rings();
+    QCOMPARE(rings.size(), 2);
+    QVERIFY(!rings[0]->frameGeometry().intersects(rings[1]->frameGeometry()));
+}
+
+void TestRingFlow::missedAtStartUpRingInOneList()
+{
+    // Answered all at once...
+    QStringList played;
+    Run all;
+    int players = 0;
+    all.sounds = [&] { return std::make_unique<test::RecordingSound>(played, ++players); };
+    const QList<TaskId> ids = addMissedDaily(all);
+    all.start();
+    // The first look after the start finds them all: one list, oldest first, no window each.
+    QTRY_VERIFY(all.app->rings()->list());
+    FormRingList *list = all.app->rings()->list();
+    QCOMPARE(list->listedIds(), ids);
+    QCOMPARE(list->windowTitle(), QStringLiteral("错过的提醒"));
+    QVERIFY(all.rings().isEmpty());
+    QCOMPARE(played, QStringList { QStringLiteral("1 play ") + all.dir.path() + QStringLiteral("/Sound/1.wav") });
+    QCOMPARE(players, 1);
+    QVERIFY(all.listLocked());
+    list->findChild<QPushButton *>(QStringLiteral("AcknowledgeAll"))->click();
+    QVERIFY(all.app->rings()->board().isEmpty());
+    QVERIFY(!all.listLocked());
+    QCOMPARE(played.last(), QStringLiteral("1 stop"));
+
+    // ...and one by one, line after line, on a store of its own.
+    Run single;
+    (void)addMissedDaily(single);
+    single.start();
+    QTRY_VERIFY(single.app->rings()->list());
+    QTreeWidget *lines = single.app->rings()->list()->list();
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(lines, Qt::Key_Return);
+    QVERIFY(single.app->rings()->board().isEmpty());
+
+    QCOMPARE(all.rows(), single.rows());
+    const TaskRecord first = *all.app->store().task(ids[0]);
+    QCOMPARE(first.TNextDotime, QStringLiteral("2024-03-06 08:00:00"));
+    QCOMPARE(first.TShowstate, 0);
+}
+
+void TestRingFlow::snoozedRowReadsAsAfterAReload()
+{
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("交房租"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Tway = WayOnce;
+    t.Ttime = QStringLiteral("22:00");
+    t.Tstartdate = QStringLiteral("2024-03-05");
+    const TaskId id = run.add(t);
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+    // Its time has come: the scan's rule says finished.
+    QCOMPARE(run.rowStatus(id), QStringLiteral("已完成"));
+
+    run.rings()[0]->findChild<QAction *>(QStringLiteral("Lwait10"))->trigger();
+    const QString shown = run.rowStatus(id);
+    QCOMPARE(shown, QStringLiteral("执行中"));
+    run.app->mainWindow()->ShowPanel(Panel::List);
+    QCOMPARE(run.rowStatus(id), shown);
+}
+
+void TestRingFlow::listStaysLockedWhileAnyRings()
+{
+    Run run;
+    QList<TaskId> ids;
+    for (const QString &name : { QStringLiteral("喝水"), QStringLiteral("站起来走走") }) {
+        TaskRecord t = test::dailyTask(name, QStringLiteral("2024-03-05 22:00:00"));
+        t.Ttime = QStringLiteral("22:00");
+        ids.append(run.add(t));
+    }
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QVERIFY(run.listLocked());
+    // A list made afresh while they ring (back from the editor) is locked too.
+    run.app->mainWindow()->ShowPanel(Panel::Editor);
+    run.app->mainWindow()->ShowPanel(Panel::List);
+    QVERIFY(run.listLocked());
+    run.app->rings()->acknowledge(ids[0]);
+    QVERIFY(run.listLocked());
+    run.app->rings()->acknowledge(ids[1]);
+    QVERIFY(!run.listLocked());
 }
 
 void TestRingFlow::shutdownCountsDownToThePowerAction()
@@ -180,7 +327,7 @@ void TestRingFlow::writeFailuresAreToldOnce()
         run.app->scan().tick();
         QTest::qWait(0);
     }
-    QCOMPARE(run.rings().size(), 10);
+    QCOMPARE(run.app->rings()->board().count(), 10);
     QTRY_COMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
     (void)blocker.execute(u"ROLLBACK");

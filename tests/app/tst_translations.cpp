@@ -156,7 +156,8 @@ void TestTranslations::everyTextTranslated()
     QVERIFY(messages.size() > 100);
     QStringList problems;
     for (const Message &m : messages) {
-        if (!m.type.isEmpty() || m.translations().contains(QString()))
+        // English has two plural forms; lupdate leaves a missing one empty.
+        if (!m.type.isEmpty() || m.translations().contains(QString()) || m.forms.size() == 1)
             problems.append((m.type.isEmpty() ? QStringLiteral("empty") : m.type) + u": " + describe(m));
     }
     QVERIFY2(problems.isEmpty(),
@@ -177,6 +178,8 @@ void TestTranslations::translationsKeepWhatTheCodeNeeds()
                 problems.append(u"accelerator: " + describe(m));
             if (gridResumes(m.source) != gridResumes(translation))
                 problems.append(u"words beside the boxes: " + describe(m));
+            if (!m.forms.isEmpty() && m.source.contains(u"%n") && !translation.contains(u"%n"))
+                problems.append(u"count: " + describe(m));
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));

@@ -9,6 +9,8 @@
 #include "browse/ui/taskcommands.h"
 #include "edit/ui/formaddt.h"
 #include "remind/ui/formring.h"
+#include "remind/ui/formringlist.h"
+#include "remind/ui/ringwindows.h"
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
@@ -20,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -37,6 +41,27 @@ void save(QWidget *window, const char *name)
     QTest::qWait(50);
     const QString path = QDir(s_outDir).filePath(QString::fromLatin1(name) + u".png");
     if (!window || !window->grab().save(path))
+        std::fprintf(stderr, "windowgallery: could not save %s\n", name);
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+// Several windows as they stand on the screen, in one picture of the part they cover.
+void saveTogether(const QList<QWidget *> &windows, const char *name)
+{
+    QTest::qWait(50);
+    QRect covered;
+    for (const QWidget *window : windows)
+        covered |= window->frameGeometry();
+    covered.adjust(-12, -12, 12, 12);
+    QImage picture(covered.size(), QImage::Format_RGB32);
+    picture.fill(QColor(90, 110, 130));
+    QPainter painter(&picture);
+    for (QWidget *window : windows)
+        painter.drawPixmap(window->pos() - covered.topLeft(), window->grab());
+    painter.end();
+    const QString path = QDir(s_outDir).filePath(QString::fromLatin1(name) + u".png");
+    if (!picture.save(path))
         std::fprintf(stderr, "windowgallery: could not save %s\n", name);
     else
         std::printf("%s\n", qPrintable(path));
@@ -184,7 +209,28 @@ int main(int argc, char **argv)
     const QList<FormRing *> rings = test::AppRun::rings();
     for (FormRing *ring : rings)
         save(ring, ring->taskId() == shutdownId ? "reminder-shutdown" : "reminder");
+    // Due together, side by side.
+    saveTogether(QList<QWidget *>(rings.cbegin(), rings.cend()), "reminders-together");
     save(main, "main-list-ringing");
+    run.app->rings()->acknowledge(dailyId);
+    run.app->rings()->acknowledge(shutdownId);
+    closeTopLevels(main);
+
+    // Beyond a few at once, missed while the computer slept: one list.
+    const QStringList missed { QStringLiteral("给花浇水"), QStringLiteral("吃药"),
+        QStringLiteral("Call the landlord about the heating"), QStringLiteral("备份照片"), QStringLiteral("喂猫"),
+        QStringLiteral("提交报销单") };
+    for (int i = 0; i < missed.size(); ++i) {
+        TaskRecord late = task(missed[i], WayDaily,
+            QStringLiteral("2024-03-05 0%1:%2:00").arg(7 + i / 3).arg(i % 3 * 20, 2, 10, QLatin1Char('0')));
+        late.Tbody = i % 2 ? QStringLiteral("无") : QStringLiteral("饭后半小时，温水送服");
+        (void)run.app->store().insertTask(late);
+    }
+    run.app->rings()->holdBack();
+    run.app->scan().tick();
+    run.app->rings()->showHeld();
+    save(run.app->rings()->list(), "reminder-list");
+    run.app->rings()->acknowledgeAll();
     closeTopLevels(main);
 
     save(

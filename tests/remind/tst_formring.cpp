@@ -1,17 +1,22 @@
 // The reminder window driven at set times: what it shows, its countdown and power action, its
-// answers, the snooze menu, and several windows at once.
+// answers by mouse and by keys, the snooze menu, and what a screen reader is told.
 
+#include "remind/ui/reminderwindows.h"
 #include "schedule/statustext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "support/ringwindow.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace velmora;
 using namespace Qt::StringLiterals;
@@ -22,36 +27,19 @@ using velmora::test::isClosed;
 
 namespace {
 
-// Every player writes to one log, numbered in the order the windows made them.
-class RecordingSound final : public SoundOutput {
-public:
-    RecordingSound(QStringList &log, int number)
-        : m_log(log)
-        , m_number(number)
-    {
-    }
-    void play(const QString &path, Repeat repeat) override
-    {
-        m_log.append(u"%1 %2 "_s.arg(m_number).arg(repeat == Repeat::Loop ? u"play"_s : u"once"_s) + path);
-    }
-    void stop() override { m_log.append(u"%1 stop"_s.arg(m_number)); }
-
-private:
-    QStringList &m_log;
-    int m_number;
-};
-
-// Windows that play their sounds into `sounds`, from the program's folder.
+// Reminders that play into `sounds`, from the program's folder.
 struct Program : test::RingProgram {
     QStringList sounds;
     int players = 0;
 
     using RingProgram::RingProgram;
+    // The sound log goes before the base's reminders would stop playing into it.
+    ~Program() override { stopRinging(); }
 
     ReminderContext context() override
     {
         return ReminderContext { store, temporary, clock, power, host,
-            [this] { return std::make_unique<RecordingSound>(sounds, ++players); }, u"/opt/velmora"_s };
+            [this] { return std::make_unique<test::RecordingSound>(sounds, ++players); }, u"/opt/velmora"_s };
     }
 };
 
@@ -75,6 +63,25 @@ QColor colour(const QWidget *window, const QString &name)
     return window->findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
 }
 
+QWidget *child(const QWidget *window, const QString &name)
+{
+    return window->findChild<QWidget *>(name);
+}
+
+// A key as the keyboard gives it: to whatever has the focus, shortcuts first.
+void press(QKeyCombination key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+}
+
+QString accessibleText(QObject *object, QAccessible::Text which)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(which) : u"<none>"_s;
+}
+
 } // namespace
 
 class TestFormRing : public QObject {
@@ -82,6 +89,7 @@ class TestFormRing : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { test::ignoreRaiseNotes(); }
+    void cleanup() { flushDeletes(); }
     void opensOnTopAtTheCentreWithItsSound();
     void showsTheStoredTask_data();
     void showsTheStoredTask();
@@ -96,7 +104,14 @@ private Q_SLOTS:
     void snoozeMenuItemsInOrder();
     void snoozeStoredTaskFromTheMenu();
     void snoozeTemporaryReminderFromTheMenu();
-    void twoWindowsEachWithTheirOwnTimerAndSound();
+    void keysAnswer_data();
+    void keysAnswer();
+    void keysNeverAnswerSilently_data();
+    void keysNeverAnswerSilently();
+    void tabReachesTheNoteAndTheButtons_data();
+    void tabReachesTheNoteAndTheButtons();
+    void windowManagerCloseLeavesItRinging();
+    void screenReaderHearsAnAlert();
     void dragsByItsTitleStrip();
     void snapshot();
 };
@@ -105,7 +120,7 @@ void TestFormRing::opensOnTopAtTheCentreWithItsSound()
 {
     Program p(at(2024, 3, 5, 8, 30, 10));
     const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s));
-    QPointer<FormRing> window = FormRing::open(p.context(), id);
+    QPointer<FormRing> window = p.open(id);
     QVERIFY(window);
 
     QVERIFY(window->isVisible());
@@ -125,18 +140,23 @@ void TestFormRing::opensOnTopAtTheCentreWithItsSound()
     QVERIFY(note.height() >= 3 * window->fontMetrics().height());
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->geometry(), QRect(120, 168, 78, 23));
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_3"_s)->geometry(), QRect(232, 168, 78, 23));
+    // Alone: nothing counts the others.
+    QVERIFY(!child(window, u"RingCount"_s)->isVisible());
 
     QCOMPARE(p.sounds, QStringList { u"1 play /opt/velmora/Sound/ring.wav"_s });
-    const auto *timer = window->findChild<QTimer *>(u"Timer1"_s);
-    QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 1000);
-    QCOMPARE(FormRing::openCount(), 1);
+    // An ordinary reminder waits without ticking; the list is locked once, from the start.
+    QVERIFY(!window->findChild<QTimer *>(u"Timer1"_s));
+    QCOMPARE(p.host.events, QStringList { u"lock"_s });
+    QCOMPARE(openReminderWindows().size(), 1);
 
     window->close();
     QCOMPARE(p.sounds.last(), u"1 stop"_s);
-    QCOMPARE(FormRing::openCount(), 0);
+    QCOMPARE(openReminderWindows().size(), 0);
+    QCOMPARE(p.host.events.last(), u"unlock"_s);
     flushDeletes();
     QVERIFY(!window);
+    // Closed without an answer (the program ends): the task stays taken.
+    QCOMPARE(p.store.task(id)->TShowstate, 1);
 }
 
 void TestFormRing::showsTheStoredTask_data()
@@ -189,7 +209,9 @@ void TestFormRing::showsTheStoredTask()
     QCOMPARE(window->findChild<QWidget *>(u"CmdLab_2"_s)->isVisible(), snooze);
     QCOMPARE(window->findChild<QWidget *>(u"CmdPic_2"_s)->isVisible(), snooze);
     QCOMPARE(text(window, u"CTxtLab_3"_s), acknowledge);
-    window->close();
+    // The tooltips name the keys.
+    QCOMPARE(child(window, u"CmdLab_3"_s)->toolTip(), acknowledge + u"（Enter）"_s);
+    QCOMPARE(child(window, u"CmdLab_2"_s)->toolTip(), u"稍后提醒（Alt+S）"_s);
 }
 
 void TestFormRing::longNameEndsInAnEllipsis()
@@ -238,14 +260,14 @@ void TestFormRing::showsTheTemporaryReminder()
     QVERIFY(window->findChild<QWidget *>(u"CmdLab_2"_s)->isVisible());
     QCOMPARE(text(window, u"CTxtLab_3"_s), u"签收关闭"_s);
     QCOMPARE(p.sounds, sounds);
-    window->close();
 }
 
 void TestFormRing::unreadableStoredTaskShowsNothing()
 {
     Program p(at(2024, 3, 5, 9, 5));
-    QVERIFY(!FormRing::open(p.context(), 42));
-    QCOMPARE(FormRing::openCount(), 0);
+    QVERIFY(!p.open(42));
+    QVERIFY(openReminderWindows().isEmpty());
+    QVERIFY(p.rings().board().isEmpty());
     QVERIFY(p.sounds.isEmpty());
     QVERIFY(p.host.events.isEmpty());
 }
@@ -268,6 +290,7 @@ void TestFormRing::countdownEndsInThePowerAction()
     const TaskId id = p.addRinging(reminder(type, WayDaily, u"2024-03-05 08:30:00"_s, 3));
     QPointer<FormRing> window = p.open(id);
     QVERIFY(window);
+    QCOMPARE(window->findChild<QTimer *>(u"Timer1"_s)->interval(), 1000);
 
     QStringList shown { text(window, u"Text1_1"_s) };
     for (int second = 0; second < 2; ++second) {
@@ -288,7 +311,8 @@ void TestFormRing::countdownEndsInThePowerAction()
     const TaskRecord row = *p.store.task(id);
     QCOMPARE(row.TNextDotime, u"2024-03-06 08:30:00"_s);
     QCOMPARE(row.TShowstate, 0);
-    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"lock"_s, u"lock"_s, u"clear %1"_s.arg(id), u"unlock"_s }));
+    QCOMPARE(
+        p.host.events, (QStringList { u"lock"_s, u"status %1 执行中"_s.arg(id), u"clear %1"_s.arg(id), u"unlock"_s }));
     QCOMPARE(p.sounds.last(), u"1 stop"_s);
 }
 
@@ -308,7 +332,11 @@ void TestFormRing::cancelPowerActionAcknowledges()
     const TaskRecord row = *p.store.task(id);
     QCOMPARE(row.TNextDotime, u"2024-03-06 08:30:00"_s);
     QCOMPARE(row.TShowstate, 0);
-    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"lock"_s, u"clear %1"_s.arg(id), u"unlock"_s }));
+    QCOMPARE(
+        p.host.events, (QStringList { u"lock"_s, u"status %1 执行中"_s.arg(id), u"clear %1"_s.arg(id), u"unlock"_s }));
+    // Its timer went with it: nothing may count on.
+    flushDeletes();
+    QVERIFY(!window);
 }
 
 void TestFormRing::acknowledgeTemporaryReminder()
@@ -324,7 +352,7 @@ void TestFormRing::acknowledgeTemporaryReminder()
     QVERIFY(isClosed(window));
     QCOMPARE(p.temporary.find(-3)->status, TempStatus::Done);
     QVERIFY(!p.temporary.find(-3)->ringing);
-    QCOMPARE(p.host.events, (QStringList { u"status -3 已执行"_s, u"clear -3"_s, u"unlock"_s }));
+    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"status -3 已执行"_s, u"clear -3"_s, u"unlock"_s }));
 }
 
 void TestFormRing::snoozeMenuItemsInOrder()
@@ -353,8 +381,7 @@ void TestFormRing::snoozeMenuItemsInOrder()
     QVERIFY(menu->isVisible());
     menu->hide();
     QVERIFY(window->isVisible());
-    QVERIFY(p.host.events.isEmpty());
-    window->close();
+    QCOMPARE(p.host.events, QStringList { u"lock"_s });
 }
 
 void TestFormRing::snoozeStoredTaskFromTheMenu()
@@ -371,7 +398,8 @@ void TestFormRing::snoozeStoredTaskFromTheMenu()
     const TaskRecord row = *p.store.task(id);
     QCOMPARE(row.TNextDotime, u"2024-03-05 09:20:30"_s);
     QCOMPARE(row.TShowstate, 0);
-    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"unlock"_s, u"clear %1"_s.arg(id) }));
+    QCOMPARE(
+        p.host.events, (QStringList { u"lock"_s, u"status %1 执行中"_s.arg(id), u"clear %1"_s.arg(id), u"unlock"_s }));
     QCOMPARE(p.sounds.last(), u"1 stop"_s);
     flushDeletes();
     QVERIFY(!window);
@@ -393,43 +421,177 @@ void TestFormRing::snoozeTemporaryReminderFromTheMenu()
     QCOMPARE(row->due, at(2024, 3, 5, 10, 0, 30));
     QVERIFY(!row->ringing);
     QCOMPARE(row->status, TempStatus::Pending);
-    QCOMPARE(p.host.events, (QStringList { u"unlock"_s, u"clear -2"_s }));
+    // Its row reads as the list would read it again: still to ring.
+    QCOMPARE(p.host.events, (QStringList { u"lock"_s, u"status -2 待执行"_s, u"clear -2"_s, u"unlock"_s }));
 }
 
-void TestFormRing::twoWindowsEachWithTheirOwnTimerAndSound()
+void TestFormRing::keysAnswer_data()
 {
-    Program p(at(2024, 3, 5, 8, 30, 2));
-    const TaskId first = p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:30:00"_s, 2));
-    const TaskId second = p.addRinging(reminder(TypeRestart, WayDaily, u"2024-03-05 08:30:00"_s, 5));
-    QPointer<FormRing> a = p.open(first);
-    QPointer<FormRing> b = p.open(second);
-    QCOMPARE(a->pos(), b->pos());
-    QCOMPARE(FormRing::openCount(), 2);
-    QCOMPARE(
-        p.sounds, (QStringList { u"1 play /opt/velmora/Sound/ring.wav"_s, u"2 play /opt/velmora/Sound/ring.wav"_s }));
+    QTest::addColumn<QString>("focus"); // empty: where the window puts it
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("next"); // the task's next due time afterwards
 
-    // Each window's timer drives only its own countdown.
-    auto *timerA = a->findChild<QTimer *>(u"Timer1"_s);
-    auto *timerB = b->findChild<QTimer *>(u"Timer1"_s);
-    QVERIFY(timerA != timerB);
-    QMetaObject::invokeMethod(timerA, "timeout");
-    QCOMPARE(text(a, u"Text1_1"_s), u"关闭计算机，倒计时：1 秒"_s);
-    QCOMPARE(text(b, u"Text1_1"_s), u"重启计算机，倒计时：5 秒"_s);
-    QMetaObject::invokeMethod(timerB, "timeout");
-    QMetaObject::invokeMethod(timerA, "timeout");
+    const QString tomorrow = u"2024-03-06 09:00:00"_s;
+    QTest::newRow("Return") << QString() << QList<QKeyCombination> { Qt::Key_Return } << tomorrow;
+    QTest::newRow("Enter on the keypad") << QString() << QList<QKeyCombination> { Qt::KeypadModifier | Qt::Key_Enter }
+                                         << tomorrow;
+    QTest::newRow("Space on 签收关闭") << QString() << QList<QKeyCombination> { Qt::Key_Space } << tomorrow;
+    QTest::newRow("Return in the note") << u"Text1_3"_s << QList<QKeyCombination> { Qt::Key_Return } << tomorrow;
+    // The snooze menu opens on its first command; the arrows move, Return chooses.
+    QTest::newRow("Alt+S, Return") << QString() << QList<QKeyCombination> { Qt::ALT | Qt::Key_S, Qt::Key_Return }
+                                   << u"2024-03-05 09:05:30"_s;
+    QTest::newRow("menu key, Down, Return")
+        << QString() << QList<QKeyCombination> { Qt::Key_Menu, Qt::Key_Down, Qt::Key_Return }
+        << u"2024-03-05 09:10:30"_s;
+    QTest::newRow("Shift+F10 in the note, Down, Down, Return")
+        << u"Text1_3"_s
+        << QList<QKeyCombination> { Qt::SHIFT | Qt::Key_F10, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }
+        << u"2024-03-05 09:20:30"_s;
+    QTest::newRow("Return on 稍后提醒 opens the menu")
+        << u"CmdLab_2"_s << QList<QKeyCombination> { Qt::Key_Return, Qt::Key_Up, Qt::Key_Return }
+        << u"2024-03-05 14:00:30"_s;
+}
 
-    QCOMPARE(p.power.requests, QList<PowerKind> { PowerKind::Shutdown });
-    QVERIFY(isClosed(a));
-    QVERIFY(b->isVisible());
-    QCOMPARE(text(b, u"Text1_1"_s), u"重启计算机，倒计时：4 秒"_s);
-    QCOMPARE(p.sounds.mid(2), QStringList { u"1 stop"_s });
-    QCOMPARE(FormRing::openCount(), 1);
-    // The closing window unlocks the list; the other one locks it again at its next tick.
-    QCOMPARE(p.host.events.mid(2), (QStringList { u"lock"_s, u"clear %1"_s.arg(first), u"unlock"_s }));
-    QMetaObject::invokeMethod(timerB, "timeout");
-    QCOMPARE(p.host.events.last(), u"lock"_s);
-    QCOMPARE(p.store.task(second)->TShowstate, 1);
-    b->close();
+void TestFormRing::keysAnswer()
+{
+    QFETCH(QString, focus);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, next);
+
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    TaskRecord task = reminder(TypeReminder, WayDaily, u"2024-03-05 09:00:00"_s);
+    task.Ttime = u"09:00"_s;
+    const TaskId id = p.addRinging(task);
+    QPointer<FormRing> window = p.open(id);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The window gives the keyboard to its answer.
+    QCOMPARE(QApplication::focusWidget(), child(window, u"CmdLab_3"_s));
+    if (!focus.isEmpty())
+        child(window, focus)->setFocus(Qt::TabFocusReason);
+
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, keys[i].key(), keys[i].keyboardModifiers());
+        else
+            press(keys[i]);
+        // A key on a button clicks it a moment later, as a pressed button shows itself.
+        if (i + 1 < keys.size())
+            QTRY_VERIFY(QApplication::activePopupWidget());
+    }
+
+    QTRY_VERIFY(isClosed(window));
+    QCOMPARE(p.store.task(id)->TNextDotime, next);
+    QCOMPARE(p.store.task(id)->TShowstate, 0);
+}
+
+void TestFormRing::keysNeverAnswerSilently_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+
+    QTest::newRow("Esc") << QList<QKeyCombination> { Qt::Key_Escape };
+    QTest::newRow("Esc in the snooze menu") << QList<QKeyCombination> { Qt::ALT | Qt::Key_S, Qt::Key_Escape };
+    QTest::newRow("Esc, Esc") << QList<QKeyCombination> { Qt::Key_Menu, Qt::Key_Escape, Qt::Key_Escape };
+    QTest::newRow("letters") << QList<QKeyCombination> { Qt::Key_A, Qt::Key_X };
+}
+
+void TestFormRing::keysNeverAnswerSilently()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 09:00:00"_s));
+    QPointer<FormRing> window = p.open(id);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (const QKeyCombination key : std::as_const(keys)) {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, key.key(), key.keyboardModifiers());
+        else
+            press(key);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(p.store.task(id)->TShowstate, 1);
+    QCOMPARE(p.host.events, QStringList { u"lock"_s });
+}
+
+void TestFormRing::tabReachesTheNoteAndTheButtons_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("daily") << int(WayDaily) << QStringList { u"Text1_3"_s, u"CmdLab_2"_s, u"CmdLab_3"_s };
+    // The hidden snooze button is never reached.
+    QTest::newRow("at start-up") << int(WayAtStartup) << QStringList { u"Text1_3"_s, u"CmdLab_3"_s };
+}
+
+void TestFormRing::tabReachesTheNoteAndTheButtons()
+{
+    QFETCH(int, way);
+    QFETCH(QStringList, order);
+
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    TaskRecord task = reminder(TypeReminder, way, u"2024-03-05 09:00:00"_s);
+    // Long enough to need scrolling: Tab still leaves it.
+    task.Tbody = u"很长的备注"_s.repeated(60);
+    QPointer<FormRing> window = p.open(p.addRinging(task));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // From the answer, round through the note and back.
+    QStringList reached;
+    for (int i = 0; i < order.size(); ++i) {
+        press(Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(reached, order);
+    QCOMPARE(text(window, u"Text1_3"_s), task.Tbody);
+}
+
+void TestFormRing::windowManagerCloseLeavesItRinging()
+{
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 09:00:00"_s));
+    QPointer<FormRing> window = p.open(id);
+    // Alt+F4 and the like come from the window system to the window's handle.
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+    QVERIFY(window && window->isVisible());
+    QVERIFY(p.rings().board().find(id));
+    QCOMPARE(p.store.task(id)->TShowstate, 1);
+    QCOMPARE(p.host.events, QStringList { u"lock"_s });
+}
+
+void TestFormRing::screenReaderHearsAnAlert()
+{
+    Program p(at(2024, 3, 5, 8, 31, 10));
+    const TaskId id = p.addRinging(reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s));
+    FormRing *window = p.open(id);
+
+    QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(alert);
+    QCOMPARE(alert->role(), QAccessible::AlertMessage);
+    QCOMPARE(alert->text(QAccessible::Name), u"(暂未签收)任务提醒"_s);
+    QCOMPARE(alert->text(QAccessible::Description),
+        u"任务名称: 交周报\n任务类型: 定时提醒\n执行时间: 2024-03-05 08:30:00\n任务备注: 第一行第二行"_s);
+
+    // Each field is labelled by its caption.
+    for (int i = 0; i < 4; ++i) {
+        QWidget *field = child(window, u"Text1_"_s + QString::number(i));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+        const auto labels = face->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.constFirst().first->object(), child(window, u"Label1_"_s + QString::number(i)));
+    }
+    // The picture is decoration: nothing to read.
+    QVERIFY(accessibleText(child(window, u"Image2"_s), QAccessible::Name).isEmpty());
+    // Both answers are buttons to press.
+    for (const auto &[name, caption] :
+        { std::pair { u"CmdLab_2"_s, u"稍后提醒"_s }, { u"CmdLab_3"_s, u"签收关闭"_s } }) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(child(window, name));
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), caption);
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
 }
 
 void TestFormRing::dragsByItsTitleStrip()
@@ -447,7 +609,6 @@ void TestFormRing::dragsByItsTitleStrip()
     QTest::mouseMove(handle, QPoint(50, 40));
     QCOMPARE(window->pos(), start + QPoint(30, 30));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, 10));
-    window->close();
 }
 
 void TestFormRing::snapshot()
@@ -460,15 +621,15 @@ void TestFormRing::snapshot()
     TaskRecord late = reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s);
     late.Tname = u"交周报 (Weekly report, typography)"_s;
     late.Tbody = u"把本周的工作进展整理成周报，\r\n下班前发给部门经理，并抄送项目组全体成员。"_s;
-    FormRing *window = p.open(p.addRinging(late));
+    const TaskId lateId = p.addRinging(late);
+    FormRing *window = p.open(lateId);
     QVERIFY(window->grab().save(dir + u"/formring-reminder.png"_s));
-    window->close();
+    p.rings().acknowledge(lateId);
 
     FormRing *power = p.open(p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:31:00"_s, 60)));
     power->tick();
     QTest::mousePress(power->findChild<QWidget *>(u"CmdLab_3"_s), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(power->grab().save(dir + u"/formring-shutdown.png"_s));
-    power->close();
 }
 
 QTEST_MAIN(TestFormRing)

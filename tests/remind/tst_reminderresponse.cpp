@@ -1,5 +1,6 @@
 // Answers to a reminder in the store: acknowledgement, snooze, and the power countdown.
 
+#include "browse/tasklistlogic.h"
 #include "remind/reminderresponse.h"
 #include "schedule/statustext.h"
 #include "store/tempreminderstore.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void snoozeStoredTask_data();
     void snoozeStoredTask();
     void snoozeTemporaryReminder();
+    void rowReadsAsAfterAReload_data();
+    void rowReadsAsAfterAReload();
     void countdown_data();
     void countdown();
 };
@@ -107,7 +110,6 @@ void TestReminderResponse::acknowledgeStoredTask()
     const TaskId id = p.addRinging(task);
     const ReminderAnswer answer = acknowledgeReminder(p.store, p.temporary, id, now);
 
-    QVERIFY(!answer.rowStatus);
     QVERIFY(answer.clearHighlight);
     const TaskRecord row = *p.store.task(id);
     QCOMPARE(row.Tspace, space);
@@ -161,7 +163,6 @@ void TestReminderResponse::snoozeStoredTask()
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, step, p.clock.now());
 
     QVERIFY(answer.clearHighlight);
-    QVERIFY(!answer.rowStatus);
     const TaskRecord row = *p.store.task(id);
     QCOMPARE(row.TNextDotime, next);
     QCOMPARE(row.TShowstate, 0);
@@ -181,7 +182,6 @@ void TestReminderResponse::snoozeTemporaryReminder()
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 4, p.clock.now());
 
     QVERIFY(answer.clearHighlight);
-    QVERIFY(!answer.rowStatus);
     const TempReminder *row = p.temporary.find(id);
     QCOMPARE(row->due, at(2024, 3, 6, 0, 30, 15));
     QVERIFY(!row->ringing);
@@ -193,6 +193,43 @@ void TestReminderResponse::snoozeTemporaryReminder()
     QCOMPARE(
         loadReminderDisplay(p.store, p.temporary, id, p.clock.now(), QString())->timeText, u"2024-03-06 00:30:15"_s);
     QCOMPARE(loadReminderDisplay(p.store, p.temporary, -1, p.clock.now(), QString())->timeText, u"2024-03-05 09:00"_s);
+}
+
+void TestReminderResponse::rowReadsAsAfterAReload_data()
+{
+    QTest::addColumn<TaskRecord>("task"); // none of a name: a temporary reminder
+    QTest::addColumn<bool>("snooze");
+    QTest::addColumn<QString>("status");
+
+    const TaskRecord once = onceOnly(u"09:00"_s, 0, false, u"2024-03-05 09:00:00"_s);
+    TaskRecord daily = test::dailyTask(u"daily"_s, u"2024-03-05 09:00:00"_s);
+    daily.Ttime = u"09:00"_s;
+    // The scan wrote 已完成 when it rang (its time has passed); put off, it is still to come.
+    QTest::newRow("once-only, snoozed") << once << true << u"执行中"_s;
+    QTest::newRow("once-only, acknowledged") << once << false << u"已完成"_s;
+    QTest::newRow("daily, snoozed") << daily << true << u"执行中"_s;
+    QTest::newRow("daily, acknowledged") << daily << false << u"执行中"_s;
+    // The scan wrote 已安排 when it rang.
+    QTest::newRow("temporary, snoozed") << TaskRecord() << true << u"待执行"_s;
+    QTest::newRow("temporary, acknowledged") << TaskRecord() << false << u"已执行"_s;
+}
+
+void TestReminderResponse::rowReadsAsAfterAReload()
+{
+    QFETCH(TaskRecord, task);
+    QFETCH(bool, snooze);
+    QFETCH(QString, status);
+
+    Program p(at(2024, 3, 5, 9, 0, 30));
+    const TaskId id = task.Tname.isEmpty() ? p.addTemporary(u"temporary"_s) : p.addRinging(task);
+    const ReminderAnswer answer = snooze ? snoozeReminder(p.store, p.temporary, id, 2, p.clock.now())
+                                         : acknowledgeReminder(p.store, p.temporary, id, p.clock.now());
+    QCOMPARE(answer.rowStatus, status);
+    // What the list reads when it loads the row again.
+    if (isStoredTask(id))
+        QCOMPARE(LoadStatusText(*p.store.task(id), p.clock.now()), status);
+    else
+        QCOMPARE(temporaryStatusText(p.temporary.find(id)->status), status);
 }
 
 void TestReminderResponse::countdown_data()

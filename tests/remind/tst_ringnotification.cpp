@@ -1,9 +1,11 @@
-// The desktop notification beside a reminder window, through the real notifier on
-// python3-dbusmock's notification daemon: what it carries for each kind of reminder, that its
-// buttons leave the task exactly as the window's answers do and close the window, and that the
-// window's answer takes it down. Nothing here reaches the desktop's own buses.
+// The desktop notifications beside the reminders, through the real notifier on python3-dbusmock's
+// notification daemon: what one carries for each kind of reminder, that its buttons leave the task
+// exactly as the window's answers do and close the window, that the window's answer takes it down,
+// and that the list of many has one notification, updated in place. Nothing here reaches the
+// desktop's own buses.
 
 #include "platform/linux/freedesktopnotifier.h"
+#include "remind/ui/formringlist.h"
 #include "support/dbusmock.h"
 #include "support/ringwindow.h"
 
@@ -34,6 +36,7 @@ struct Program : RingProgram {
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->close();
+        stopRinging();
     }
 
     ReminderContext context() override
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void buttonAnswersAsTheWindow_data();
     void buttonAnswersAsTheWindow();
     void dismissedNotificationLeavesTheWindowWaiting();
+    void listHasOneNotificationKeptUpToDate();
     void withoutServerTheWindowRingsAlone();
 
 private:
@@ -158,15 +162,19 @@ void TestRingNotification::notificationCarriesTheReminder_data()
     QTest::addColumn<QStringList>("actions");
 
     const QStringList both { u"acknowledge"_s, u"签收"_s, u"snooze-10"_s, u"10分钟后提醒"_s };
+    const QStringList show { u"default"_s, u"显示"_s };
     QTest::newRow("daily task") << Kind::Daily << true << u"交周报"_s << u"2024-03-05 08:30:00\n第一行第二行"_s << both;
     // Such a task rings only when the program starts; there is nothing to put off.
     QTest::newRow("task at start-up") << Kind::AtStartup << true << u"交周报"_s << u"软件启动时\n第一行第二行"_s
                                       << QStringList { u"acknowledge"_s, u"签收"_s };
     QTest::newRow("temporary reminder") << Kind::Temporary << true << u"买菜"_s << u"2024-03-05 08:30\n带购物袋"_s
                                         << both;
-    // No button of a notification may end in the power action, and the countdown lives in the window.
-    QTest::newRow("shutdown") << Kind::Shutdown << false << QString() << QString() << QStringList {};
-    QTest::newRow("restart") << Kind::Restart << false << QString() << QString() << QStringList {};
+    // Announced, where the window may be hidden (Wayland keeps nothing on top); no button of a
+    // notification may end in the power action, so the cancel stays in the window.
+    QTest::newRow("shutdown") << Kind::Shutdown << true << u"交周报"_s
+                              << u"2024-03-05 08:30:00\n60 秒后关闭计算机。要放弃执行，请到提醒窗口。"_s << show;
+    QTest::newRow("restart") << Kind::Restart << true << u"交周报"_s
+                             << u"2024-03-05 08:30:00\n60 秒后重启计算机。要放弃执行，请到提醒窗口。"_s << show;
 }
 
 void TestRingNotification::notificationCarriesTheReminder()
@@ -265,6 +273,52 @@ void TestRingNotification::dismissedNotificationLeavesTheWindowWaiting()
     QCOMPARE(p.state(id), u"next 2024-03-06 08:30:00, mark 0, in use 1"_s);
     QTest::qWait(100);
     QVERIFY(m_mock->loggedCalls(u"CloseNotification"_s).isEmpty());
+}
+
+void TestRingNotification::listHasOneNotificationKeptUpToDate()
+{
+    Program p(at(2024, 3, 5, 10, 0, 10), m_mock->bus());
+    QList<TaskId> ids;
+    for (const QString &name : { u"晨会"_s, u"打卡"_s, u"喝水"_s, u"交周报"_s, u"健身"_s }) {
+        TaskRecord task = reminder(TypeReminder, WayDaily);
+        task.Tname = name;
+        ids.append(p.addRinging(task));
+    }
+    // One look finds them all: one notification for the list, none for each.
+    p.rings().holdBack();
+    for (const TaskId id : std::as_const(ids))
+        QVERIFY(p.rings().ring(id));
+    p.rings().showHeld();
+    QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 1);
+    QVariantList call = m_mock->loggedCalls(u"Notify"_s).constFirst();
+    QCOMPARE(call.value(1).toUInt(), 0u);
+    QCOMPARE(call.value(3).toString(), u"错过的提醒"_s);
+    QCOMPARE(call.value(4).toString(), u"5 个提醒等待签收：晨会、打卡、喝水……"_s);
+    QCOMPARE(call.value(5).toStringList(), (QStringList { u"default"_s, u"显示"_s }));
+    const uint shown = lastServerId();
+
+    // One answered in the list: the same notification says so, in place.
+    p.rings().acknowledge(ids[1]);
+    QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 2);
+    call = m_mock->loggedCalls(u"Notify"_s).constLast();
+    QCOMPARE(call.value(1).toUInt(), shown);
+    QCOMPARE(call.value(4).toString(), u"4 个提醒等待签收：晨会、喝水、交周报……"_s);
+    QVERIFY(m_mock->loggedCalls(u"CloseNotification"_s).isEmpty());
+
+    // Clicked: the list comes forward from behind another window, nothing is answered.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(m_mock->emitSignal(NotificationServerInterface, u"ActionInvoked"_s, u"us"_s, { shown, u"default"_s }));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(p.rings().list()));
+    QCOMPARE(p.rings().board().count(), 4);
+
+    // All answered: it goes.
+    p.rings().acknowledgeAll();
+    QTRY_COMPARE(m_mock->loggedCalls(u"CloseNotification"_s).size(), 1);
+    QCOMPARE(m_mock->loggedCalls(u"CloseNotification"_s).constFirst(), QVariantList { shown });
+    QCOMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 2);
 }
 
 void TestRingNotification::withoutServerTheWindowRingsAlone()

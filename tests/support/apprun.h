@@ -68,7 +68,7 @@ struct AppRun {
 
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
-        AppServices services { clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, {},
+        AppServices services { clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, sounds,
             dir.path(), dir.path(), password };
         services.instanceChannel = &channel;
         services.trayAvailability = &tray;
@@ -108,6 +108,8 @@ struct AppRun {
     FakeInstanceChannel channel;
     FakeTray tray;
     QByteArray password = testPassword();
+    // Empty: the reminders ring silently.
+    SoundOutputFactory sounds;
     std::unique_ptr<VelmoraApp> app;
 };
 

@@ -5,6 +5,7 @@
 
 #include "remind/reminderhost.h"
 #include "remind/ui/formring.h"
+#include "remind/ui/ringwindows.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
 
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace velmora::test {
 
@@ -34,13 +37,34 @@ public:
     QStringList events;
 };
 
+// Every player writes to one log, numbered in the order they were made.
+class RecordingSound final : public SoundOutput {
+public:
+    RecordingSound(QStringList &log, int number)
+        : m_log(log)
+        , m_number(number)
+    {
+    }
+    void play(const QString &path, Repeat repeat) override
+    {
+        m_log.append(QStringLiteral("%1 %2 ").arg(m_number).arg(
+                         repeat == Repeat::Loop ? QStringLiteral("play") : QStringLiteral("once"))
+            + path);
+    }
+    void stop() override { m_log.append(QStringLiteral("%1 stop").arg(m_number)); }
+
+private:
+    QStringList &m_log;
+    int m_number;
+};
+
 inline void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// One run's store and temporary reminders, for reminder windows to open on. What a window plays and
-// whom it notifies are each test's own: its fixture says so in context().
+// One run's store and temporary reminders, with the reminders ringing on them. What they play and
+// whom they notify are each test's own: its fixture says so in context().
 struct RingProgram {
     AppDirFixture dir;
     ManualClock clock;
@@ -56,10 +80,25 @@ struct RingProgram {
     }
     RingProgram(const RingProgram &) = delete;
     RingProgram &operator=(const RingProgram &) = delete;
-    // Closed windows go before what they were made with.
-    virtual ~RingProgram() { flushDeletes(); }
+    // Closed windows go before what they were made with. A fixture whose context() hands out
+    // members of its own (a sound log, a notifier) calls stopRinging() in its own destructor.
+    virtual ~RingProgram() { stopRinging(); }
 
     virtual ReminderContext context() = 0;
+
+    // Made at first use, with the fixture's context.
+    RingWindows &rings()
+    {
+        if (!m_rings)
+            m_rings = std::make_unique<RingWindows>(context());
+        return *m_rings;
+    }
+    // Before anything of the context goes (a fixture's notifier).
+    void stopRinging()
+    {
+        m_rings.reset();
+        flushDeletes();
+    }
 
     // A ringing task: stored and marked as shown, as the scan leaves it.
     TaskId addRinging(const TaskRecord &task)
@@ -69,14 +108,20 @@ struct RingProgram {
         return id;
     }
 
+    // Rings the item; its window, if it has one of its own.
     FormRing *open(TaskId id)
     {
-        FormRing *window = FormRing::open(context(), id);
+        if (!rings().ring(id))
+            return nullptr;
+        FormRing *window = rings().window(id);
         // The tests tick by hand.
-        if (window)
-            window->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        if (auto *timer = window ? window->findChild<QTimer *>(QStringLiteral("Timer1")) : nullptr)
+            timer->stop();
         return window;
     }
+
+private:
+    std::unique_ptr<RingWindows> m_rings;
 };
 
 // A reminder task due at `next`, with a two-line note and a countdown of `countdown` seconds.
@@ -93,7 +138,7 @@ inline TaskRecord ringingTask(QStringView type, int way, const QString &next, in
 }
 
 // Closed, and perhaps deleted already if events were processed since.
-inline bool isClosed(const QPointer<FormRing> &window)
+template<typename Window> bool isClosed(const QPointer<Window> &window)
 {
     return !window || !window->isVisible();
 }

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -93,6 +95,20 @@ void FreedesktopNotifier::close(quint32 id)
     m_entries.erase(entry);
 }
 
+std::optional<quint32> FreedesktopNotifier::replace(quint32 id, const DesktopNotification &notification)
+{
+    const auto entry = m_entries.find(id);
+    if (entry == m_entries.end() || entry->closeWhenShown)
+        return notify(notification);
+    entry->content = notification;
+    if (entry->serverId)
+        send(id);
+    else if (entry->sent)
+        entry->resendWhenShown = true;
+    // Not sent yet: it goes out with the new content.
+    return id;
+}
+
 void FreedesktopNotifier::askCapabilities()
 {
     m_server = Server::Asking;
@@ -127,6 +143,7 @@ void FreedesktopNotifier::send(quint32 id)
 {
     Entry &entry = m_entries[id];
     entry.sent = true;
+    entry.offeredKeys.clear();
     QStringList actions;
     if (m_capabilities.contains(u"actions")) {
         for (const NotificationAction &action : std::as_const(entry.content.actions)) {
@@ -146,8 +163,8 @@ void FreedesktopNotifier::send(quint32 id)
         hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
 
     QDBusMessage call = serverCall(QStringLiteral("Notify"));
-    call << QCoreApplication::applicationName() << uint(0) << desktopEntry << entry.content.summary << body << actions
-         << hints << NeverExpires;
+    call << QCoreApplication::applicationName() << entry.serverId.value_or(0) << desktopEntry << entry.content.summary
+         << body << actions << hints << NeverExpires;
     whenAnswered(this, m_bus.asyncCall(call), [this, id](const QDBusPendingCall &reply) { sendAnswered(id, reply); });
 }
 
@@ -172,6 +189,8 @@ void FreedesktopNotifier::sendAnswered(quint32 id, const QDBusPendingCall &call)
         return;
     }
     entry->serverId = reply.value();
+    if (std::exchange(entry->resendWhenShown, false))
+        send(id);
 }
 
 void FreedesktopNotifier::closeOnServer(uint serverId)

@@ -25,6 +25,8 @@ public:
 
     [[nodiscard]] std::optional<quint32> notify(const DesktopNotification &notification) override;
     void close(quint32 id) override;
+    // In place, through the server's replaces_id.
+    [[nodiscard]] std::optional<quint32> replace(quint32 id, const DesktopNotification &notification) override;
 
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &key);
@@ -38,6 +40,7 @@ private:
         std::optional<uint> serverId; // once the server has answered Notify
         QStringList offeredKeys; // the actions the server was given
         bool closeWhenShown = false;
+        bool resendWhenShown = false; // replaced before the server said which id it gave
     };
 
     void askCapabilities();

@@ -1,22 +1,22 @@
 #include "remind/ui/formring.h"
 
-#include "platform/clock.h"
-#include "platform/desktopnotifier.h"
-#include "remind/reminderhost.h"
-#include "remind/remindernotification.h"
+#include "remind/ringboard.h"
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
-#include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 
 namespace velmora {
 
@@ -27,6 +27,9 @@ constexpr QSize WindowTwips(5265, 3135);
 constexpr QColor EdgeColour(158, 201, 235);
 // Where the note's room ends, a little above the buttons.
 constexpr int NoteBottom = 2460;
+// The count of the others sits at the title's height, right-aligned before the right edge.
+constexpr int OthersLeftTwips = 2700;
+constexpr int OthersRightTwips = 5100;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
@@ -39,28 +42,36 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, boo
     return label;
 }
 
-} // namespace
-
-FormRing *FormRing::open(const ReminderContext &context, TaskId id)
+// A reminder is an alert to a screen reader (AT-SPI role "alert"), which reads it out when it
+// appears; Qt would call a window of this kind a plain client area.
+QAccessibleInterface *ringAccessible(const QString &className, QObject *object)
 {
-    const auto display
-        = loadReminderDisplay(context.store, context.temporary, id, context.clock.now(), context.resourceDir);
-    if (!display)
-        return nullptr;
-    auto *window = new FormRing(context, id, *display);
-    window->start(display->soundPath);
-    window->notify(*display);
-    return window;
+    if (className == u"velmora::FormRing" && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
 }
 
-FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisplay &display)
-    // A window of its own in the taskbar, with the program's icon: a reminder must be easy to find.
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_context(context)
-    , m_id(id)
-    , m_power(display.power)
-    , m_background(QStringLiteral(":/skin/ring_background.svg"))
+bool isReturn(const QKeyEvent *event)
 {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+FormRing::FormRing(TaskId id, const ReminderDisplay &display, QWidget *parent)
+    // A window of its own in the taskbar, with the program's icon: a reminder must be easy to find.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_id(id)
+    , m_background(QStringLiteral(":/skin/ring_background.svg"))
+    , m_snoozeOffered(display.snoozeOffered)
+{
+    static const bool accessibleAsAlert = [] {
+        QAccessible::installFactory(ringAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsAlert);
+
     addReminderWindow(this);
     setObjectName(QStringLiteral("FormRing"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,16 +84,21 @@ FormRing::FormRing(const ReminderContext &context, TaskId id, const ReminderDisp
     base.setPixelSize(12);
     setFont(base);
 
-    if (m_power)
+    if (display.power)
         m_countdown.emplace(display.powerTypeText, display.countdownSeconds);
     buildLayout(display);
+    addKeys();
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(1000);
-    // A countdown of whole seconds must not drift on a coarse timer.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &FormRing::tick);
+    if (m_countdown) {
+        // Only a countdown needs the second; an ordinary reminder waits without a timer.
+        m_timer = new QTimer(this);
+        m_timer->setObjectName(QStringLiteral("Timer1"));
+        m_timer->setInterval(1000);
+        // A countdown of whole seconds must not drift on a coarse timer.
+        m_timer->setTimerType(Qt::PreciseTimer);
+        connect(m_timer, &QTimer::timeout, this, &FormRing::tick);
+        m_timer->start();
+    }
 }
 
 FormRing::~FormRing()
@@ -91,24 +107,27 @@ FormRing::~FormRing()
         removeReminderWindow(this);
 }
 
-int FormRing::openCount()
-{
-    return int(openReminderWindows().size());
-}
-
 void FormRing::buildLayout(const ReminderDisplay &display)
 {
     QLabel *title = makeLabel(this, QStringLiteral("IdLab"), display.title, true);
     title->move(twipsToPixels(230), twipsToPixels(105));
     title->adjustSize();
 
+    m_othersLabel = makeLabel(this, QStringLiteral("RingCount"), QString(), false);
+    const int othersLeft = std::max(twipsToPixels(OthersLeftTwips), title->geometry().right() + 8);
+    m_othersLabel->setGeometry(othersLeft, title->y(), twipsToPixels(OthersRightTwips) - othersLeft, title->height());
+    m_othersLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_othersLabel->hide();
+
     const QStringList captions { tr("任务名称:"), tr("任务类型:"), tr("执行时间:"), tr("任务备注:") };
     const QStringList texts { display.name, display.typeText, display.timeText, display.note };
     const int tops[] = { 600, 885, 1170, 1455 };
+    QStringList described;
     for (int i = 0; i < 4; ++i) {
         QLabel *caption = makeLabel(this, u"Label1_" + QString::number(i), captions[i], true);
         caption->move(twipsToPixels(240), twipsToPixels(tops[i]));
         caption->adjustSize();
+        described.append(captions[i] + u' ' + texts[i]);
 
         if (i == 3) {
             // Down to the buttons in whole lines, a scroll bar for a longer note.
@@ -118,6 +137,11 @@ void FormRing::buildLayout(const ReminderDisplay &display)
             QPalette palette = note->palette();
             palette.setColor(QPalette::Text, SkinBlue);
             note->setPalette(palette);
+            // Read and scrolled from the keyboard; Tab goes on to the buttons.
+            note->setTabChangesFocus(true);
+            note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            note->setAccessibleName(caption->text());
+            caption->setBuddy(note);
             continue;
         }
         QLabel *field = makeLabel(this, u"Text1_" + QString::number(i), texts[i], i == 0);
@@ -127,6 +151,7 @@ void FormRing::buildLayout(const ReminderDisplay &display)
         field->setGeometry(place);
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
         field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        caption->setBuddy(field);
         if (i == 0) {
             // A name longer than the line ends in "…", whole in the tooltip and for screen readers.
             const QString shown = field->fontMetrics().elidedText(texts[i], Qt::ElideRight, place.width());
@@ -141,7 +166,9 @@ void FormRing::buildLayout(const ReminderDisplay &display)
     }
     if (display.typeInRed)
         setCaptionColour(m_typeField, SkinRed);
+    m_description = described.join(u'\n');
 
+    // Decoration only: no name, so that a screen reader passes over it.
     auto *illustration = new QLabel(this);
     illustration->setObjectName(QStringLiteral("Image2"));
     illustration->setGeometry(twipsRect(240, 1920, 795, 795));
@@ -149,8 +176,13 @@ void FormRing::buildLayout(const ReminderDisplay &display)
         skinPixmap(QStringLiteral(":/skin/ring_illustration.svg"), illustration->size(), devicePixelRatioF()));
 
     // A task that rings at start-up only cannot be put off.
-    addButton(SnoozeButton, 1800, uiText(SnoozeCaption)).face->setVisible(display.snoozeOffered);
-    (void)addButton(AcknowledgeButton, 3480, display.acknowledgeCaption);
+    m_snoozeButton = addButton(SnoozeButton, 1800, uiText(SnoozeCaption),
+        QKeySequence(Qt::ALT | Qt::Key_S).toString(QKeySequence::NativeText));
+    m_snoozeButton.face->setVisible(display.snoozeOffered);
+    m_acknowledgeButton = addButton(AcknowledgeButton, 3480, display.acknowledgeCaption,
+        QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText));
+    // Return answers it wherever the focus is; it starts there, so Space does too.
+    m_acknowledgeButton.clickArea->setFocus();
 
     // The title strip lies above the title so that the whole strip drags.
     auto *strip = new QWidget(this);
@@ -161,40 +193,59 @@ void FormRing::buildLayout(const ReminderDisplay &display)
 
     m_snoozeMenu = buildSnoozeMenu(this);
     connect(m_snoozeMenu, &QMenu::triggered, this, [this](QAction *action) { snooze(action->data().toInt()); });
+
+    setAccessibleName(display.title);
+    describe();
 }
 
-SkinButton FormRing::addButton(Button index, int leftTwips, const QString &caption)
+SkinButton FormRing::addButton(Button index, int leftTwips, const QString &caption, const QString &key)
 {
     const SkinButton button = makeSkinButton(this, index, twipsRect(leftTwips, 2520, 1170, 345), caption);
+    //: A button's caption and the key that presses it, e.g. 签收关闭（Enter）
+    button.clickArea->setToolTip(tr("%1（%2）").arg(caption, key));
     connect(button.press, &SkinButtonPress::clicked, this, [this, index] { buttonClicked(index); });
     return button;
 }
 
-void FormRing::start(const QString &soundPath)
+void FormRing::addKeys()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
-    show();
+    // The usual keys for a menu, and one a user can learn from the tooltip.
+    for (const QKeySequence &key :
+        { QKeySequence(Qt::ALT | Qt::Key_S), QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10) }) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &FormRing::openSnoozeMenu);
+    }
+}
+
+void FormRing::setOthersRinging(int others)
+{
+    if (others == m_others)
+        return;
+    m_others = others;
+    m_othersLabel->setText(othersRingingText(others));
+    m_othersLabel->setVisible(others > 0);
+    describe();
+}
+
+void FormRing::describe()
+{
+    setAccessibleDescription(m_others > 0 ? m_description + u'\n' + othersRingingText(m_others) : m_description);
+}
+
+void FormRing::bringToFront()
+{
     raise();
     activateWindow();
-    m_timer->start();
-    if (m_context.sounds)
-        m_sound = m_context.sounds();
-    if (m_sound && !soundPath.isEmpty())
-        m_sound->play(soundPath, SoundOutput::Repeat::Loop);
 }
 
 void FormRing::tick()
 {
-    m_context.host.setListLocked(true);
-    if (!m_countdown || m_closed)
+    if (!m_countdown || m_closed || m_answered)
         return;
     if (m_countdown->tick()) {
-        // Rescheduled first: the system may end this program before anything else runs.
-        acknowledge();
-        m_context.power.request(*m_power);
-        close();
+        m_answered = true;
+        m_timer->stop();
+        Q_EMIT countdownFinished(m_id);
         return;
     }
     m_typeField->setText(m_countdown->text());
@@ -202,65 +253,53 @@ void FormRing::tick()
 
 void FormRing::buttonClicked(int index)
 {
-    if (m_closed)
+    if (m_closed || m_answered)
         return;
     makeTopmost();
     if (index == SnoozeButton) {
-        m_snoozeMenu->popup(QCursor::pos());
+        openSnoozeMenu();
     } else if (index == AcknowledgeButton) {
-        acknowledgeAndClose();
+        m_answered = true;
+        Q_EMIT acknowledgeRequested(m_id);
     }
 }
 
-void FormRing::acknowledgeAndClose()
+void FormRing::openSnoozeMenu()
 {
-    acknowledge();
-    if (!m_countdown || !m_countdown->fired())
-        close();
+    if (!m_snoozeOffered || m_closed || m_answered)
+        return;
+    QWidget *button = m_snoozeButton.clickArea;
+    // At the pointer when it was clicked; under the button when a key opened it, its first
+    // command ready for the arrow keys and Return.
+    if (button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+        m_snoozeMenu->popup(QCursor::pos());
+        return;
+    }
+    m_snoozeMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    m_snoozeMenu->setActiveAction(m_snoozeMenu->actions().constFirst());
 }
 
 void FormRing::snooze(int step)
 {
-    if (m_closed || step < 0 || step >= int(SnoozeChoices.size()))
+    if (m_closed || m_answered || step < 0 || step >= int(SnoozeChoices.size()))
         return;
-    const ReminderAnswer answer
-        = snoozeReminder(m_context.store, m_context.temporary, m_id, step, m_context.clock.now());
-    close();
-    applyReminderAnswer(m_context.host, m_id, answer);
+    m_answered = true;
+    Q_EMIT snoozeRequested(m_id, step);
 }
 
-void FormRing::acknowledge()
+void FormRing::keyPressEvent(QKeyEvent *event)
 {
-    const ReminderAnswer answer
-        = acknowledgeReminder(m_context.store, m_context.temporary, m_id, m_context.clock.now());
-    applyReminderAnswer(m_context.host, m_id, answer);
-}
-
-void FormRing::notify(const ReminderDisplay &display)
-{
-    DesktopNotifier *notifier = m_context.notifier;
-    const auto notification = notifier ? reminderNotification(display) : std::nullopt;
-    if (!notification)
+    // Reaches the window from wherever the focus is, except the snooze button's own Return.
+    if (isReturn(event)) {
+        buttonClicked(AcknowledgeButton);
         return;
-    m_notification = notifier->notify(*notification);
-    if (!m_notification)
+    }
+    // Never an answer: a reminder is not sent away by a stray key.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
         return;
-    connect(notifier, &DesktopNotifier::actionInvoked, this, &FormRing::notificationAnswered);
-    connect(notifier, &DesktopNotifier::closed, this, [this](quint32 id) {
-        // Dismissed: the window still waits for its answer.
-        if (m_notification == id)
-            m_notification.reset();
-    });
-}
-
-void FormRing::notificationAnswered(quint32 id, const QString &key)
-{
-    if (m_closed || m_notification != id)
-        return;
-    if (key == AcknowledgeActionKey)
-        acknowledgeAndClose();
-    else if (key == SnoozeActionKey)
-        snooze(NotificationSnoozeStep);
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormRing::makeTopmost()
@@ -272,8 +311,7 @@ void FormRing::makeTopmost()
         setGeometry(geometry);
         show();
     }
-    raise();
-    activateWindow();
+    bringToFront();
 }
 
 void FormRing::mousePressEvent(QMouseEvent *event)
@@ -296,16 +334,19 @@ void FormRing::paintEvent(QPaintEvent *)
 
 void FormRing::closeEvent(QCloseEvent *event)
 {
+    // The window manager's close (Alt+F4) would send the reminder away unanswered, never to ring
+    // again in this run: it stays until it is answered.
+    if (event->spontaneous() && !m_answered) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         removeReminderWindow(this);
-        m_timer->stop();
-        if (m_sound)
-            m_sound->stop();
-        // Whichever way the window closes, its notification's buttons would answer nothing now.
-        if (m_notification)
-            m_context.notifier->close(*std::exchange(m_notification, std::nullopt));
-        m_context.host.setListLocked(false);
+        if (m_timer)
+            m_timer->stop();
+        if (!m_answered)
+            Q_EMIT closed(m_id);
     }
     QWidget::closeEvent(event);
 }

@@ -1,48 +1,26 @@
 #pragma once
 
-#include "platform/poweraction.h"
-#include "platform/soundoutput.h"
 #include "remind/reminderresponse.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "store/taskcodes.h"
 
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace velmora {
 
-class Clock;
-class DesktopNotifier;
-class ReminderHost;
-class TaskStore;
-class TempReminderStore;
-
-// What every reminder window works with. The referenced objects outlive the windows.
-struct ReminderContext {
-    TaskStore &store;
-    TempReminderStore &temporary;
-    const Clock &clock;
-    PowerAction &power;
-    ReminderHost &host;
-    SoundOutputFactory sounds; // may be empty: no sound
-    // The shipped files' folder: what "App.Path" in a stored sound stands for.
-    QString resourceDir;
-    // May be null: reminders ring in their windows only.
-    DesktopNotifier *notifier = nullptr;
-};
-
-// FormRing: the pop-up of a ringing reminder. It stays on top, plays the reminder's sound until
-// it closes and ticks once a second; restart and shutdown tasks count down on it and are carried
-// out when nobody answers. Several can be open at once, each with its own timer and sound. A
-// desktop notification rings beside it where there is a notifier: its buttons answer as the
-// window's do, and it goes when the window closes.
+// FormRing: the pop-up of one ringing reminder. It stays on top and shows the item; what it rings
+// with (the one sound, the notifications) and what its answers do belong to RingWindows, which
+// makes it. Restart and shutdown tasks count down on it, once a second, and report when the count
+// runs out. It is answered from the keyboard too: Return is the acknowledgement, Alt+S, the menu
+// key and Shift+F10 open the snooze menu, and Esc answers nothing. Screen readers meet it as an
+// alert that names the task, its time and its note.
 class FormRing final : public QWidget {
     Q_OBJECT
 
@@ -50,17 +28,18 @@ public:
     // The skinned buttons, as they are numbered.
     enum Button : int { SnoozeButton = 2, AcknowledgeButton = 3 };
 
-    // Loads the item and shows the window at the centre of the screen. None when a stored task
-    // cannot be read. The window deletes itself when closed.
-    static FormRing *open(const ReminderContext &context, TaskId id);
+    // Not shown yet: RingWindows places and shows it. It deletes itself once closed.
+    FormRing(TaskId id, const ReminderDisplay &display, QWidget *parent = nullptr);
     ~FormRing() override;
 
     [[nodiscard]] TaskId taskId() const { return m_id; }
-    // Reminder windows open now (closed ones no longer count, even before they are deleted).
-    [[nodiscard]] static int openCount();
+    // "还有 N 个提醒" beside the title, while N others ring too; nothing at 0.
+    void setOthersRinging(int others);
+    // Brings it in front of the other windows and gives it the keyboard.
+    void bringToFront();
 
 public Q_SLOTS:
-    // Timer1: lock the list; run a restart or shutdown countdown.
+    // Timer1 of a restart or shutdown task: one second of the countdown.
     void tick();
     // "稍后提醒" opens the snooze menu, "签收关闭" / "放弃执行" acknowledges. Other indices do
     // nothing.
@@ -68,32 +47,42 @@ public Q_SLOTS:
     // A command of the snooze menu (step 0..7).
     void snooze(int step);
 
+Q_SIGNALS:
+    void acknowledgeRequested(TaskId id);
+    void snoozeRequested(TaskId id, int step);
+    // The countdown ran out: the task is to be acknowledged, then the power action requested.
+    void countdownFinished(TaskId id);
+    // Closed without an answer (the program ends); the item stays taken until the next start.
+    void closed(TaskId id);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    FormRing(const ReminderContext &context, TaskId id, const ReminderDisplay &display);
     void buildLayout(const ReminderDisplay &display);
-    SkinButton addButton(Button index, int leftTwips, const QString &caption);
-    void start(const QString &soundPath);
+    SkinButton addButton(Button index, int leftTwips, const QString &caption, const QString &key);
+    void addKeys();
+    void openSnoozeMenu();
     void makeTopmost();
-    void acknowledge();
-    void acknowledgeAndClose();
-    void notify(const ReminderDisplay &display);
-    void notificationAnswered(quint32 id, const QString &key);
+    void describe();
 
-    ReminderContext m_context;
     TaskId m_id;
-    std::optional<PowerKind> m_power;
     std::optional<PowerCountdown> m_countdown;
-    std::unique_ptr<SoundOutput> m_sound;
-    QTimer *m_timer = nullptr;
     QSvgRenderer m_background;
+    QTimer *m_timer = nullptr;
     QLabel *m_typeField = nullptr;
+    QLabel *m_othersLabel = nullptr;
+    SkinButton m_snoozeButton;
+    SkinButton m_acknowledgeButton;
     QMenu *m_snoozeMenu = nullptr;
-    std::optional<quint32> m_notification;
+    bool m_snoozeOffered = true;
+    // What a screen reader is told besides the count: the fields with their captions.
+    QString m_description;
+    int m_others = 0;
+    bool m_answered = false;
     bool m_closed = false;
 };
 

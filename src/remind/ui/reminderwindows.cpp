@@ -1,16 +1,15 @@
 #include "remind/ui/reminderwindows.h"
 
-#include "remind/ui/formring.h"
-
 #include <QPointer>
+#include <QWidget>
 
 namespace velmora {
 
 namespace {
 
-QList<FormRing *> &openWindows()
+QList<QWidget *> &openWindows()
 {
-    static QList<FormRing *> windows;
+    static QList<QWidget *> windows;
     return windows;
 }
 
@@ -35,24 +34,24 @@ void setOnTop(QWidget *window, bool onTop)
 
 } // namespace
 
-const QList<FormRing *> &openReminderWindows()
+const QList<QWidget *> &openReminderWindows()
 {
     return openWindows();
 }
 
-void addReminderWindow(FormRing *window)
+void addReminderWindow(QWidget *window)
 {
     openWindows().append(window);
 }
 
-void removeReminderWindow(FormRing *window)
+void removeReminderWindow(QWidget *window)
 {
     openWindows().removeOne(window);
 }
 
 void LowerReminderWindows()
 {
-    for (FormRing *window : openWindows()) {
+    for (QWidget *window : openWindows()) {
         if (window->isVisible()) {
             setOnTop(window, false);
             lowered().append(window);

@@ -5,15 +5,15 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 namespace velmora {
 
-class FormRing;
-
-// Every reminder window that is open, oldest first. A window joins when it is made and leaves
-// when it closes, before it is deleted.
-[[nodiscard]] const QList<FormRing *> &openReminderWindows();
-void addReminderWindow(FormRing *window);
-void removeReminderWindow(FormRing *window);
+// Every reminder window that is open (each reminder's own and the list of reminders), oldest
+// first. A window joins when it is made and leaves when it closes, before it is deleted.
+[[nodiscard]] const QList<QWidget *> &openReminderWindows();
+void addReminderWindow(QWidget *window);
+void removeReminderWindow(QWidget *window);
 
 // Reminder windows stay on top of everything. Around a message box they are taken out of the
 // top layer and put back afterwards, so that the box is never hidden under one.

@@ -230,16 +230,16 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
     if (panel == Panel::List) {
         // The window and the empty list are painted before the rows are read.
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
-        // A list made while reminders ring (back from the editor) is locked as the one it replaces.
-        if (m_listLocked)
-            list->frame()->setEnabled(false);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
         connect(list, &FormList::detailsRequested, m_commands, &TaskCommands::Linfo);
         connect(list, &FormList::deleteRequested, m_commands, &TaskCommands::Ldel);
-        // Made while reminders ring: locked, and their rows banded, from the start.
-        for (const FormRing *ring : openReminderWindows())
-            list->highlightRow(ring->taskId());
-        list->setLocked(!openReminderWindows().isEmpty());
+        // Made while reminders ring (back from the editor): locked, and their rows banded, from
+        // the start, as the one it replaces.
+        if (m_rings) {
+            for (const RingItem &item : m_rings->board().items())
+                list->highlightRow(item.id);
+        }
+        list->setLocked(m_listLocked);
         return list;
     }
     if (panel == Panel::Editor) {

@@ -82,7 +82,7 @@ struct Desk : test::AppRun {
         (void)add(gym);
         QCOMPARE(start(), VelmoraApp::Start::Running);
         FormList *list = app->listPanel();
-        QTRY_VERIFY(list && list->isFilled());
+        DESKTOP_TRY_VERIFY(list && list->isFilled());
 
         switch (scene) {
         case Scene::TaskList:
@@ -193,7 +193,7 @@ void TestAccessibility::initTestCase()
     if (const QString missing = test::atspiReaderMissing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     // Qt switches its bridge on once the session bus has told it where the accessibility bus is.
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
+    DESKTOP_TRY_VERIFY(QAccessible::isActive());
 }
 
 void TestAccessibility::cleanup()
@@ -412,7 +412,7 @@ void TestAccessibility::pressAcknowledgesTheReminder()
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
 
     // Exactly what a click on 签收关闭 writes: the next day's time, the mark taken off.
-    QTRY_VERIFY(desk.rings().isEmpty());
+    DESKTOP_TRY_VERIFY(desk.rings().isEmpty());
     const auto task = desk.app->store().task(desk.meetingId);
     QVERIFY(task);
     QCOMPARE(task->TNextDotime, QStringLiteral("2024-03-06 09:30:00"));
@@ -428,7 +428,7 @@ void TestAccessibility::pressOpensTheEditorTab()
     const QString tab = desk.app->mainWindow()->button(MainButton::Add)->text();
     const test::AtspiReaderRun run = test::runAtspiReader(reader(), QStringLiteral("press"), { tab });
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
-    QTRY_COMPARE(desk.app->mainWindow()->currentPanelKind(), Panel::Editor);
+    DESKTOP_TRY_COMPARE(desk.app->mainWindow()->currentPanelKind(), Panel::Editor);
 }
 
 int main(int argc, char **argv)

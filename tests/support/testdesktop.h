@@ -40,6 +40,23 @@
 
 namespace velmora::test {
 
+// How long a step on the desktop may take on a loaded machine; only a fault waits this long.
+inline constexpr int DesktopPatienceMs = 20000;
+
+} // namespace velmora::test
+
+// QTRY_VERIFY and QTRY_COMPARE with that patience, but without QTRY's second wait after a failure
+// (three times the timeout in all), which every step a run before its feature is done would pay.
+#define DESKTOP_TRY_VERIFY(expr)                                                                                       \
+    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, velmora::test::DesktopPatienceMs), #expr)
+#define DESKTOP_TRY_COMPARE(actual, expected)                                                                          \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, velmora::test::DesktopPatienceMs);               \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)
+
+namespace velmora::test {
+
 struct DesktopOptions {
     // The AT-SPI bus, and Qt's accessibility bridge always on.
     bool accessibility = false;
@@ -170,13 +187,15 @@ public:
 private:
     QString startX()
     {
-        // Xvfb picks a free display itself and prints its number.
+        // Xvfb picks a free display itself and prints its number. No auto-repeat: a key press that
+        // a loaded machine holds down a little longer must not become several.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
         m_x.setProcessEnvironment(env);
         startBoundToTest(m_x, QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-r") });
         while (!m_x.canReadLine()) {
             if (!m_x.waitForReadyRead(30000))
                 return QStringLiteral("Xvfb printed no display: ") + QString::fromLocal8Bit(m_x.readAllStandardError());

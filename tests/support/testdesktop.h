@@ -136,7 +136,7 @@ public:
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
         // Private folders: nothing reaches the user's settings or the machine's runtime folder.
-        for (const char *name : { "runtime", "config", "cache" }) {
+        for (const char *name : { "runtime", "config", "cache", "tmp" }) {
             if (!QDir(m_dir.path()).mkdir(QString::fromLatin1(name)))
                 return QStringLiteral("cannot make the desktop's folders");
         }
@@ -164,6 +164,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        // The tests' own temporary folders go too, even when the tests crash.
+        env.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (m_bus)

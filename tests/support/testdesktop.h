@@ -157,10 +157,12 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Nothing of the desktop the tests were started from may be reached.
-        for (const char *name :
-            { "WAYLAND_DISPLAY", "SESSION_MANAGER", "AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON" })
+        for (const char *name : { "WAYLAND_DISPLAY", "SESSION_MANAGER", "AT_SPI_BUS_ADDRESS",
+                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_IM_MODULE", "XMODIFIERS" })
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("DISPLAY"), m_display);
+        // The X server asks for no cookie; none of the user's, for a display of the same number, is sent.
+        env.insert(QStringLiteral("XAUTHORITY"), m_dir.filePath(QStringLiteral("no-xauthority")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));

@@ -122,12 +122,16 @@ struct KeyRun : test::AppRun {
         DESKTOP_TRY_VERIFY(app->listPanel() && app->listPanel()->isFilled());
     }
 
-    // A daily task due at 22:00 rings at the next scan; its window is `ring`.
-    void openRing(TaskId &id, QPointer<FormRing> &ring)
+    // A daily task of `type` due at 22:00 rings at the next scan; its window is `ring`.
+    void openRing(TaskId &id, QPointer<FormRing> &ring, QStringView type = TypeReminder)
     {
         TaskRecord t = test::dailyTask(QStringLiteral("Drink water"), QStringLiteral("2024-03-05 22:00:00"));
         t.Ttime = QStringLiteral("22:00");
         t.Tbody = QStringLiteral("A glass");
+        t.Ttype = type.toString();
+        // A power task's countdown, in seconds.
+        if (isPowerType(type))
+            t.TreDoYN = 30;
         id = add(t);
         start();
         if (QTest::currentTestFailed())
@@ -136,6 +140,8 @@ struct KeyRun : test::AppRun {
         app->scan().tick();
         QCOMPARE(rings().size(), 1);
         ring = rings().constFirst();
+        // Time is the test's: a countdown runs out only when the test says so.
+        ring->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
         // A reminder reaches the user without a click: the window manager gives it the keyboard.
         DESKTOP_TRY_VERIFY(ring->isActiveWindow());
     }
@@ -177,6 +183,7 @@ private Q_SLOTS:
     void cleanup();
     void addTaskWithKeysOnly();
     void tabReachesTheMainWindowsControls();
+    void returnAcknowledgesTheReminder_data();
     void returnAcknowledgesTheReminder();
     void snoozeByKeys_data();
     void snoozeByKeys();
@@ -288,23 +295,37 @@ void TestKeyboardFlows::tabReachesTheMainWindowsControls()
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(problems.size())));
 }
 
+void TestKeyboardFlows::returnAcknowledgesTheReminder_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("reminder, Return") << TypeReminder.toString() << "Return";
+    QTest::newRow("reminder, keypad Enter") << TypeReminder.toString() << "KP_Enter";
+    // There the same key is 放弃执行: the computer stays on.
+    QTest::newRow("shutdown countdown, Return") << TypeShutdown.toString() << "Return";
+}
+
 void TestKeyboardFlows::returnAcknowledgesTheReminder()
 {
+    QFETCH(QString, type);
+    QFETCH(QString, key);
     KeyRun run;
     TaskId id = 0;
     QPointer<FormRing> ring;
-    run.openRing(id, ring);
+    run.openRing(id, ring, type);
     if (QTest::currentTestFailed())
         return;
     // The answer a quick Return gives is the harmless one.
     const auto *acknowledge = ring->findChild<QWidget *>(QStringLiteral("CmdLab_%1").arg(FormRing::AcknowledgeButton));
     DESKTOP_TRY_COMPARE(QApplication::focusWidget(), acknowledge);
 
-    QVERIFY(press({ QStringLiteral("Return") }));
+    QVERIFY(press({ key }));
     DESKTOP_TRY_VERIFY(test::isClosed(ring));
     // What 签收关闭 writes: the next day's time, the mark taken off.
     QCOMPARE(run.stored(id).TNextDotime, QStringLiteral("2024-03-06 22:00:00"));
     QCOMPARE(run.stored(id).TShowstate, 0);
+    QVERIFY(run.power.requests.isEmpty());
 }
 
 void TestKeyboardFlows::snoozeByKeys_data()

@@ -51,7 +51,7 @@ QString reader()
     return QStringLiteral(VELMORA_ATSPI_READER);
 }
 
-bool hasLetter(const QString &text)
+bool hasLetterOrDigit(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
@@ -111,7 +111,7 @@ struct Desk : test::AppRun {
         }
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (window->isVisible())
-                QVERIFY(QTest::qWaitForWindowExposed(window));
+                QVERIFY(QTest::qWaitForWindowExposed(window, test::DesktopPatienceMs));
         }
     }
 
@@ -234,7 +234,7 @@ void TestAccessibility::everyWindowIsANamedWindow()
             continue;
         if (!WindowRoles.contains(n.role))
             problems.append(tree->describe(window) + QStringLiteral(": a window must be a frame, dialog or alert"));
-        if (!hasLetter(n.name))
+        if (!hasLetterOrDigit(n.name))
             problems.append(tree->describe(window) + QStringLiteral(": a window needs a name (its title)"));
     }
     expectNone(problems);
@@ -263,7 +263,7 @@ void TestAccessibility::everyButtonIsNamedAndPresses()
         else if (n.has(u"enabled"))
             problems.append(tree->describe(i) + QStringLiteral(": no press action"));
         // A name a screen reader can say: a symbol such as ▶ is read as a shape, not as what it does.
-        if (!hasLetter(n.name))
+        if (!hasLetterOrDigit(n.name))
             problems.append(tree->describe(i) + QStringLiteral(": no name that says what it does"));
         // A skinned button is a picture holding its caption and the button: the name is the caption.
         const AccessibleNode &parent = tree->node(n.parent);
@@ -298,7 +298,7 @@ void TestAccessibility::noUnnamedPictureActs()
     QStringList problems;
     for (const int i : tree->showing()) {
         const AccessibleNode &n = tree->node(i);
-        if (!PictureRoles.contains(n.role) || hasLetter(n.name) || n.parent == 0)
+        if (!PictureRoles.contains(n.role) || hasLetterOrDigit(n.name) || n.parent == 0)
             continue;
         if (n.hasAction({ QStringLiteral("press"), QStringLiteral("click"), QStringLiteral("activate") }))
             problems.append(tree->describe(i) + QStringLiteral(": unnamed, yet acts as a button"));
@@ -331,11 +331,11 @@ void TestAccessibility::everyFieldIsLabelled()
             continue;
         if (n.role == u"combo box") {
             // Qt names a combo box on Linux by its current item: only a label says what it is for.
-            if (!hasLetter(tree->labels(i)))
+            if (!hasLetterOrDigit(tree->labels(i)))
                 problems.append(tree->describe(i) + QStringLiteral(": no label (labelled-by relation)"));
             continue;
         }
-        if (!hasLetter(tree->spokenName(i)))
+        if (!hasLetterOrDigit(tree->spokenName(i)))
             problems.append(tree->describe(i) + QStringLiteral(": no name and no label"));
     }
     QVERIFY(fields > 0 || scene == Scene::TaskList);

@@ -119,19 +119,21 @@ public:
     }
 
     // "frame 'title' > push button 'OK'": where a node is, for the messages of failed checks. An
-    // unnamed node is told by the named node before it, as the eye finds it on screen.
+    // unnamed node is told by the named sibling before it (or before its parent), as the eye finds it.
     [[nodiscard]] QString describe(int index) const
     {
         QStringList steps;
         for (int at = index; at > 0; at = m_nodes[at].parent)
             steps.prepend(QStringLiteral("%1 '%2'").arg(m_nodes[at].role, m_nodes[at].name));
         QString out = steps.join(QStringLiteral(" > "));
-        if (m_nodes[index].name.isEmpty()) {
-            for (int at = index - 1; at > 0; --at) {
-                if (!m_nodes[at].name.trimmed().isEmpty()) {
-                    out += QStringLiteral(" (after %1 '%2')").arg(m_nodes[at].role, m_nodes[at].name);
-                    break;
-                }
+        if (!m_nodes[index].name.isEmpty())
+            return out;
+        for (int node = index; m_nodes[node].parent > 0; node = m_nodes[node].parent) {
+            const QList<int> &siblings = m_nodes[m_nodes[node].parent].children;
+            for (qsizetype at = siblings.indexOf(node) - 1; at >= 0; --at) {
+                const AccessibleNode &before = m_nodes[siblings[at]];
+                if (!before.name.trimmed().isEmpty())
+                    return out + QStringLiteral(" (after %1 '%2')").arg(before.role, before.name);
             }
         }
         return out;

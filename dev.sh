@@ -20,7 +20,7 @@ PACKAGES=(
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick
-    openbox xdotool dbus at-spi2-core python3-pyatspi
+    openbox xdotool dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream dpkg-dev
 )
 

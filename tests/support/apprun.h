@@ -68,8 +68,8 @@ struct AppRun {
 
     [[nodiscard]] std::unique_ptr<VelmoraApp> makeApp()
     {
-        AppServices services { clock, prompter, lock, files, power, autostart, urls, chooser, &sleepMonitor, sounds,
-            dir.path(), dir.path(), password };
+        AppServices services { clock, boxes ? *boxes : prompter, lock, files, power, autostart, urls, chooser,
+            &sleepMonitor, sounds, dir.path(), dir.path(), password };
         services.instanceChannel = &channel;
         services.trayAvailability = &tray;
         return std::make_unique<VelmoraApp>(std::move(services));
@@ -96,6 +96,8 @@ struct AppRun {
     AppDirFixture dir;
     ManualClock clock;
     RecordingPrompter prompter;
+    // When set before the start, the message boxes go here instead of the recorder.
+    Prompter *boxes = nullptr;
     LockFileInstanceLock lock { dir.path() };
     RecordingOpener files;
     RecordingPower power;

@@ -140,8 +140,10 @@ struct KeyRun : test::AppRun {
         app->scan().tick();
         QCOMPARE(rings().size(), 1);
         ring = rings().constFirst();
-        // Time is the test's: a countdown runs out only when the test says so.
-        ring->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        // Time is the test's: a countdown runs out only when the test says so. (Only a power
+        // task's window has a timer.)
+        if (auto *countdown = ring->findChild<QTimer *>(QStringLiteral("Timer1")))
+            countdown->stop();
         // A reminder reaches the user without a click: the window manager gives it the keyboard.
         DESKTOP_TRY_VERIFY(ring->isActiveWindow());
     }

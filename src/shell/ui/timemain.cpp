@@ -43,6 +43,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
 {
     setObjectName(QStringLiteral("TimeMain"));
     setWindowTitle(QStringLiteral("Velmora"));
+    setAccessibleRole(this, QAccessible::Window);
     setFixedSize(twipsToPixels(9000), twipsToPixels(7500));
     move(twipsToPixels(3225), twipsToPixels(1695));
     setMouseTracking(true);

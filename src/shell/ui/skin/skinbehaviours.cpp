@@ -179,30 +179,38 @@ QString controlName(QStringView control, int index)
 
 namespace {
 
-// A screen reader finds the button by its click area; the face picture under it is only the
-// button's look, so it is a plain pane there rather than an unnamed image.
-constexpr char SkinFaceProperty[] = "velmoraSkinFace";
+constexpr char AccessibleRoleProperty[] = "velmoraAccessibleRole";
 
-QAccessibleInterface *skinFaceAccessible(const QString &, QObject *object)
+// Widgets whose role Qt cannot tell from their class: a frameless top-level QWidget would read as
+// a "filler", a button's face picture as an unnamed image.
+QAccessibleInterface *skinAccessible(const QString &, QObject *object)
 {
-    if (object && object->isWidgetType() && object->property(SkinFaceProperty).toBool())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
-    return nullptr;
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(AccessibleRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
 }
 
 } // namespace
 
-SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption)
+void setAccessibleRole(QWidget *widget, QAccessible::Role role)
 {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(skinFaceAccessible);
+        QAccessible::installFactory(skinAccessible);
         return true;
     }();
     (void)factoryInstalled;
+    widget->setProperty(AccessibleRoleProperty, int(role));
+}
 
+SkinButton makeSkinButton(QWidget *parent, int index, const QRect &place, const QString &caption)
+{
     SkinButton button;
     button.face = new QLabel(parent);
-    button.face->setProperty(SkinFaceProperty, true);
+    // A screen reader finds the button by its click area; the face is only its look.
+    setAccessibleRole(button.face, QAccessible::Pane);
     button.face->setObjectName(controlName(u"CmdPic", index));
     button.face->setGeometry(place);
     button.face->setPixmap(

@@ -3,6 +3,7 @@
 #include "shell/ui/skin/skinstyle.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QColor>
 #include <QObject>
 #include <QPoint>
@@ -61,6 +62,10 @@ private:
     QWidget *m_window;
     TitleDragState m_state;
 };
+
+// The role a screen reader is told for `widget`, where Qt cannot tell it from the widget's class
+// (a frameless window, a picture that is only a button's look).
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
 
 // The focus frame of the skinned controls: a keyboard user must see where the focus is on
 // pictures that have no look of their own for it.

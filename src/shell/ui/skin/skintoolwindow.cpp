@@ -13,6 +13,7 @@ SkinToolWindow::SkinToolWindow(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
     setMouseTracking(true);
+    setAccessibleRole(this, QAccessible::Dialog);
 }
 
 void SkinToolWindow::setSkin(QSize size, const QString &background)

@@ -8,6 +8,7 @@
 #include "platform/linux/mediasoundoutput.h"
 #include "platform/linux/wavfile.h"
 #include "platform/wavfixture.h"
+#include "support/pactl.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -35,16 +36,6 @@ constexpr double Threshold = 100.0;
 QString builtIn(const QString &file)
 {
     return QStringLiteral(VELMORA_SOUND_DIR) + u'/' + file;
-}
-
-// Runs pactl; none when it fails (no server, no pactl).
-std::optional<QString> pactl(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(u"pactl"_s, arguments);
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The monitor of a sink, recorded with parec for as long as the object lives.

@@ -7,6 +7,7 @@
 
 #include "platform/linux/mediasoundoutput.h"
 #include "remind/ui/formringlist.h"
+#include "support/pactl.h"
 #include "support/ringwindow.h"
 
 #include <QProcess>
@@ -23,16 +24,6 @@ using namespace velmora::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs pactl; none when it fails (no server, no pactl).
-std::optional<QString> pactl(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(u"pactl"_s, arguments);
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The streams this process plays into the server now (other tests may play beside it).
 int ownStreams()

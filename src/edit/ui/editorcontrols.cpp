@@ -262,7 +262,7 @@ void LinkButton::paintEvent(QPaintEvent *)
 
 void LinkButton::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (isEnterKey(event)) {
         click();
         return;
     }

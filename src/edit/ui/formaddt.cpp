@@ -259,8 +259,7 @@ bool FormAddt::eventFilter(QObject *watched, QEvent *event)
 void FormAddt::keyPressEvent(QKeyEvent *event)
 {
     // Return left by a one-line field or a closed list; Esc is the skinned window's.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (isEnterKey(event)) {
         m_buttons.clickAreas[ConfirmButton]->click();
         return;
     }

@@ -3,6 +3,7 @@
 #include "remind/ringboard.h"
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
+#include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
 #include <QAccessible>
@@ -49,12 +50,6 @@ QAccessibleInterface *ringAccessible(const QString &className, QObject *object)
     if (className == u"velmora::FormRing" && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
     return nullptr;
-}
-
-bool isReturn(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -290,7 +285,7 @@ void FormRing::snooze(int step)
 void FormRing::keyPressEvent(QKeyEvent *event)
 {
     // Reaches the window from wherever the focus is, except the snooze button's own Return.
-    if (isReturn(event)) {
+    if (isEnterKey(event)) {
         buttonClicked(AcknowledgeButton);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
+#include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinstyle.h"
 
 #include <QAccessible>
@@ -36,12 +37,6 @@ QString spokenCaption(QString caption)
 {
     static const QRegularExpression accelerator(QStringLiteral("\\(&[^)]\\)|&(?=[^&])"));
     return caption.remove(accelerator).trimmed();
-}
-
-bool isReturn(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 QString keyText(const QKeySequence &key)
@@ -305,7 +300,7 @@ void FormRingList::reject() { }
 
 bool FormRingList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress && isReturn(static_cast<QKeyEvent *>(event))) {
+    if (watched == m_list && event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event))) {
         if (const auto id = currentId())
             Q_EMIT acknowledgeRequested(*id);
         return true;

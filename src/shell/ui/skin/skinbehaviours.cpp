@@ -102,6 +102,12 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+bool isEnterKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 void paintSkinFocusFrame(QWidget *widget)
 {
     if (!widget->hasFocus())
@@ -127,7 +133,7 @@ void SkinClickArea::paintEvent(QPaintEvent *)
 
 void SkinClickArea::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (isEnterKey(event)) {
         animateClick();
         return;
     }

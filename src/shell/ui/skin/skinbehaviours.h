@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -66,6 +67,9 @@ private:
 // The role a screen reader is told for `widget`, where Qt cannot tell it from the widget's class
 // (a frameless window, a picture that is only a button's look).
 void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Return, or Enter on the keypad, without a modifier: the key that confirms.
+[[nodiscard]] bool isEnterKey(const QKeyEvent *event);
 
 // The focus frame of the skinned controls: a keyboard user must see where the focus is on
 // pictures that have no look of their own for it.

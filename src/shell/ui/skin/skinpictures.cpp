@@ -106,7 +106,7 @@ void PictureButton::mouseMoveEvent(QMouseEvent *event)
 
 void PictureButton::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (isEnterKey(event)) {
         animateClick();
         return;
     }

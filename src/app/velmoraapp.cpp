@@ -283,7 +283,8 @@ void VelmoraApp::buildMainMenu()
     });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
-        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
+        Mupdate(m_versionCheck ? m_versionCheck->site() : UpdateSite::NotSet,
+            m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
     });
     connect(add("Mexit", tr("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }

@@ -20,6 +20,8 @@ PACKAGES=(
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick
+    openbox x11-utils wmctrl
+    weston qt6-wayland
     desktop-file-utils appstream dpkg-dev
 )
 

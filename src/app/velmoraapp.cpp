@@ -91,6 +91,8 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     m_tray = new Tray(this);
     connect(m_main, &TimeMain::trayTipChanged, m_tray, &Tray::setTip);
     connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
+    // The first click of a double click toggled; whichever way that went, the window ends shown.
+    connect(m_tray, &Tray::doubleClicked, m_main, &TimeMain::bringForward);
     m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
     m_main->clockTick();
     m_main->setHidingAllowed(trayAvailable());

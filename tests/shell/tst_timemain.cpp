@@ -5,6 +5,7 @@
 #include "browse/ui/formlist.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
+#include "shell/ui/tray.h"
 #include "support/apprun.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace velmora;
@@ -54,7 +56,7 @@ private Q_SLOTS:
     void titleDragMovesWindowAndPanel();
     void trayMenuItemsInOrder();
     void listMenuItemShowsHiddenWindow();
-    void toggleTwiceRestores();
+    void trayClicksFollowTheWindow();
     void lunarDayBesideTheClock();
     void lunarDayTurnsAtMidnightWhileHidden();
     void snapshot();
@@ -201,18 +203,49 @@ void TestTimeMain::listMenuItemShowsHiddenWindow()
     QCOMPARE(main->editorMode(), EditorMode::Add);
 }
 
-void TestTimeMain::toggleTwiceRestores()
+// The tray decides by what the window is: one in front is hidden, a hidden, minimised or covered
+// one comes forward, and a double click (a click, then the double click) always ends with it shown.
+void TestTimeMain::trayClicksFollowTheWindow()
 {
     Run run;
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
-    main->toggle();
+    auto *icon = run.app->tray()->findChild<QSystemTrayIcon *>();
+    QVERIFY(icon);
+    const auto click = [icon] { Q_EMIT icon->activated(QSystemTrayIcon::Trigger); };
+    const auto doubleClick = [icon] {
+        Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    };
+    const auto inFront = [main] { return main->isVisible() && !main->isMinimized() && main->isActiveWindow(); };
+    QTRY_VERIFY(inFront());
+
+    click();
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->markedShown(), false);
-    main->toggle();
-    QVERIFY(main->isVisible());
-    QVERIFY(!main->isMinimized());
-    QCOMPARE(main->markedShown(), true);
+    QVERIFY(!main->markedShown());
+    click();
+    QTRY_VERIFY(inFront());
+    QVERIFY(main->markedShown());
+
+    doubleClick();
+    QTRY_VERIFY(inFront());
+    main->hide();
+    doubleClick();
+    QTRY_VERIFY(inFront());
+
+    // Minimised by the user, or by the window manager behind the program's back.
+    main->showMinimized();
+    QTRY_VERIFY(main->isMinimized());
+    click();
+    QTRY_VERIFY(inFront());
+
+    // Covered by another window: brought forward, not hidden.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    click();
+    QTRY_VERIFY(inFront());
 }
 
 // The day's lunar text has a place of its own: inside the window, clear of every other text,

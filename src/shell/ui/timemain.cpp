@@ -6,6 +6,7 @@
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,15 +190,22 @@ void TimeMain::changeEvent(QEvent *event)
 
 void TimeMain::markHidden()
 {
-    showMinimized();
-    if (m_hidingAllowed)
-        hide();
     m_markedShown = false;
+    if (!m_hidingAllowed) {
+        showMinimized();
+        return;
+    }
+    // Withdrawn at once, not minimised first: an iconify request still on its way to the window
+    // manager would turn the next show into an icon.
+    hide();
 }
 
 void TimeMain::toggle()
 {
-    if (m_markedShown) {
+    // By what the window is now, not by what was last done to it: the window manager, the
+    // taskbar or another window may have changed it since. Only a window the user has in front
+    // of them is hidden; a hidden, minimised or covered one comes forward.
+    if (isVisible() && !isMinimized() && isActiveWindow()) {
         markHidden();
         return;
     }
@@ -206,9 +214,17 @@ void TimeMain::toggle()
 
 void TimeMain::bringForward()
 {
-    showNormal();
+    // Normal before it is mapped: a window mapped while marked minimised is mapped as an icon.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
+    // Hiding took the active window from the widgets but not the focus window from Qt: when the
+    // same window gets the focus back, Qt sees no change and the widgets would stay inactive
+    // (no keyboard focus, Tab going nowhere).
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     m_markedShown = true;
 }
 

@@ -24,6 +24,8 @@ bool Tray::add(const QIcon &icon, QMenu *menu)
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT leftClicked();
+        else if (reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT doubleClicked();
     });
     m_icon->show();
     return QSystemTrayIcon::isSystemTrayAvailable();

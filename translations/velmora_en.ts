@@ -1289,6 +1289,13 @@
         <extracomment>The first line of the usage; %1: the command</extracomment>
         <translation>Usage: %1</translation>
     </message>
+    <message>
+        <source>%1&#x3000;%2</source>
+        <comment>the lunar date, then the day&apos;s names</comment>
+        <extracomment>The lunar date, then the day&apos;s festival and solar term. Longer languages may break the line here (the caption has room for two lines).</extracomment>
+        <translation>%1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

@@ -1,8 +1,11 @@
 // The skinned main window and the tray menu: panel switching with the editor mode, the button
 // pictures, the title drag, the lunar day, and the menu items.
 
+#include "app/language.h"
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
+#include "schedule/lunarcalendar.h"
+#include "schedule/lunarday.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
@@ -17,6 +20,7 @@
 #include <QTest>
 
 using namespace velmora;
+using namespace Qt::StringLiterals;
 using velmora::test::at;
 
 namespace {
@@ -271,6 +275,18 @@ void TestTimeMain::lunarDayBesideTheClock()
     main->clockTick();
     QCOMPARE(main->lunarDayText(), QStringLiteral("农历正月十五　元宵节　雨水"));
     QVERIFY(lunar->fontMetrics().horizontalAdvance(lunar->text()) <= lunar->width());
+
+    // In English too, every day of the lunar table fits, the longest names included: each line
+    // within the width, the lines within the height.
+    const UiTranslators english(UiLanguage::English);
+    QVERIFY(english.programEnglishInstalled());
+    const QFontMetrics metrics = lunar->fontMetrics();
+    for (QDate day(LunarFirstYear, 2, 19); day.year() <= LunarLastYear; day = day.addDays(1)) {
+        const QStringList lines = lunarDayCaption(day).split(u'\n');
+        QVERIFY2(lines.size() * metrics.lineSpacing() <= lunar->height(), qPrintable(lines.join(u" / ")));
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= lunar->width(), qPrintable(line));
+    }
 }
 
 // Hidden in the tray, the window's day texts turn at the program's midnight look, with no timer of

@@ -325,6 +325,12 @@ void FormAdd::buildWayRows()
     for (int d = 1; d <= 30; ++d)
         lunarDays.append(lunarDayText(d));
     m_comboLunarDay = dropDown(m_frameLunar, QStringLiteral("ComboLunarDay"), lunarDays, twipsRect(1260, 0, 1170, 300));
+    // Wide enough for the longest name of each (translated names are longer), the day after the month.
+    for (QComboBox *combo : { m_comboLunarMonth, m_comboLunarDay })
+        combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    m_comboLunarDay->move(m_comboLunarMonth->geometry().right() + 1 + twipsToPixels(90), 0);
+    m_frameLunar->resize(
+        std::max(m_frameLunar->width(), m_comboLunarDay->geometry().right() + 1), m_frameLunar->height());
     m_comboLunarDay->setToolTip(tr("三十在小月落在廿九"));
 
     m_frameWeek = frame(this, QStringLiteral("FrameWeek"), twipsRect(3720, 2610 + WayRow2, 4200, 300));

@@ -15,8 +15,9 @@ namespace velmora {
 
 namespace {
 
-// Right of the tabs and left of the clock picture, level with the clock's centre.
-constexpr QRect LunarDayArea = twipsRect(3600, 780, 4110, 300);
+// Right of the tabs and left of the clock picture, centred on the clock's centre; two lines
+// high for the languages whose day names take a line of their own.
+constexpr QRect LunarDayArea = twipsRect(3600, 630, 4110, 600);
 
 QLabel *makeLabel(const QString &text, QPoint pos, bool bold, QWidget *parent, const char *name)
 {

@@ -1,7 +1,7 @@
 // The program itself on Wayland, under a weston the test starts: the main window and a reminder
 // window map (weston's own scene graph lists them), Qt says nothing on standard error from start
-// to end, and a press on the title strip moves the window through the compositor, the only way a
-// Wayland window can move. Skipped, with the reason, where weston cannot run.
+// to end (a second launch bringing the window forward included), and a press on the title strip moves the window
+// through the compositor, the only way a Wayland window can move. Skipped, with the reason, where weston cannot run.
 
 #include "store/inifile.h"
 #include "support/dbusmock.h"
@@ -40,14 +40,21 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
         m_process.setProcessEnvironment(env);
+        // Into a file: a pipe nobody reads would fill and stop weston.
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_runtime.filePath(u"weston.log"_s));
+        // No panel: a stray click must not start its terminal.
+        const QString config = m_runtime.filePath(u"weston.ini"_s);
+        test::writeFile(config, "[shell]\npanel-position=none\n");
         test::startBoundToTest(m_process, u"weston"_s,
-            QStringList { u"--debug"_s, u"--socket=velmora-test"_s, u"--idle-time=0"_s } + backend);
+            QStringList { u"--debug"_s, u"--config="_s + config, u"--socket=velmora-test"_s, u"--idle-time=0"_s }
+                + backend);
         QDeadlineTimer deadline(10000);
         while (!QFileInfo::exists(m_runtime.filePath(u"velmora-test"_s))) {
             if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
-                return u"weston did not start: "_s + QString::fromLocal8Bit(m_process.readAll());
-            m_process.waitForReadyRead(50);
+                return u"weston did not start: "_s
+                    + QString::fromLocal8Bit(test::readFile(m_runtime.filePath(u"weston.log"_s)));
+            m_process.waitForFinished(50);
         }
         return {};
     }
@@ -164,10 +171,18 @@ void TestWayland::windowsMapWithoutWarnings()
     QCOMPARE(program.start(weston, bus, data.path()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(weston.windowAt(u"Velmora"_s).has_value(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(weston.windowAt(u"任务提醒"_s).has_value(), 20000);
+    // A second launch brings the running one's window forward, and ends.
+    Program second;
+    QCOMPARE(second.start(weston, bus, data.path()), QString());
+    QVERIFY(second.m_process.waitForFinished(20000));
+    QCOMPARE(second.m_process.exitCode(), 0);
+    QVERIFY(weston.windowAt(u"Velmora"_s).has_value());
     const QString errors = program.stop();
     QCOMPARE(program.m_process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.m_process.exitCode(), 0);
     QVERIFY2(!errors.contains(QtMessageMark), qPrintable(errors));
+    const QString secondErrors = QString::fromUtf8(second.m_process.readAllStandardError());
+    QVERIFY2(!secondErrors.contains(QtMessageMark), qPrintable(secondErrors));
 }
 
 void TestWayland::titleStripMovesTheWindow()
@@ -196,6 +211,8 @@ void TestWayland::titleStripMovesTheWindow()
     QCOMPARE(program.start(weston, bus, data.path()), QString());
     std::optional<QPoint> before;
     QTRY_VERIFY_WITH_TIMEOUT((before = weston.windowAt(u"Velmora"_s)).has_value(), 20000);
+    // Until weston's fade-in at start is over, its veil over the whole output takes the pointer.
+    QTRY_VERIFY_WITH_TIMEOUT(!weston.sceneGraph().contains(u"[no description available]"), 20000);
     // Weston's output is its X window; an output point is a point in that window.
     QProcess tree;
     tree.start(u"xwininfo"_s, { u"-root"_s, u"-tree"_s });
@@ -213,7 +230,20 @@ void TestWayland::titleStripMovesTheWindow()
 
     // Pressed in the title strip, away from the small buttons, then dragged by (60, 40) in steps.
     const QPoint press = *before + QPoint(200, 10);
+    // Into weston's window from outside it: weston follows an X pointer from the moment it enters.
+    QVERIFY(QProcess::execute(u"xdotool"_s, { u"mousemove"_s, u"1250"_s, u"780"_s }) == 0);
     QVERIFY(moveTo(press));
+    // The press only once weston has the pointer there: the program's cursor shows at that point.
+    const QRegularExpression cursor(
+        u"role wl_pointer-cursor, PID %1,[^\\n]*\\n\\s*position: \\((-?\\d+), (-?\\d+)\\)"_s.arg(
+            program.m_process.processId()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QRegularExpressionMatch m = cursor.match(weston.sceneGraph());
+            return m.hasMatch()
+                && (QPoint(m.captured(1).toInt(), m.captured(2).toInt()) - press).manhattanLength() <= 64;
+        }(),
+        10000);
     QVERIFY(button(u"mousedown"_s));
     for (int step = 1; step <= 20; ++step)
         QVERIFY(moveTo(press + QPoint(3 * step, 2 * step)));

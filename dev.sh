@@ -20,7 +20,7 @@ PACKAGES=(
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick
-    openbox x11-utils wmctrl
+    openbox x11-utils wmctrl xdotool
     weston qt6-wayland
     desktop-file-utils appstream dpkg-dev
 )

@@ -114,7 +114,8 @@ int main(int argc, char **argv)
     case velmora::VelmoraApp::Start::HandedToRunning:
         return 0;
     default:
-        return 1;
+        // A start that ended because the session did (a question closed by SIGTERM) failed nothing.
+        return velmoraApp.hasEnded() ? 0 : 1;
     }
     // Ended while the start waited for an answer: the quit it asked for came before the loop.
     if (velmoraApp.hasEnded())

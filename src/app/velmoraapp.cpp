@@ -27,7 +27,6 @@
 #include "shell/ui/webstrip.h"
 #include "shell/updatecheck.h"
 #include "shell/version.h"
-#include "store/inifile.h"
 #include "store/storebackups.h"
 #include "sync/syncengine.h"
 #include "sync/syncscheduler.h"

@@ -20,7 +20,8 @@ PACKAGES=(
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick
-    openbox xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
+    openbox xdotool x11-utils wmctrl dbus-daemon at-spi2-core python3-pyatspi
+    weston qt6-wayland
     desktop-file-utils appstream dpkg-dev
 )
 

@@ -17,6 +17,7 @@
 #include "platform/ui/messageboxprompter.h"
 #include "platform/urlopener.h"
 #include "remind/ui/formring.h"
+#include "store/inifile.h"
 #include "store/taskstore.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ bool makeAppDir(const QString &dir, int count, int year = 2024)
 {
     ManualClock clock(Start);
     const QString path = QDir(dir).filePath(DatabaseRelativePath.toString());
-    if (!QDir().mkpath(QFileInfo(path).path())
+    // A program that has run before: the first start's autostart question would wait for an answer.
+    if (!QDir().mkpath(QFileInfo(path).path()) || !WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), dir)
         || !TaskStore::createEmpty(path, DefaultDatabasePassword.toUtf8(), clock))
         return false;
     TaskStore store(clock);

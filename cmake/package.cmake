@@ -14,9 +14,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Velmora developers <packages@velmora.ne
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the program links (Qt 6, SQLCipher) are found by dpkg-shlibdeps; what it loads
-# at run time is named here: GStreamer plays the WAV sounds for Qt Multimedia.
+# at run time is named here: GStreamer plays the WAV sounds for Qt Multimedia, and a font with
+# Chinese characters draws the windows, which a minimal or non-Chinese system lacks (every text
+# would be boxes). Any one of the three will do.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 # Qt's own dialogs and buttons in Chinese; libsecret, which QtKeychain loads at run time to keep
 # the sync password in the desktop's keyring.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libsecret-1-0")

@@ -647,7 +647,7 @@
     </message>
     <message>
         <source>%1,每年农历%2%3</source>
-        <translation>%1, yearly on lunar %2%3</translation>
+        <translation>%1, yearly on lunar %2, %3</translation>
     </message>
     <message>
         <source>%1,每逢法定工作日</source>
@@ -705,7 +705,8 @@
     <message>
         <source>%1&#x3000;%2</source>
         <extracomment>A festival&apos;s or solar term&apos;s name after the lunar date, an ideographic space between</extracomment>
-        <translation>%1 · %2</translation>
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>小寒</source>
@@ -1150,6 +1151,247 @@
     <message>
         <source>到期的提醒</source>
         <translation>Due reminders</translation>
+    </message>
+    <message>
+        <source>文件.ics</source>
+        <extracomment>In the usage: the name of a calendar file to give</extracomment>
+        <translation>FILE.ics</translation>
+    </message>
+    <message>
+        <source>隐藏在托盘中启动（开机自动运行使用这种方式）</source>
+        <translation>start hidden in the tray (as autostart does)</translation>
+    </message>
+    <message>
+        <source>把日历文件中的事件导入任务列表</source>
+        <translation>add the events of a calendar file to the task list</translation>
+    </message>
+    <message>
+        <source>把全部任务导出到一个日历文件</source>
+        <translation>write every task into one calendar file</translation>
+    </message>
+    <message>
+        <source>与同步设置中的日历同步一次</source>
+        <translation>sync once with the calendar of the sync settings</translation>
+    </message>
+    <message>
+        <source>显示本说明</source>
+        <translation>show this help</translation>
+    </message>
+    <message>
+        <source>显示版本号</source>
+        <translation>show the version</translation>
+    </message>
+    <message>
+        <source>用法：%1</source>
+        <extracomment>The first line of the usage; %1: the command</extracomment>
+        <translation>Usage: %1</translation>
+    </message>
+    <message>
+        <source>velmora：不认识的选项“%1”</source>
+        <extracomment>%1: the option as typed</extracomment>
+        <translation>velmora: unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>正月</source>
+        <translation>1st month</translation>
+    </message>
+    <message>
+        <source>二月</source>
+        <translation>2nd month</translation>
+    </message>
+    <message>
+        <source>三月</source>
+        <translation>3rd month</translation>
+    </message>
+    <message>
+        <source>四月</source>
+        <translation>4th month</translation>
+    </message>
+    <message>
+        <source>五月</source>
+        <translation>5th month</translation>
+    </message>
+    <message>
+        <source>六月</source>
+        <translation>6th month</translation>
+    </message>
+    <message>
+        <source>七月</source>
+        <translation>7th month</translation>
+    </message>
+    <message>
+        <source>八月</source>
+        <translation>8th month</translation>
+    </message>
+    <message>
+        <source>九月</source>
+        <translation>9th month</translation>
+    </message>
+    <message>
+        <source>十月</source>
+        <translation>10th month</translation>
+    </message>
+    <message>
+        <source>冬月</source>
+        <translation>11th month</translation>
+    </message>
+    <message>
+        <source>腊月</source>
+        <translation>12th month</translation>
+    </message>
+    <message>
+        <source>初一</source>
+        <translation>1st day</translation>
+    </message>
+    <message>
+        <source>初二</source>
+        <translation>2nd day</translation>
+    </message>
+    <message>
+        <source>初三</source>
+        <translation>3rd day</translation>
+    </message>
+    <message>
+        <source>初四</source>
+        <translation>4th day</translation>
+    </message>
+    <message>
+        <source>初五</source>
+        <translation>5th day</translation>
+    </message>
+    <message>
+        <source>初六</source>
+        <translation>6th day</translation>
+    </message>
+    <message>
+        <source>初七</source>
+        <translation>7th day</translation>
+    </message>
+    <message>
+        <source>初八</source>
+        <translation>8th day</translation>
+    </message>
+    <message>
+        <source>初九</source>
+        <translation>9th day</translation>
+    </message>
+    <message>
+        <source>初十</source>
+        <translation>10th day</translation>
+    </message>
+    <message>
+        <source>十一</source>
+        <translation>11th day</translation>
+    </message>
+    <message>
+        <source>十二</source>
+        <translation>12th day</translation>
+    </message>
+    <message>
+        <source>十三</source>
+        <translation>13th day</translation>
+    </message>
+    <message>
+        <source>十四</source>
+        <translation>14th day</translation>
+    </message>
+    <message>
+        <source>十五</source>
+        <translation>15th day</translation>
+    </message>
+    <message>
+        <source>十六</source>
+        <translation>16th day</translation>
+    </message>
+    <message>
+        <source>十七</source>
+        <translation>17th day</translation>
+    </message>
+    <message>
+        <source>十八</source>
+        <translation>18th day</translation>
+    </message>
+    <message>
+        <source>十九</source>
+        <translation>19th day</translation>
+    </message>
+    <message>
+        <source>二十</source>
+        <translation>20th day</translation>
+    </message>
+    <message>
+        <source>廿一</source>
+        <translation>21st day</translation>
+    </message>
+    <message>
+        <source>廿二</source>
+        <translation>22nd day</translation>
+    </message>
+    <message>
+        <source>廿三</source>
+        <translation>23rd day</translation>
+    </message>
+    <message>
+        <source>廿四</source>
+        <translation>24th day</translation>
+    </message>
+    <message>
+        <source>廿五</source>
+        <translation>25th day</translation>
+    </message>
+    <message>
+        <source>廿六</source>
+        <translation>26th day</translation>
+    </message>
+    <message>
+        <source>廿七</source>
+        <translation>27th day</translation>
+    </message>
+    <message>
+        <source>廿八</source>
+        <translation>28th day</translation>
+    </message>
+    <message>
+        <source>廿九</source>
+        <translation>29th day</translation>
+    </message>
+    <message>
+        <source>三十</source>
+        <translation>30th day</translation>
+    </message>
+    <message>
+        <source>闰%1</source>
+        <extracomment>A leap lunar month: 闰六月</extracomment>
+        <translation>leap %1</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>lunar month and day</comment>
+        <extracomment>A lunar date, the month then the day: 六月初一</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2</source>
+        <comment>the lunar date, then the day&apos;s names</comment>
+        <extracomment>The lunar date, then the day&apos;s festival and solar term. Longer languages may break the line here (the caption has room for two lines).</extracomment>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>要开启智能运行吗？开启后，每次登录时Velmora都会在托盘中自动启动，按时为您进行任务安排。以后可以随时在托盘菜单的“智能运行”中更改。</source>
+        <translation>Start Velmora automatically? It will then start in the tray each time you log in, so your tasks are handled on time. You can change this at any time with “Start with the desktop” in the tray menu.</translation>
+    </message>
+    <message>
+        <source>没有设置更新网站（time.ini中[网络设置]的UpdateUrl），无法检查更新。</source>
+        <translation>No update site is set (UpdateUrl in [网络设置] of time.ini), so nothing can be checked.</translation>
+    </message>
+    <message>
+        <source>启动时没有从更新网站取得版本信息（网络不通或网站没有回应），无法检查更新。</source>
+        <translation>No version information came from the update site at start-up (no network, or the site did not answer), so nothing can be checked.</translation>
+    </message>
+    <message>
+        <source>正在从更新网站取得版本信息，请稍后再试。</source>
+        <translation>Still fetching the version information from the update site. Please try again in a moment.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "app/appfolders.h"
 #include "app/calendarfiles.h"
+#include "app/commandline.h"
 #include "app/config.h"
 #include "app/language.h"
 #include "app/synccommand.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/mediasoundoutput.h"
 #include "platform/linux/statusnotifierwatch.h"
 #include "platform/linux/systemclock.h"
+#include "platform/linux/terminationsignals.h"
 #include "platform/linux/timerfdclocksetmonitor.h"
 #include "platform/linux/xdgautostart.h"
 #include "platform/ui/dialogfilechooser.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -44,6 +48,19 @@ int main(int argc, char **argv)
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         return velmora::runSyncCommand(arguments).value_or(2);
+    }
+    // --help, --version and options nobody knows: printed without a display, a lock or the data
+    // folder, before Qt would look for a screen.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments += QString::fromLocal8Bit(argv[i]);
+        if (const velmora::Launch launch = velmora::readLaunch(arguments);
+            launch.kind != velmora::Launch::Kind::Window) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+            return velmora::runPrintingLaunch(launch);
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -79,6 +96,16 @@ int main(int argc, char **argv)
         fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, velmora::databasePassword(),
         &clockSetMonitor, &instanceChannel, &trayAvailability, &notifier, &secretStore });
 
+    // Logout, a service manager's stop and Ctrl+C end the run as Exit does, from the first
+    // question of the start on.
+    velmora::TerminationSignals terminationSignals;
+    if (!terminationSignals.isWatching())
+        std::fprintf(stderr, "velmora: termination signals cannot be caught; they will end the program abruptly\n");
+    QObject::connect(&terminationSignals, &velmora::TerminationSignals::received, &velmoraApp,
+        [&velmoraApp] { velmoraApp.endRun(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &velmoraApp, &velmora::VelmoraApp::endRun);
+    QObject::connect(&velmoraApp, &velmora::VelmoraApp::ended, &app, &QApplication::quit, Qt::QueuedConnection);
+
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     switch (velmoraApp.start(arguments)) {
@@ -87,8 +114,11 @@ int main(int argc, char **argv)
     case velmora::VelmoraApp::Start::HandedToRunning:
         return 0;
     default:
-        return 1;
+        // A start that ended because the session did (a question closed by SIGTERM) failed nothing.
+        return velmoraApp.hasEnded() ? 0 : 1;
     }
-    QObject::connect(&velmoraApp, &velmora::VelmoraApp::ended, &app, &QApplication::quit, Qt::QueuedConnection);
+    // Ended while the start waited for an answer: the quit it asked for came before the loop.
+    if (velmoraApp.hasEnded())
+        return 0;
     return QApplication::exec();
 }

@@ -27,7 +27,6 @@
 #include "shell/ui/webstrip.h"
 #include "shell/updatecheck.h"
 #include "shell/version.h"
-#include "store/inifile.h"
 #include "store/storebackups.h"
 #include "sync/syncengine.h"
 #include "sync/syncscheduler.h"
@@ -90,6 +89,8 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     m_tray = new Tray(this);
     connect(m_main, &TimeMain::trayTipChanged, m_tray, &Tray::setTip);
     connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
+    // The first click of a double click toggled; whichever way that went, the window ends shown.
+    connect(m_tray, &Tray::doubleClicked, m_main, &TimeMain::bringForward);
     m_tray->add(QApplication::windowIcon(), m_mainMenu.get());
     m_main->clockTick();
     m_main->setHidingAllowed(trayAvailable());
@@ -110,10 +111,16 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
         m_main->show();
     }
 
-    // 4. Syncing, after the window: the network never holds up the start.
+    // 4. First run: autostart only when the user wants it.
+    handleFirstRun();
+    // A session that ended while the question was open leaves nothing more to start.
+    if (m_ending)
+        return Start::Running;
+
+    // 5. Syncing, after the window: the network never holds up the start.
     startSync();
 
-    // 5. The autostart tick shows what the desktop's autostart entry says.
+    // 6. The autostart tick shows what the desktop's autostart entry says.
     mainMenuAction(u"Mauto")->setChecked(m_autostart.isOn());
     return Start::Running;
 }
@@ -193,9 +200,6 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         });
         m_holidayUpdate->start(updateSite);
     }
-
-    // First run (the marker is written by Exit): autostart is switched on.
-    (void)m_autostart.firstRun(m_services.dataDir);
 
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
@@ -300,7 +304,8 @@ void VelmoraApp::buildMainMenu()
     });
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
-        Mupdate(m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
+        Mupdate(m_versionCheck ? m_versionCheck->site() : UpdateSite::NotSet,
+            m_versionCheck ? m_versionCheck->versionText() : QString(), m_prompter, m_services.urlOpener);
     });
     connect(add("Mexit", tr("退出(&Q)")), &QAction::triggered, this, [this] { exitCommand(); });
 }
@@ -341,17 +346,39 @@ bool VelmoraApp::exitCommand()
 {
     if (m_prompter.ask(PromptIcon::Exclamation, uiText(ExitQuestion)) != PromptAnswer::Yes)
         return false;
+    endRun();
+    return true;
+}
+
+void VelmoraApp::endRun()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
     m_waker.stop();
     m_store.close();
     if (m_main)
         m_main->stopTimers();
+    // Open questions and message boxes too: their event loops end with them.
     for (QWidget *window : QApplication::topLevelWidgets())
         window->close();
     if (m_tray)
         m_tray->remove();
-    (void)WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), m_services.dataDir);
+    if (m_services.instanceChannel)
+        m_services.instanceChannel->stopListening();
     Q_EMIT ended();
-    return true;
+}
+
+void VelmoraApp::handleFirstRun()
+{
+    const std::optional<bool> tick = m_autostart.firstRun(m_services.dataDir);
+    // A box closed by the session's end is no answer: the next start asks again.
+    if (!tick || m_ending)
+        return;
+    if (!AutostartSwitch::rememberFirstRun(m_services.dataDir))
+        std::fprintf(stderr,
+            "velmora: the settings file could not be written; the next start asks about autostart "
+            "again\n");
 }
 
 void VelmoraApp::openReminder(TaskId id)

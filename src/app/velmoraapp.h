@@ -160,6 +160,12 @@ public:
     [[nodiscard]] Start start(const QStringList &arguments);
     // The tray menu's Exit: asks, then ends the run. True when the run ended.
     bool exitCommand();
+    // Ends the run as Exit does, without the question: the session is ending (SIGTERM, logout)
+    // or the user pressed Ctrl+C. The store is closed, every window closed, the tray icon and the
+    // instance channel removed; ended() follows. Once only; safe at any point of start().
+    void endRun();
+    // True once the run has ended, also when it ended while start() waited for an answer.
+    [[nodiscard]] bool hasEnded() const { return m_ending; }
 
     [[nodiscard]] TimeMain *mainWindow() const { return m_main; }
     [[nodiscard]] TaskStore &store() { return m_store; }
@@ -190,6 +196,8 @@ private:
     // follows a change of the arrangements.
     void holidaysChanged();
     [[nodiscard]] Start loadMainWindow();
+    // The first start asks before autostart is switched on, and remembers the answer at once.
+    void handleFirstRun();
     void buildMainMenu();
     // The tray menu's import and export of an iCalendar file.
     void importCalendar();
@@ -246,6 +254,7 @@ private:
     // Every ringing reminder; made with the main window, gone before it when the run ends.
     std::unique_ptr<RingWindows> m_rings;
     bool m_listLocked = false;
+    bool m_ending = false;
     QPointer<TimeMain> m_main;
     Tray *m_tray = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;

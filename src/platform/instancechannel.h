@@ -17,6 +17,9 @@ public:
     // Asks the running instance to show its main window; true once it has said it did. Waits
     // a few seconds at most: a running instance that hangs must not hang this one too.
     [[nodiscard]] virtual bool askToShow() = 0;
+    // Stops answering and takes the channel away, so that nothing is left behind when the run
+    // ends. Listening again is allowed.
+    virtual void stopListening() { }
 
 Q_SIGNALS:
     void showRequested();

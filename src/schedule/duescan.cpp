@@ -105,7 +105,11 @@ void DueScan::scanStoredTasks()
             if (task.Tway == WayAtStartup || onTime)
                 m_files.open(task.Tfile);
         } else {
-            rings = onTime || !(isPowerType(task.Ttype) || task.TloseDo == 0);
+            // An at-start-up reminder is due at this start, never a missed occurrence of an earlier
+            // one. The power types are left out: the editor refuses them, and one that came in
+            // otherwise must not restart the machine at every start.
+            const bool power = isPowerType(task.Ttype);
+            rings = (task.Tway == WayAtStartup && !power) || onTime || !(power || task.TloseDo == 0);
         }
 
         if (rings) {

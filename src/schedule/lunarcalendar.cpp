@@ -1,6 +1,11 @@
 #include "schedule/lunarcalendar.h"
 
+#include "platform/uitext.h"
 #include "schedule/lunartable.h"
+
+#include <QCoreApplication>
+
+#include <array>
 
 namespace velmora {
 
@@ -108,34 +113,75 @@ std::optional<QDate> lunarYearlyDate(int lunarYear, int month, int day)
 
 QString lunarMonthText(int month)
 {
-    static constexpr char16_t Names[] = u"正二三四五六七八九十冬腊";
+    static constexpr std::array<QStringView, 12> Names = {
+        u"" QT_TRANSLATE_NOOP("velmora", "正月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "二月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "三月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "四月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "五月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "六月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "七月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "八月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "九月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "冬月"),
+        u"" QT_TRANSLATE_NOOP("velmora", "腊月"),
+    };
     if (month < 1 || month > 12)
         return {};
-    return QString(QChar(Names[month - 1])) + u'月';
+    return uiText(Names[size_t(month - 1)]);
 }
 
 QString lunarDayText(int day)
 {
-    static constexpr char16_t Digits[] = u"一二三四五六七八九十";
+    static constexpr std::array<QStringView, 30> Names = {
+        u"" QT_TRANSLATE_NOOP("velmora", "初一"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初二"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初三"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初四"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初五"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初六"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初七"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初八"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初九"),
+        u"" QT_TRANSLATE_NOOP("velmora", "初十"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十一"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十二"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十三"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十四"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十五"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十六"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十七"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十八"),
+        u"" QT_TRANSLATE_NOOP("velmora", "十九"),
+        u"" QT_TRANSLATE_NOOP("velmora", "二十"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿一"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿二"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿三"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿四"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿五"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿六"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿七"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿八"),
+        u"" QT_TRANSLATE_NOOP("velmora", "廿九"),
+        u"" QT_TRANSLATE_NOOP("velmora", "三十"),
+    };
     if (day < 1 || day > 30)
         return {};
-    if (day <= 10)
-        return QString(u'初') + QChar(Digits[day - 1]);
-    if (day == 20)
-        return QStringLiteral("二十");
-    if (day == 30)
-        return QStringLiteral("三十");
-    static constexpr char16_t Tens[] = u"十廿";
-    return QString(QChar(Tens[day / 10 - 1])) + QChar(Digits[day % 10 - 1]);
+    return uiText(Names[size_t(day - 1)]);
 }
 
 QString lunarDateText(const LunarDate &date)
 {
-    const QString month = lunarMonthText(date.month);
+    QString month = lunarMonthText(date.month);
     const QString day = lunarDayText(date.day);
     if (month.isEmpty() || day.isEmpty())
         return {};
-    return (date.leap ? QStringLiteral("闰") : QString()) + month + day;
+    if (date.leap)
+        //: A leap lunar month: 闰六月
+        month = QCoreApplication::translate("velmora", "闰%1").arg(month);
+    //: A lunar date, the month then the day: 六月初一
+    return QCoreApplication::translate("velmora", "%1%2", "lunar month and day").arg(month, day);
 }
 
 } // namespace velmora

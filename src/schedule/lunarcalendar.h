@@ -33,10 +33,11 @@ inline constexpr int LunarLastYear = 2100;
 // day 30 of a 29-day month falls on its 29th, so 腊月三十 is always the eve of the new year.
 [[nodiscard]] std::optional<QDate> lunarYearlyDate(int lunarYear, int month, int day);
 
-// "正月", "冬月", "腊月" and "初一" … "三十", as shown.
+// "正月", "冬月", "腊月" and "初一" … "三十", in the language shown ("1st month", "30th day"); empty
+// outside 1-12 and 1-30. For showing only: tasks keep the month and day as numbers.
 [[nodiscard]] QString lunarMonthText(int month);
 [[nodiscard]] QString lunarDayText(int day);
-// "闰六月初一", "腊月三十".
+// "闰六月初一", "腊月三十" ("leap 6th month, 1st day"), in the language shown.
 [[nodiscard]] QString lunarDateText(const LunarDate &date);
 
 } // namespace velmora

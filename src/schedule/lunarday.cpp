@@ -58,16 +58,21 @@ QString lunarDayCaption(QDate date)
     if (!lunar)
         return {};
     //: The lunar date beside the main window's clock picture, e.g. 农历冬月廿六
-    QString text = QCoreApplication::translate("velmora", "农历%1").arg(lunarDateText(*lunar));
-    const auto appendName = [&text](const QString &name) {
+    const QString day = QCoreApplication::translate("velmora", "农历%1").arg(lunarDateText(*lunar));
+    QString names;
+    const auto appendName = [&names](const QString &name) {
         //: A festival's or solar term's name after the lunar date, an ideographic space between
-        text = QCoreApplication::translate("velmora", "%1　%2").arg(text, name);
+        names = names.isEmpty() ? name : QCoreApplication::translate("velmora", "%1　%2").arg(names, name);
     };
     if (const std::optional<LunarFestival> festival = lunarFestivalOn(date))
         appendName(lunarFestivalName(*festival));
     if (const std::optional<SolarTerm> term = solarTermOn(date))
         appendName(solarTermName(*term));
-    return text;
+    if (names.isEmpty())
+        return day;
+    //: The lunar date, then the day's festival and solar term. Longer languages may break the line
+    //: here (the caption has room for two lines).
+    return QCoreApplication::translate("velmora", "%1　%2", "the lunar date, then the day's names").arg(day, names);
 }
 
 } // namespace velmora

@@ -25,7 +25,8 @@ enum class LunarFestival : quint8 {
 [[nodiscard]] QString lunarFestivalName(LunarFestival festival);
 
 // The day as the main window shows it: "农历冬月廿六", and on a festival or a solar term its name
-// after it, the festival first: "农历正月十五　元宵节　雨水". Empty where the lunar table has no date.
+// after it, the festival first: "农历正月十五　元宵节　雨水". In English the names go on a line of
+// their own. Empty where the lunar table has no date.
 [[nodiscard]] QString lunarDayCaption(QDate date);
 
 } // namespace velmora

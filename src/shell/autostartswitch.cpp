@@ -33,7 +33,17 @@ std::optional<bool> AutostartSwitch::firstRun(const QString &appDir)
 {
     if (!ReadSetting(u"GET", FirstRunSection, FirstRunKey, appDir).isEmpty())
         return std::nullopt;
+    if (isOn())
+        return true;
+    // The desktop starts the program at every login from now on: the user says so first.
+    if (m_prompter.ask(PromptIcon::Question, uiText(AutostartFirstRunQuestion)) != PromptAnswer::Yes)
+        return isOn();
     return Mauto(false);
+}
+
+bool AutostartSwitch::rememberFirstRun(const QString &appDir)
+{
+    return WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), appDir);
 }
 
 } // namespace velmora

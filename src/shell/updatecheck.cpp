@@ -101,8 +101,21 @@ QString updateQuestion(double version)
         .arg(locale.toString(version, 'g', QLocale::FloatingPointShortest));
 }
 
-void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener)
+void Mupdate(UpdateSite site, QStringView versionText, Prompter &prompter, UrlOpener &opener)
 {
+    switch (site) {
+    case UpdateSite::NotSet:
+        prompter.inform(PromptIcon::Information, uiText(NoUpdateSiteMessage), uiText(UpdateCheckTitle));
+        return;
+    case UpdateSite::Fetching:
+        prompter.inform(PromptIcon::Information, uiText(UpdateSitePendingMessage), uiText(UpdateCheckTitle));
+        return;
+    case UpdateSite::Silent:
+        prompter.inform(PromptIcon::Exclamation, uiText(UpdateSiteSilentMessage), uiText(UpdateCheckTitle));
+        return;
+    case UpdateSite::Read:
+        break;
+    }
     const double version = leadingNumber(versionText);
     if (!(version > CurrentBuild.toDouble())) {
         prompter.inform(PromptIcon::Information, uiText(NoUpdateMessage), uiText(UpdateCheckTitle));
@@ -222,6 +235,16 @@ VersionCheck::VersionCheck(QObject *parent)
         m_finished = true;
         Q_EMIT finished();
     });
+}
+
+UpdateSite VersionCheck::site() const
+{
+    if (!isWebAddress(m_base))
+        return UpdateSite::NotSet;
+    if (!m_finished)
+        return UpdateSite::Fetching;
+    // A failed fetch and an empty file alike leave nothing to compare.
+    return m_text.trimmed().isEmpty() ? UpdateSite::Silent : UpdateSite::Read;
 }
 
 void VersionCheck::start(const QUrl &siteBase, std::chrono::milliseconds limit)

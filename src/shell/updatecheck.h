@@ -29,6 +29,12 @@ inline constexpr QStringView WebStripPageName = u"time.asp";
 
 inline constexpr QStringView UpdateCheckTitle = u"" QT_TRANSLATE_NOOP("velmora", "Velmora - 检查更新");
 inline constexpr QStringView NoUpdateMessage = u"" QT_TRANSLATE_NOOP("velmora", "没有检查到可更新的版本！");
+inline constexpr QStringView NoUpdateSiteMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "没有设置更新网站（time.ini中[网络设置]的UpdateUrl），无法检查更新。");
+inline constexpr QStringView UpdateSiteSilentMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "启动时没有从更新网站取得版本信息（网络不通或网站没有回应），无法检查更新。");
+inline constexpr QStringView UpdateSitePendingMessage
+    = u"" QT_TRANSLATE_NOOP("velmora", "正在从更新网站取得版本信息，请稍后再试。");
 
 // A slow or dead site holds nothing up for longer than this.
 inline constexpr std::chrono::milliseconds FetchTimeLimit { 3000 };
@@ -53,9 +59,14 @@ inline constexpr qint64 VersionFileMaxBytes = 64 * 1024;
     return webStripFlag > 0;
 }
 
+// What start-up's fetch of the version file came to. Only a version text read from the site
+// can say that there is no newer version.
+enum class UpdateSite { NotSet, Fetching, Silent, Read };
+
 // The tray item "检查更新(&U)": compares the version text kept from start-up with the build
-// number and offers the download address it names. Nothing is fetched here.
-void Mupdate(QStringView versionText, Prompter &prompter, UrlOpener &opener);
+// number and offers the download address it names; without a text it says why nothing was
+// checked. Nothing is fetched here.
+void Mupdate(UpdateSite site, QStringView versionText, Prompter &prompter, UrlOpener &opener);
 [[nodiscard]] QString updateQuestion(double version);
 
 // Body text of a fetched file: the charset the server names, else (for a page) the one the
@@ -113,6 +124,7 @@ public:
     // An empty or non-web base fetches nothing and finishes with an empty text.
     void start(const QUrl &siteBase, std::chrono::milliseconds limit = FetchTimeLimit);
     [[nodiscard]] bool isFinished() const { return m_finished; }
+    [[nodiscard]] UpdateSite site() const;
 
     // Empty until the fetch has finished, and after a failed one.
     [[nodiscard]] QString versionText() const { return m_text; }

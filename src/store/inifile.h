@@ -25,7 +25,7 @@ inline constexpr qint64 SettingsFileMaxBytes = 1024 * 1024;
 [[nodiscard]] QString ReadSetting(QStringView mode, QStringView section, QStringView key, const QString &appDir);
 [[nodiscard]] bool WriteSetting(QStringView section, QStringView key, const QString &value, const QString &appDir);
 
-// The first-run marker: empty until the program has been ended once through Exit.
+// The first-run marker: empty until the first start has asked about autostart and had its answer.
 inline constexpr QStringView FirstRunSection = u"安全设置";
 inline constexpr QStringView FirstRunKey = u"NuMmu";
 

@@ -14,8 +14,11 @@ namespace velmora::sql {
 inline constexpr QStringView ClearAllMarks = u"update timedata set TShowstate=0 where TShowstate<>0";
 
 // The due queries by every row's own reading of its due time, whatever form it is written in.
+// The first scan takes an at-start-up task whose day has come, whatever the time of day it
+// holds: the time is not part of its schedule, and the start may come before it.
 inline constexpr QStringView DueTasksFirstScan
-    = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 and DateDiff('n',Now,TNextDotime)<1 "
+    = u"SELECT * FROM timedata where TuseYN=1 and TShowstate=0 and Tspace<>0 "
+      u"and (DateDiff('n',Now,TNextDotime)<1 or (Tway=5 and DateDiff('d',Now,TNextDotime)<1)) "
       u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) order by TNextDotime";
 
 inline constexpr QStringView DueTasks
@@ -23,13 +26,14 @@ inline constexpr QStringView DueTasks
       u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) and Tway<>5 order by TNextDotime";
 
 // The same queries for when every readable due time is in the stored form, so that text order is
-// time order. ?1 is the start of the next minute in that form: TNextDotime<?1 takes the rows
-// DateDiff counts as due, and the texts no reader accepts that sort low (an empty one), which
-// DateDiff still turns away. The later scans read just that range of the due index.
+// time order. ?1 is the start of the next minute in that form (for the first scan the start of
+// tomorrow, for the at-start-up tasks): TNextDotime<?1 takes the rows DateDiff counts as due,
+// and the texts no reader accepts that sort low (an empty one), which DateDiff still turns away.
+// The scans read just that range of the due index.
 inline constexpr QStringView DueTasksFirstScanBefore
     = u"SELECT * FROM timedata where TNextDotime<?1 and TuseYN=1 and TShowstate=0 and Tspace<>0 "
-      u"and DateDiff('n',Now,TNextDotime)<1 and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) "
-      u"order by TNextDotime";
+      u"and (DateDiff('n',Now,TNextDotime)<1 or (Tway=5 and DateDiff('d',Now,TNextDotime)<1)) "
+      u"and (TendYN=0 or (TendYN=1 and DateDiff('d',Now,Tenddate)>=0)) order by TNextDotime";
 
 inline constexpr QStringView DueTasksBefore
     = u"SELECT * FROM timedata where TNextDotime<?1 and TuseYN=1 and TShowstate=0 and Tspace<>0 "

@@ -426,7 +426,11 @@ std::optional<std::vector<TaskRecord>> TaskStore::readDue(bool firstScan)
     if (!m_db.isOpen() || !dueTimesInStoredForm())
         return readAll(firstScan ? sql::DueTasksFirstScan : sql::DueTasks);
     auto stmt = m_db.prepare(firstScan ? sql::DueTasksFirstScanBefore : sql::DueTasksBefore);
-    if (!ran(stmt.bind(1, dateTimeText(nextMinuteStart(m_clock.now())))))
+    const WallTime now = m_clock.now();
+    // The first scan also takes the at-start-up tasks of today, whatever their time of day.
+    const QString bound
+        = firstScan ? dateText(now.date().addDays(1)) + u" 00:00:00" : dateTimeText(nextMinuteStart(now));
+    if (!ran(stmt.bind(1, bound)))
         return std::nullopt;
     return readRows(stmt);
 }

@@ -6,6 +6,7 @@
 #include "shell/clocktext.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
+#include "shell/ui/tray.h"
 #include "store/inifile.h"
 #include "store/migrations.h"
 #include "store/storebackups.h"
@@ -48,9 +49,12 @@ private Q_SLOTS:
     void damagedStoreOffersTheNewestCopy();
     void loadReleasesMarksAndShowsTheClock();
     void exitAnsweredNoChangesNothing();
-    void exitWritesFirstRunMarker();
-    void firstRunSwitchesAutostartOnOnce();
-    void updateCheckWithoutSiteFindsNothing();
+    void exitAndSessionEndCloseEverything_data();
+    void exitAndSessionEndCloseEverything();
+    void firstStartAsksBeforeAutostart_data();
+    void firstStartAsksBeforeAutostart();
+    void sessionEndingDuringTheQuestionIsNoAnswer();
+    void updateCheckWithoutSiteSaysSo();
 };
 
 void TestStartup::cleanup()
@@ -318,44 +322,103 @@ void TestStartup::exitAnsweredNoChangesNothing()
     QCOMPARE(run.prompter.boxes.last().icon, PromptIcon::Exclamation);
     QVERIFY(run.prompter.boxes.last().question);
     QCOMPARE(ended.size(), 0);
+    QVERIFY(!app->hasEnded());
     QVERIFY(app->store().isOpen());
     QVERIFY(app->mainWindow()->isVisible());
-    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+    QVERIFY(app->tray()->isAdded());
+    QVERIFY(run.channel.listening);
 }
 
-void TestStartup::exitWritesFirstRunMarker()
+void TestStartup::exitAndSessionEndCloseEverything_data()
 {
-    Run run;
-    {
-        auto app = run.makeApp();
-        QCOMPARE(app->start({}), VelmoraApp::Start::Running);
-        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
-        QSignalSpy ended(app.get(), &VelmoraApp::ended);
-        run.prompter.answers = { PromptAnswer::Yes };
-        QVERIFY(app->exitCommand());
-        QCOMPARE(ended.size(), 1);
-        QVERIFY(!app->store().isOpen());
-        QVERIFY(!app->mainWindow()->isVisible());
-        QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QStringLiteral("1"));
-    }
+    QTest::addColumn<bool>("viaExit");
+
+    QTest::newRow("退出, answered Yes") << true;
+    // SIGTERM at logout, Ctrl+C: no question.
+    QTest::newRow("session ending") << false;
 }
 
-void TestStartup::firstRunSwitchesAutostartOnOnce()
+void TestStartup::exitAndSessionEndCloseEverything()
 {
+    QFETCH(bool, viaExit);
+
     Run run;
-    const QString entry = run.dir.filePath(QStringLiteral("autostart/velmora.desktop"));
-    {
-        QCOMPARE(run.start(), VelmoraApp::Start::Running);
-        QVERIFY(QFile::exists(entry));
-        QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
-        QVERIFY(run.prompter.boxes.isEmpty());
-        run.prompter.answers = { PromptAnswer::Yes };
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    QSignalSpy ended(run.app.get(), &VelmoraApp::ended);
+    run.prompter.answers = { PromptAnswer::Yes };
+    if (viaExit)
         QVERIFY(run.app->exitCommand());
-        run.app.reset();
+    else
+        run.app->endRun();
+    QCOMPARE(run.prompter.boxes.size(), viaExit ? 1 : 0);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(run.app->hasEnded());
+    QVERIFY(!run.app->store().isOpen());
+    QVERIFY(!run.app->mainWindow()->isVisible());
+    QVERIFY(!run.app->tray()->isAdded());
+    QVERIFY(!run.channel.listening);
+    // A second signal, or Exit after it, ends nothing twice.
+    run.app->endRun();
+    QCOMPARE(ended.size(), 1);
+}
+
+void TestStartup::firstStartAsksBeforeAutostart_data()
+{
+    QTest::addColumn<bool>("entryBefore");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("yes") << false << PromptAnswer::Yes << true << true;
+    QTest::newRow("no") << false << PromptAnswer::No << true << false;
+    // Already there (a reinstall): nothing to ask.
+    QTest::newRow("entry already there") << true << PromptAnswer::No << false << true;
+}
+
+void TestStartup::firstStartAsksBeforeAutostart()
+{
+    QFETCH(bool, entryBefore);
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, on);
+
+    Run run;
+    run.firstStart();
+    const QString entry = run.dir.filePath(QStringLiteral("autostart/velmora.desktop"));
+    if (entryBefore)
+        QVERIFY(run.autostart.write(AutostartValue(QCoreApplication::applicationFilePath())));
+    // The window is up when the question comes, and nothing is written before the answer.
+    run.prompter.whileOpen = [&] {
+        QVERIFY(run.app->mainWindow()->isVisible());
+        QCOMPARE(QFile::exists(entry), entryBefore);
+    };
+    run.prompter.answers = { answer };
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    QCOMPARE(run.prompter.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(run.prompter.boxes[0].text, AutostartFirstRunQuestion.toString());
+        QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Question);
+        QVERIFY(run.prompter.boxes[0].question);
     }
-    // The user removed the entry; a later start leaves that alone and shows it.
-    QVERIFY(QFile::remove(entry));
+    QCOMPARE(QFile::exists(entry), on);
+    QCOMPARE(run.app->mainMenuAction(u"Mauto")->isChecked(), on);
+    // Remembered at once, not at Exit.
+    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QStringLiteral("1"));
+    run.prompter.whileOpen = {};
+
+    // Later the user turns autostart off, and the session ends without 退出 (logout).
+    if (on) {
+        run.prompter.answers = { PromptAnswer::Yes };
+        run.app->mainMenuAction(u"Mauto")->trigger();
+        QVERIFY(!QFile::exists(entry));
+    }
+    run.app->endRun();
+    run.app.reset();
+
+    // The next start keeps the choice and asks nothing.
+    const qsizetype boxes = run.prompter.boxes.size();
     QCOMPARE(run.start({ QStringLiteral("/a") }), VelmoraApp::Start::Running);
+    QCOMPARE(run.prompter.boxes.size(), boxes);
     QVERIFY(!QFile::exists(entry));
     QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
 
@@ -363,23 +426,42 @@ void TestStartup::firstRunSwitchesAutostartOnOnce()
     run.app->mainMenuAction(u"Mauto")->trigger();
     QVERIFY(QFile::exists(entry));
     QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
+    QCOMPARE(run.prompter.boxes.size(), boxes);
     run.prompter.answers = { PromptAnswer::No };
     run.app->mainMenuAction(u"Mauto")->trigger();
     QVERIFY(QFile::exists(entry));
     QVERIFY(run.app->mainMenuAction(u"Mauto")->isChecked());
-    run.prompter.answers = { PromptAnswer::Yes };
-    run.app->mainMenuAction(u"Mauto")->trigger();
-    QVERIFY(!QFile::exists(entry));
-    QVERIFY(!run.app->mainMenuAction(u"Mauto")->isChecked());
 }
 
-void TestStartup::updateCheckWithoutSiteFindsNothing()
+void TestStartup::sessionEndingDuringTheQuestionIsNoAnswer()
+{
+    Run run;
+    run.firstStart();
+    run.app = run.makeApp();
+    QSignalSpy ended(run.app.get(), &VelmoraApp::ended);
+    // The session ends while the box is open; closing it answers nothing.
+    run.prompter.whileOpen = [&] { run.app->endRun(); };
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    QVERIFY(run.app->hasEnded());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QVERIFY(!QFile::exists(run.dir.filePath(QStringLiteral("autostart/velmora.desktop"))));
+    QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, run.dir.path()), QString());
+    QVERIFY(!run.app->store().isOpen());
+    QVERIFY(!run.app->mainWindow()->isVisible());
+    QVERIFY(!run.app->tray()->isAdded());
+    // Nothing was started after the end.
+    QVERIFY(!run.app->syncScheduler());
+}
+
+void TestStartup::updateCheckWithoutSiteSaysSo()
 {
     Run run;
     QCOMPARE(run.start(), VelmoraApp::Start::Running);
     run.app->mainMenuAction(u"Mupdate")->trigger();
     QCOMPARE(run.prompter.boxes.size(), 1);
-    QCOMPARE(run.prompter.boxes[0].text, QStringLiteral("没有检查到可更新的版本！"));
+    QCOMPARE(run.prompter.boxes[0].text,
+        QStringLiteral("没有设置更新网站（time.ini中[网络设置]的UpdateUrl），无法检查更新。"));
     QCOMPARE(run.prompter.boxes[0].title, QStringLiteral("Velmora - 检查更新"));
     QVERIFY(run.urls.opened.isEmpty());
     QCOMPARE(run.app->webStripFlag(), qint16(0));

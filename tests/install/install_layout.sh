@@ -46,28 +46,40 @@ grep -q '^Name\[zh_CN\]=' "$entry" && grep -q '^Comment\[zh_CN\]=' "$entry" || f
 grep -q '<release version="1.02"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "no release 1.02"
 
 # A first start of the installed program, hidden as at login: its bin/ can be written here (the
-# test may run as root), yet it is installed, so the data goes to the user's data folder.
+# test may run as root), yet it is installed, so the data goes to the user's data folder. It asks
+# whether to start with the desktop, which nobody answers here; the session then ends (SIGTERM), which
+# ends the program as its Exit does: status 0, and nothing switched on that nobody chose.
 home=$work/home
 mkdir -p "$home"
 env -u VELMORA_HOME HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_RUNTIME_DIR="$work" "$prefix/bin/velmora" /a &
+    XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$prefix/bin/velmora" /a &
 pid=$!
-autostart=$home/config/autostart/velmora.desktop
-for _ in $(seq 100); do
-    [ -f "$autostart" ] && break
+data=$home/data/velmora
+for _ in $(seq 200); do
+    compgen -G "$work/velmora-*" >/dev/null && break
     kill -0 "$pid" 2>/dev/null || fail "the installed program ended at its first start"
     sleep 0.1
 done
-[ -f "$autostart" ] || fail "the first start wrote no autostart entry"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+compgen -G "$work/velmora-*" >/dev/null || fail "the first start never listened for later launches"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
 pid=
+[ "$status" -eq 0 ] || fail "SIGTERM did not end the program cleanly (status $status)"
+! compgen -G "$work/velmora-*" >/dev/null || fail "the instance socket was left behind"
+[ ! -e "$home/config/autostart/velmora.desktop" ] || fail "autostart was switched on without an answer"
 
-data=$home/data/velmora
 [ -f "$data/Pro_mdbs/TavorinMDB.BAK" ] || fail "the empty store was not copied into $data"
 cmp -s "$data/Pro_mdbs/TavorinMDB.BAK" "$prefix/share/velmora/Pro_mdbs/TavorinMDB.BAK" || fail "the copied empty store differs"
 [ -f "$data/Pro_mdbs/TavorinMDB.mdb" ] || fail "no database in $data"
 [ ! -e "$prefix/bin/Pro_mdbs" ] && [ ! -e "$prefix/share/velmora/Pro_mdbs/TavorinMDB.mdb" ] \
     || fail "the installed program wrote beside itself"
-grep -qxF "Exec=$prefix/bin/velmora /a" "$autostart" || fail "the autostart entry does not run the installed program: $(grep Exec "$autostart")"
-echo "installed layout, desktop files and first start: ok"
+
+# Without a display: --help and --version print, exit 0 and make nothing.
+for option in --help --version; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home/none" "$prefix/bin/velmora" "$option") \
+        || fail "velmora $option failed without a display"
+    [ -n "$out" ] || fail "velmora $option printed nothing"
+done
+[ ! -e "$home/none" ] || fail "--help or --version made a folder"
+echo "installed layout, desktop files, first start and its end: ok"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Debian package holds the installed layout under /usr and depends on the libraries the
-# program loads (Qt 6, SQLCipher) and on what plays its sounds.
+# program loads (Qt 6, SQLCipher), on what plays its sounds and on a font that draws its texts.
 #   package_deb.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
@@ -53,6 +53,9 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6network
     # A name in the list, alone or with a version: "libqt6core6 (>= 6.4)" or "libsqlcipher0,".
     echo ", $depends," | grep -Eq "[ ,]$lib( \(|,)" || fail "Depends does not name $lib: $depends"
 done
+# Without a font that has Chinese characters every text is drawn as boxes: one of three will do.
+echo ", $depends," | grep -Fq ", fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei," \
+    || fail "Depends does not name a CJK font with its alternatives: $depends"
 # QtKeychain loads libsecret at run time; without it the sync password has nowhere to go.
 echo ", $(field Recommends)," | grep -Eq "[ ,]libsecret-1-0," || fail "Recommends does not name libsecret-1-0"
 echo "package $(basename "$deb"): files and Depends ok"

@@ -4,7 +4,9 @@
 
 #include "platform/linux/localsocketchannel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +55,15 @@ void TestInstanceChannel::laterLaunchIsAnswered()
     QCOMPARE(shown.size(), 1);
     // And again: each launch gets its own answer.
     QVERIFY(askFromAnotherThread(dir.path()));
+    QCOMPARE(shown.size(), 2);
+
+    // At the end of the run the socket goes with it; a later launch finds nobody.
+    const QString socket = QDir(QDir::tempPath()).filePath(LocalSocketChannel::serverName(dir.path()));
+    QVERIFY(QFile::exists(socket));
+    running.stopListening();
+    QVERIFY(!QFile::exists(socket));
+    LocalSocketChannel later(dir.path(), ShortWaitMs);
+    QVERIFY(!later.askToShow());
     QCOMPARE(shown.size(), 2);
 }
 

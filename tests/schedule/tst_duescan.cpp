@@ -105,6 +105,8 @@ private Q_SLOTS:
     void missedReminderAtStart();
     void missedShutdownIsLetGo();
     void runFileAtStartupRunsInFirstScanOnly();
+    void atStartupReminderRingsAtEveryStart_data();
+    void atStartupReminderRingsAtEveryStart();
     void onceOnlyRepeatingRunFileStopsBeforeStopTime();
     void acknowledgedOnceOnlyIsFinished();
     void temporaryReminderRingsOnceWhileOpen();
@@ -201,6 +203,77 @@ void TestDueScan::runFileAtStartupRunsInFirstScanOnly()
     p.scan.setFirstScanPending(true);
     p.tickFor(1);
     QCOMPARE(p.files.opened.size(), 2);
+}
+
+// The ids the first scan's two statements take, by every row's reading and by the due index.
+QList<TaskId> firstScanIds(store::Database &db, const WallTime &now, bool indexed)
+{
+    QList<TaskId> ids;
+    auto stmt = db.prepare(indexed ? sql::DueTasksFirstScanBefore : sql::DueTasksFirstScan);
+    if (indexed && !stmt.bind(1, dateText(now.date().addDays(1)) + u" 00:00:00"))
+        return { -1 };
+    while (stmt.step() == store::Statement::Step::Row)
+        ids.append(stmt.integer(u"ID"));
+    return ids;
+}
+
+void TestDueScan::atStartupReminderRingsAtEveryStart_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("loseDo");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("rings");
+
+    // Started at 07:30 on 2024-03-05. The editor stores the start date at the greyed-out time.
+    QTest::newRow("added today, started before its time")
+        << TypeReminder.toString() << "2024-03-05 08:00:00" << 1 << true << true;
+    QTest::newRow("added today, late in the day")
+        << TypeReminder.toString() << "2024-03-05 23:59:00" << 1 << true << true;
+    // Nothing of an earlier start is being made up: the missed-reminder switch has no say.
+    QTest::newRow("days later, missed reminders off")
+        << TypeReminder.toString() << "2024-03-01 08:00:00" << 0 << true << true;
+    QTest::newRow("starts tomorrow") << TypeReminder.toString() << "2024-03-06 00:00:00" << 1 << false << false;
+    // The editor refuses these; one stored otherwise never restarts the machine at each start.
+    QTest::newRow("restart, stored otherwise") << TypeRestart.toString() << "2024-03-01 08:00:00" << 1 << true << false;
+}
+
+void TestDueScan::atStartupReminderRingsAtEveryStart()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, next);
+    QFETCH(int, loseDo);
+    QFETCH(bool, taken);
+    QFETCH(bool, rings);
+
+    Program p(at(2024, 3, 5, 7, 30, 0));
+    TaskRecord t = task(type, WayAtStartup, QStringLiteral("08:00"), next);
+    t.TloseDo = loseDo;
+    const TaskId id = p.add(t);
+    // A daily task due later today stays out of the first scan's wider range.
+    const TaskId later
+        = p.add(task(TypeReminder, WayDaily, QStringLiteral("09:00"), QStringLiteral("2024-03-05 09:00:00")));
+    const QList<TaskId> expected = taken ? QList<TaskId> { id } : QList<TaskId>();
+    QCOMPARE(firstScanIds(p.store.database(), p.clock.now(), true), expected);
+    QCOMPARE(firstScanIds(p.store.database(), p.clock.now(), false), expected);
+
+    p.tickFor(1);
+    const QStringList ringing = rings ? QStringList { QStringLiteral("ring %1").arg(id) } : QStringList();
+    QCOMPARE(p.view.rings(), ringing);
+    // Answered as the reminder window does; the run goes on past its stored time, and the
+    // daily task rings in its own minute only.
+    if (rings)
+        QVERIFY(rescheduleAfterOccurrence(p.store, id, p.clock.now()));
+    QCOMPARE(p.store.task(id)->TNextDotime, next);
+    QCOMPARE(p.store.task(id)->TShowstate, 0);
+    p.tickFor(2 * 3600);
+    QCOMPARE(p.view.rings(), ringing + QStringList { QStringLiteral("ring %1").arg(later) });
+
+    // The next start takes it again, and again only once.
+    (void)p.store.clearAllMarks();
+    p.scan.setFirstScanPending(true);
+    p.tickFor(60);
+    QCOMPARE(p.view.rings().count(QStringLiteral("ring %1").arg(id)), rings ? 2 : 0);
 }
 
 void TestDueScan::onceOnlyRepeatingRunFileStopsBeforeStopTime()

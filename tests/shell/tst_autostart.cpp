@@ -300,36 +300,51 @@ void TestAutostart::firstRun_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<bool>("entryBefore");
-    QTest::addColumn<bool>("runs");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("asked");
+    // -1: not a first run.
+    QTest::addColumn<int>("tick");
 
-    QTest::newRow("no time.ini") << QByteArray() << false << true;
-    QTest::newRow("marker empty") << QByteArray("[安全设置]\nNuMmu=\n") << false << true;
-    // Still unticked while the program loads: written again, no question.
-    QTest::newRow("first run with the entry there") << QByteArray() << true << true;
-    QTest::newRow("has run before") << QByteArray("[安全设置]\nNuMmu=1\n") << false << false;
+    QTest::newRow("no time.ini, yes") << QByteArray() << false << PromptAnswer::Yes << true << 1;
+    QTest::newRow("marker empty, no") << QByteArray("[安全设置]\nNuMmu=\n") << false << PromptAnswer::No << true << 0;
+    QTest::newRow("first run with the entry there") << QByteArray() << true << PromptAnswer::No << false << 1;
+    QTest::newRow("has run before") << QByteArray("[安全设置]\nNuMmu=1\n") << false << PromptAnswer::Yes << false << -1;
 }
 
 void TestAutostart::firstRun()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, entryBefore);
-    QFETCH(bool, runs);
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, tick);
 
     QTemporaryDir appDir;
     if (!ini.isEmpty())
         writeFile(appDir.filePath(SettingsFileName.toString()), ini);
     XdgAutostart settings;
     RecordingPrompter prompter;
+    prompter.answers = { answer };
     AutostartSwitch autostart(settings, AutostartValue(ProgramWithSpaces), prompter);
     if (entryBefore)
         QVERIFY(autostart.Mauto(false));
+    prompter.whileOpen = [&] { QVERIFY(!QFile::exists(entryPath())); };
 
-    const std::optional<bool> tick = autostart.firstRun(appDir.path());
-    QCOMPARE(tick.has_value(), runs);
-    QCOMPARE(autostart.isOn(), runs || entryBefore);
-    if (runs)
-        QVERIFY(*tick);
-    QVERIFY(prompter.boxes.isEmpty());
+    const std::optional<bool> result = autostart.firstRun(appDir.path());
+    QCOMPARE(result.has_value(), tick >= 0);
+    if (result)
+        QCOMPARE(*result, tick == 1);
+    QCOMPARE(autostart.isOn(), tick == 1);
+    QCOMPARE(prompter.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(prompter.boxes[0].text, AutostartFirstRunQuestion.toString());
+        QCOMPARE(prompter.boxes[0].icon, PromptIcon::Question);
+    }
+
+    // The answer is kept once remembered, whatever the answer was.
+    QVERIFY(AutostartSwitch::rememberFirstRun(appDir.path()));
+    QVERIFY(!autostart.firstRun(appDir.path()));
+    QCOMPARE(prompter.boxes.size(), asked ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

@@ -3,13 +3,17 @@
 // mouse, the list following the store, and the list locked while a reminder rings.
 
 #include "app/calendarfiles.h"
+#include "app/language.h"
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "browse/ui/formshow.h"
 #include "browse/ui/taskcommands.h"
 #include "remind/ui/formring.h"
+#include "schedule/lunarcalendar.h"
+#include "schedule/lunarday.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
+#include "shell/ui/tray.h"
 #include "support/apprun.h"
 
 #include <QAction>
@@ -21,13 +25,14 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 using namespace velmora;
-using velmora::test::at;
 using namespace Qt::StringLiterals;
+using velmora::test::at;
 
 namespace {
 
@@ -103,7 +108,7 @@ private Q_SLOTS:
     void titleDragMovesWindowAndPanel();
     void trayMenuItemsInOrder();
     void listMenuItemShowsHiddenWindow();
-    void toggleTwiceRestores();
+    void trayClicksFollowTheWindow();
     void lunarDayBesideTheClock();
     void lunarDayTurnsAtMidnightWhileHidden();
     void keyboardReachesTabsButtonsAndPanel();
@@ -256,18 +261,49 @@ void TestTimeMain::listMenuItemShowsHiddenWindow()
     QCOMPARE(main->editorMode(), EditorMode::Add);
 }
 
-void TestTimeMain::toggleTwiceRestores()
+// The tray decides by what the window is: one in front is hidden, a hidden, minimised or covered
+// one comes forward, and a double click (a click, then the double click) always ends with it shown.
+void TestTimeMain::trayClicksFollowTheWindow()
 {
     Run run;
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
-    main->toggle();
+    auto *icon = run.app->tray()->findChild<QSystemTrayIcon *>();
+    QVERIFY(icon);
+    const auto click = [icon] { Q_EMIT icon->activated(QSystemTrayIcon::Trigger); };
+    const auto doubleClick = [icon] {
+        Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
+    };
+    const auto inFront = [main] { return main->isVisible() && !main->isMinimized() && main->isActiveWindow(); };
+    QTRY_VERIFY(inFront());
+
+    click();
     QVERIFY(!main->isVisible());
-    QCOMPARE(main->markedShown(), false);
-    main->toggle();
-    QVERIFY(main->isVisible());
-    QVERIFY(!main->isMinimized());
-    QCOMPARE(main->markedShown(), true);
+    QVERIFY(!main->markedShown());
+    click();
+    QTRY_VERIFY(inFront());
+    QVERIFY(main->markedShown());
+
+    doubleClick();
+    QTRY_VERIFY(inFront());
+    main->hide();
+    doubleClick();
+    QTRY_VERIFY(inFront());
+
+    // Minimised by the user, or by the window manager behind the program's back.
+    main->showMinimized();
+    QTRY_VERIFY(main->isMinimized());
+    click();
+    QTRY_VERIFY(inFront());
+
+    // Covered by another window: brought forward, not hidden.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    click();
+    QTRY_VERIFY(inFront());
 }
 
 // The day's lunar text has a place of its own: inside the window, clear of every other text,
@@ -293,6 +329,18 @@ void TestTimeMain::lunarDayBesideTheClock()
     main->clockTick();
     QCOMPARE(main->lunarDayText(), QStringLiteral("农历正月十五　元宵节　雨水"));
     QVERIFY(lunar->fontMetrics().horizontalAdvance(lunar->text()) <= lunar->width());
+
+    // In English too, every day of the lunar table fits, the longest names included: each line
+    // within the width, the lines within the height.
+    const UiTranslators english(UiLanguage::English);
+    QVERIFY(english.programEnglishInstalled());
+    const QFontMetrics metrics = lunar->fontMetrics();
+    for (QDate day(LunarFirstYear, 2, 19); day.year() <= LunarLastYear; day = day.addDays(1)) {
+        const QStringList lines = lunarDayCaption(day).split(u'\n');
+        QVERIFY2(lines.size() * metrics.lineSpacing() <= lunar->height(), qPrintable(lines.join(u" / ")));
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= lunar->width(), qPrintable(line));
+    }
 }
 
 // Hidden in the tray, the window's day texts turn at the program's midnight look, with no timer of

@@ -189,54 +189,67 @@ void TestUpdateCheck::siteFiles()
 
 void TestUpdateCheck::checkForUpdates_data()
 {
+    QTest::addColumn<UpdateSite>("site");
     QTest::addColumn<QString>("versionText");
     QTest::addColumn<PromptAnswer>("answer");
     QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("opened");
 
     const QString q1003 = QStringLiteral("Velmora已经推出了更新版本 1003，现在需要下载更新吗？");
-    QTest::newRow("newer, yes") << "1003|http://127.0.0.1/velmora-1003.zip" << PromptAnswer::Yes << q1003
+    const QString none = NoUpdateMessage.toString();
+    const auto read = UpdateSite::Read;
+    QTest::newRow("newer, yes") << read << "1003|http://127.0.0.1/velmora-1003.zip" << PromptAnswer::Yes << q1003 << ""
                                 << "http://127.0.0.1/velmora-1003.zip";
-    QTest::newRow("newer, no") << "1003|http://127.0.0.1/velmora-1003.zip" << PromptAnswer::No << q1003 << "";
-    QTest::newRow("newer, https, line end") << "1003|https://127.0.0.1/v.zip\r\n"
-                                            << PromptAnswer::Yes << q1003 << "https://127.0.0.1/v.zip";
-    QTest::newRow("no bar") << "1003" << PromptAnswer::Yes << q1003 << "";
-    QTest::newRow("file address") << "1003|file:///etc/passwd" << PromptAnswer::Yes << q1003 << "";
-    QTest::newRow("script address") << "1003|javascript:alert(1)" << PromptAnswer::Yes << q1003 << "";
-    QTest::newRow("above 16 bits") << "99999|http://127.0.0.1/v.zip" << PromptAnswer::Yes
-                                   << QStringLiteral("Velmora已经推出了更新版本 99999，现在需要下载更新吗？")
+    QTest::newRow("newer, no") << read << "1003|http://127.0.0.1/velmora-1003.zip" << PromptAnswer::No << q1003 << ""
+                               << "";
+    QTest::newRow("newer, https, line end") << read << "1003|https://127.0.0.1/v.zip\r\n"
+                                            << PromptAnswer::Yes << q1003 << ""
+                                            << "https://127.0.0.1/v.zip";
+    QTest::newRow("no bar") << read << "1003" << PromptAnswer::Yes << q1003 << ""
+                            << "";
+    QTest::newRow("file address") << read << "1003|file:///etc/passwd" << PromptAnswer::Yes << q1003 << ""
+                                  << "";
+    QTest::newRow("script address") << read << "1003|javascript:alert(1)" << PromptAnswer::Yes << q1003 << ""
+                                    << "";
+    QTest::newRow("above 16 bits") << read << "99999|http://127.0.0.1/v.zip" << PromptAnswer::Yes
+                                   << QStringLiteral("Velmora已经推出了更新版本 99999，现在需要下载更新吗？") << ""
                                    << "http://127.0.0.1/v.zip";
-    QTest::newRow("same build") << "1002|http://127.0.0.1/v.zip" << PromptAnswer::Yes << ""
-                                << "";
-    QTest::newRow("zero") << "0" << PromptAnswer::Yes << ""
-                          << "";
-    QTest::newRow("nothing fetched") << "" << PromptAnswer::Yes << ""
-                                     << "";
+    QTest::newRow("same build") << read << "1002|http://127.0.0.1/v.zip" << PromptAnswer::Yes << "" << none << "";
+    QTest::newRow("zero") << read << "0" << PromptAnswer::Yes << "" << none << "";
+    // Nothing was compared: the box says why instead of reporting no newer version.
+    QTest::newRow("no update site") << UpdateSite::NotSet << "" << PromptAnswer::Yes << ""
+                                    << NoUpdateSiteMessage.toString() << "";
+    QTest::newRow("site did not answer") << UpdateSite::Silent << "" << PromptAnswer::Yes << ""
+                                         << UpdateSiteSilentMessage.toString() << "";
+    QTest::newRow("still fetching") << UpdateSite::Fetching << "" << PromptAnswer::Yes << ""
+                                    << UpdateSitePendingMessage.toString() << "";
 }
 
 void TestUpdateCheck::checkForUpdates()
 {
+    QFETCH(UpdateSite, site);
     QFETCH(QString, versionText);
     QFETCH(PromptAnswer, answer);
     QFETCH(QString, question);
+    QFETCH(QString, message);
     QFETCH(QString, opened);
 
     RecordingPrompter prompter;
     prompter.answers = { answer };
     RecordingUrlOpener opener;
-    Mupdate(versionText, prompter, opener);
+    Mupdate(site, versionText, prompter, opener);
 
     QCOMPARE(prompter.boxes.size(), 1);
     const RecordingPrompter::Box &box = prompter.boxes[0];
+    QCOMPARE(box.title, UpdateCheckTitle.toString());
     if (question.isEmpty()) {
         QVERIFY(!box.question);
-        QCOMPARE(box.icon, PromptIcon::Information);
-        QCOMPARE(box.text, NoUpdateMessage.toString());
+        QCOMPARE(box.text, message);
     } else {
         QVERIFY(box.question);
         QCOMPARE(box.icon, PromptIcon::Question);
         QCOMPARE(box.text, question);
-        QCOMPARE(box.title, UpdateCheckTitle.toString());
     }
     QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(opened) });
 }
@@ -286,38 +299,44 @@ void TestUpdateCheck::startupFetch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("flag");
     QTest::addColumn<bool>("question");
+    QTest::addColumn<UpdateSite>("state");
 
     QTest::newRow("newer version") << Site::Serve << QByteArray("1003|http://127.0.0.1/v.zip")
-                                   << "1003|http://127.0.0.1/v.zip" << 1003 << true;
+                                   << "1003|http://127.0.0.1/v.zip" << 1003 << true << UpdateSite::Read;
     QTest::newRow("same version") << Site::Serve << QByteArray("1002|http://127.0.0.1/v.zip")
-                                  << "1002|http://127.0.0.1/v.zip" << 1002 << false;
-    QTest::newRow("no bar") << Site::Serve << QByteArray("1003") << "1003" << 1003 << true;
+                                  << "1002|http://127.0.0.1/v.zip" << 1002 << false << UpdateSite::Read;
+    QTest::newRow("no bar") << Site::Serve << QByteArray("1003") << "1003" << 1003 << true << UpdateSite::Read;
     QTest::newRow("above 16 bits") << Site::Serve << QByteArray("40000|http://127.0.0.1/v.zip")
-                                   << "40000|http://127.0.0.1/v.zip" << 0 << true;
+                                   << "40000|http://127.0.0.1/v.zip" << 0 << true << UpdateSite::Read;
     QTest::newRow("byte order mark") << Site::Serve
                                      << QByteArray("\xEF\xBB\xBF"
                                                    "1003|x")
-                                     << "1003|x" << 1003 << true;
+                                     << "1003|x" << 1003 << true << UpdateSite::Read;
     // An error page is not a version file, whatever it says.
-    QTest::newRow("error status") << Site::ErrorStatus << QByteArray("1003|http://127.0.0.1/v.zip") << "" << 0 << false;
+    QTest::newRow("error status") << Site::ErrorStatus << QByteArray("1003|http://127.0.0.1/v.zip") << "" << 0 << false
+                                  << UpdateSite::Silent;
     // The size cap counts the bytes that arrive, however the reply is framed, and an
     // endless one is cut off there rather than read until the time limit.
     const QByteArray atCap = paddedVersionFile(VersionFileMaxBytes);
-    QTest::newRow("exactly at the size cap") << Site::Serve << atCap << QString::fromLatin1(atCap) << 1003 << true;
+    QTest::newRow("exactly at the size cap")
+        << Site::Serve << atCap << QString::fromLatin1(atCap) << 1003 << true << UpdateSite::Read;
     QTest::newRow("at the cap, no length")
-        << Site::ServeUntilClose << atCap << QString::fromLatin1(atCap) << 1003 << true;
+        << Site::ServeUntilClose << atCap << QString::fromLatin1(atCap) << 1003 << true << UpdateSite::Read;
     QTest::newRow("one byte over the cap")
-        << Site::Serve << paddedVersionFile(VersionFileMaxBytes + 1) << "" << 0 << false;
-    QTest::newRow("oversized") << Site::Serve << QByteArray(100 * 1024, '7') << "" << 0 << false;
-    QTest::newRow("oversized, no length") << Site::ServeUntilClose << QByteArray(100 * 1024, '7') << "" << 0 << false;
-    QTest::newRow("endless") << Site::Endless << QByteArray() << "" << 0 << false;
+        << Site::Serve << paddedVersionFile(VersionFileMaxBytes + 1) << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("oversized") << Site::Serve << QByteArray(100 * 1024, '7') << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("oversized, no length")
+        << Site::ServeUntilClose << QByteArray(100 * 1024, '7') << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("endless") << Site::Endless << QByteArray() << "" << 0 << false << UpdateSite::Silent;
     // The reply ends where its length says; what follows is never taken as the file.
-    QTest::newRow("length that lies") << Site::LyingLength << QByteArray("1003|x") << "1003|x" << 1003 << true;
-    QTest::newRow("no server") << Site::NoServer << QByteArray() << "" << 0 << false;
-    QTest::newRow("never answers") << Site::Silent << QByteArray() << "" << 0 << false;
-    QTest::newRow("answers too slowly") << Site::Trickle << QByteArray() << "" << 0 << false;
-    QTest::newRow("no UpdateUrl") << Site::NoSetting << QByteArray() << "" << 0 << false;
-    QTest::newRow("UpdateUrl not a web address") << Site::FileSetting << QByteArray() << "" << 0 << false;
+    QTest::newRow("length that lies") << Site::LyingLength << QByteArray("1003|x") << "1003|x" << 1003 << true
+                                      << UpdateSite::Read;
+    QTest::newRow("no server") << Site::NoServer << QByteArray() << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("never answers") << Site::Silent << QByteArray() << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("answers too slowly") << Site::Trickle << QByteArray() << "" << 0 << false << UpdateSite::Silent;
+    QTest::newRow("no UpdateUrl") << Site::NoSetting << QByteArray() << "" << 0 << false << UpdateSite::NotSet;
+    QTest::newRow("UpdateUrl not a web address")
+        << Site::FileSetting << QByteArray() << "" << 0 << false << UpdateSite::NotSet;
 }
 
 void TestUpdateCheck::startupFetch()
@@ -327,6 +346,7 @@ void TestUpdateCheck::startupFetch()
     QFETCH(QString, text);
     QFETCH(int, flag);
     QFETCH(bool, question);
+    QFETCH(UpdateSite, state);
 
     constexpr auto Limit = 700ms;
     LocalSite server;
@@ -347,6 +367,8 @@ void TestUpdateCheck::startupFetch()
     clock.start();
     check.start(siteSetting(appDir.path(), UpdateUrlKey), Limit);
     QVERIFY(!check.isFinished());
+    if (state != UpdateSite::NotSet)
+        QCOMPARE(check.site(), UpdateSite::Fetching);
     QVERIFY(finished.wait(5000));
     const auto elapsed = std::chrono::milliseconds(clock.elapsed());
     // A site that keeps sending after the end must not keep filling memory either.
@@ -373,7 +395,8 @@ void TestUpdateCheck::startupFetch()
     // The check for updates uses only what start-up kept.
     RecordingPrompter prompter;
     RecordingUrlOpener opener;
-    Mupdate(check.versionText(), prompter, opener);
+    QCOMPARE(check.site(), state);
+    Mupdate(check.site(), check.versionText(), prompter, opener);
     QCOMPARE(prompter.boxes.size(), 1);
     QCOMPARE(prompter.boxes[0].question, question);
     QCOMPARE(server.requested.size(), fetched ? 1 : 0);

@@ -11,6 +11,7 @@
 #include "platform/trayavailability.h"
 #include "remind/ui/formring.h"
 #include "shell/updatecheck.h"
+#include "store/inifile.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ public:
 class FakeInstanceChannel final : public InstanceChannel {
 public:
     [[nodiscard]] bool listen() override { return listening = true; }
+    void stopListening() override { listening = false; }
     [[nodiscard]] bool askToShow() override
     {
         ++asked;
@@ -55,6 +57,15 @@ struct AppRun {
     explicit AppRun(const WallTime &start)
         : clock(start)
     {
+        // A program that has run before: the first start's autostart question is a test of its own
+        // (firstStart() takes the marker away).
+        [&] { QVERIFY(WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), dir.path())); }();
+    }
+
+    // Makes the next start the program's first one.
+    void firstStart()
+    {
+        [&] { QVERIFY(WriteSetting(FirstRunSection, FirstRunKey, QString(), dir.path())); }();
     }
 
     // Writes a task before the program starts, as an earlier run would have.

@@ -361,6 +361,12 @@ void FormAdd::buildWayRows()
     for (int d = 1; d <= 30; ++d)
         lunarDays.append(lunarDayText(d));
     m_comboLunarDay = dropDown(m_frameLunar, QStringLiteral("ComboLunarDay"), lunarDays, twipsRect(1260, 0, 1170, 300));
+    // Wide enough for the longest name of each (translated names are longer), the day after the month.
+    for (QComboBox *combo : { m_comboLunarMonth, m_comboLunarDay })
+        combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    m_comboLunarDay->move(m_comboLunarMonth->geometry().right() + 1 + twipsToPixels(90), 0);
+    m_frameLunar->resize(
+        std::max(m_frameLunar->width(), m_comboLunarDay->geometry().right() + 1), m_frameLunar->height());
     m_comboLunarDay->setToolTip(tr("三十在小月落在廿九"));
     // Translated month and day names may be longer than the Chinese ones.
     for (QComboBox *combo : { m_comboLunarMonth, m_comboLunarDay })

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -51,6 +53,15 @@ bool LocalSocketChannel::listen()
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &LocalSocketChannel::answer);
     return true;
+}
+
+void LocalSocketChannel::stopListening()
+{
+    if (!m_server)
+        return;
+    // Closing the server removes its socket from the file system.
+    m_server->close();
+    delete std::exchange(m_server, nullptr);
 }
 
 void LocalSocketChannel::answer()

@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] bool listen() override;
     [[nodiscard]] bool askToShow() override;
+    // Removes the socket.
+    void stopListening() override;
 
     [[nodiscard]] static QString serverName(const QString &dataDir);
 

@@ -6,6 +6,7 @@
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,8 +17,9 @@ namespace velmora {
 
 namespace {
 
-// Right of the tabs and left of the clock picture, level with the clock's centre.
-constexpr QRect LunarDayArea = twipsRect(3600, 780, 4110, 300);
+// Right of the tabs and left of the clock picture, centred on the clock's centre; two lines
+// high for the languages whose day names take a line of their own.
+constexpr QRect LunarDayArea = twipsRect(3600, 630, 4110, 600);
 
 QLabel *makeLabel(const QString &text, QPoint pos, bool bold, QWidget *parent, const char *name)
 {
@@ -213,15 +215,22 @@ void TimeMain::changeEvent(QEvent *event)
 
 void TimeMain::markHidden()
 {
-    showMinimized();
-    if (m_hidingAllowed)
-        hide();
     m_markedShown = false;
+    if (!m_hidingAllowed) {
+        showMinimized();
+        return;
+    }
+    // Withdrawn at once, not minimised first: an iconify request still on its way to the window
+    // manager would turn the next show into an icon.
+    hide();
 }
 
 void TimeMain::toggle()
 {
-    if (m_markedShown) {
+    // By what the window is now, not by what was last done to it: the window manager, the
+    // taskbar or another window may have changed it since. Only a window the user has in front
+    // of them is hidden; a hidden, minimised or covered one comes forward.
+    if (isVisible() && !isMinimized() && isActiveWindow()) {
         markHidden();
         return;
     }
@@ -230,9 +239,17 @@ void TimeMain::toggle()
 
 void TimeMain::bringForward()
 {
-    showNormal();
+    // Normal before it is mapped: a window mapped while marked minimised is mapped as an icon.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
+    // Hiding took the active window from the widgets but not the focus window from Qt: when the
+    // same window gets the focus back, Qt sees no change and the widgets would stay inactive
+    // (no keyboard focus, Tab going nowhere).
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     m_markedShown = true;
 }
 

@@ -45,15 +45,17 @@ public:
     void startTimers();
     void stopTimers();
 
-    // What the tray's toggle believes: shown, or hidden or minimised.
+    // What was last done to the window: shown, or hidden or minimised. Kept for the record; the
+    // toggle looks at the window itself.
     [[nodiscard]] bool markedShown() const { return m_markedShown; }
     void setMarkedShown(bool shown) { m_markedShown = shown; }
-    // Shows and restores, or minimises and hides, by the mark.
+    // The tray's click: hides a window that is in front of the user (visible, not minimised,
+    // active) and brings forward one that is hidden, minimised or covered.
     void toggle();
     // Without a tray a hidden window could never be reached again: hiding then minimises.
     void setHidingAllowed(bool allowed) { m_hidingAllowed = allowed; }
     [[nodiscard]] bool hidingAllowed() const { return m_hidingAllowed; }
-    // Shows, restores and raises whatever the mark said.
+    // Ends with the window normal, mapped, raised and active, whatever it was.
     void bringForward();
 
     [[nodiscard]] QString clockCaptionText() const;

@@ -1,5 +1,6 @@
 #include "shell/ui/tray.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -19,11 +20,18 @@ bool Tray::add(const QIcon &icon, QMenu *menu)
 {
     if (m_icon)
         return true;
+    // Without a StatusNotifierItem host Qt falls back to the X11 tray, which can never come under
+    // Wayland: the icon would only make Qt warn. A host that comes later brings the icon (the
+    // program adds it again when the tray's availability changes).
+    if (QGuiApplication::platformName().startsWith(u"wayland") && !QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setContextMenu(menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT leftClicked();
+        else if (reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT doubleClicked();
     });
     m_icon->show();
     return QSystemTrayIcon::isSystemTrayAvailable();

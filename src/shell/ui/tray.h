@@ -21,9 +21,12 @@ public:
     bool add(const QIcon &icon, QMenu *menu);
     void setTip(const QString &tip);
     void remove();
+    [[nodiscard]] bool isAdded() const { return m_icon != nullptr; }
 
 Q_SIGNALS:
     void leftClicked();
+    // After the click that came first (leftClicked): the user wants the window.
+    void doubleClicked();
 
 private:
     QSystemTrayIcon *m_icon = nullptr;

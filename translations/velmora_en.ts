@@ -705,8 +705,7 @@
     <message>
         <source>%1&#x3000;%2</source>
         <extracomment>A festival&apos;s or solar term&apos;s name after the lunar date, an ideographic space between</extracomment>
-        <translation>%1
-%2</translation>
+        <translation>%1 · %2</translation>
     </message>
     <message>
         <source>小寒</source>

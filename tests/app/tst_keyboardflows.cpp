@@ -68,10 +68,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WindowActivate && qobject_cast<QMessageBox *>(watched) && !m_keys.isEmpty()) {
-            // Sent while the box runs its own loop; the keys arrive there.
-            test::startBoundToTest(m_xdotool, QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-                QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40") }
-                    + std::exchange(m_keys, {}));
+            // Sent while the box runs its own loop; the keys arrive there. xdotool first waits for
+            // the X server to give the box the keyboard (Qt may tell of the activation before),
+            // then lets go of the keys: the box may have come at the press of the same key (Return
+            // in the editor), whose release is still to come, and a second press of a key that is
+            // down never arrives.
+            const QStringList keys = std::exchange(m_keys, {});
+            QStringList arguments { QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                QString::number(static_cast<QWidget *>(watched)->winId()), QStringLiteral("keyup") };
+            arguments += keys;
+            arguments += QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40") } + keys;
+            test::startBoundToTest(m_xdotool, QStandardPaths::findExecutable(QStringLiteral("xdotool")), arguments);
         }
         return QObject::eventFilter(watched, event);
     }

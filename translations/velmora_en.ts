@@ -659,11 +659,11 @@
     </message>
     <message>
         <source>农历月份必须为正月到腊月。</source>
-        <translation>The lunar month must be 正月 to 腊月 (1st to 12th).</translation>
+        <translation>The lunar month must be the 1st to the 12th month.</translation>
     </message>
     <message>
         <source>农历日期必须为初一到三十。</source>
-        <translation>The lunar day must be 初一 to 三十 (1st to 30th).</translation>
+        <translation>The lunar day must be the 1st to the 30th day.</translation>
     </message>
     <message>
         <source>春节</source>

@@ -64,7 +64,8 @@ std::optional<ReminderDisplay> loadReminderDisplay(
         }
         const auto due = parseDateTime(task->TNextDotime);
         display.due = due;
-        display.late = due && MinuteSpan(now, *due) < 0;
+        // A task of the start-up way is due at each start, whatever time it stores: never late.
+        display.late = task->Tway != WayAtStartup && due && MinuteSpan(now, *due) < 0;
         if (task->Tway == WayAtStartup) {
             display.timeText = uiText(AtStartupTimeText);
             // Nothing to put off: such a task only rings when the program starts.

@@ -25,7 +25,7 @@ public:
     virtual void setRowStatus(TaskId id, const QString &status) = 0;
     // Paint the item's row band in the ringing colour.
     virtual void highlightRow(TaskId id) = 0;
-    // A reminder window is open: disable the list and close the details window.
+    // A reminder rings: the task list is locked while any does, and the details window closes.
     virtual void lockList() = 0;
     // Something the scan did could not be saved; it still happened once in this run.
     virtual void storeWriteFailed(StoreWrite what) = 0;

@@ -182,6 +182,10 @@ void TestFormRing::showsTheStoredTask_data()
                               << u"关闭计算机，倒计时：60 秒"_s << due << true << true << u"放弃执行"_s;
     QTest::newRow("at start-up") << reminder(TypeReminder, WayAtStartup, due) << at(2024, 3, 5, 8, 30) << u"任务提醒"_s
                                  << u"定时提醒"_s << u"软件启动时"_s << false << false << u"签收关闭"_s;
+    // Due at each start, whatever day it stores: never marked late.
+    QTest::newRow("at start-up, days later")
+        << reminder(TypeReminder, WayAtStartup, due) << at(2024, 3, 7, 7, 0) << u"任务提醒"_s << u"定时提醒"_s
+        << u"软件启动时"_s << false << false << u"签收关闭"_s;
 }
 
 void TestFormRing::showsTheStoredTask()

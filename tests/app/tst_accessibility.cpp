@@ -131,6 +131,20 @@ std::optional<AccessibleTree> readTree(QString &error)
     return tree;
 }
 
+// Opens the scene and reads the tree a screen reader then finds; none when either fails (the
+// test has failed then).
+std::optional<AccessibleTree> showAndRead(Desk &desk, Scene scene)
+{
+    desk.open(scene);
+    if (QTest::currentTestFailed())
+        return std::nullopt;
+    QString error;
+    auto tree = readTree(error);
+    if (!tree)
+        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+    return tree;
+}
+
 // Lists each problem on its own line (a failure message would cut them short) and fails when
 // there is any.
 void expectNone(const QStringList &problems)
@@ -220,12 +234,9 @@ void TestAccessibility::everyWindowIsANamedWindow()
 {
     QFETCH(Scene, scene);
     Desk desk;
-    desk.open(scene);
-    if (QTest::currentTestFailed())
+    const auto tree = showAndRead(desk, scene);
+    if (!tree)
         return;
-    QString error;
-    const auto tree = readTree(error);
-    QVERIFY2(tree, qPrintable(error));
 
     QStringList problems;
     for (const int window : tree->node(0).children) {
@@ -244,13 +255,10 @@ void TestAccessibility::everyButtonIsNamedAndPresses()
 {
     QFETCH(Scene, scene);
     Desk desk;
-    desk.open(scene);
-    if (QTest::currentTestFailed())
+    const auto tree = showAndRead(desk, scene);
+    if (!tree)
         return;
     const QStringList pictures = pictureButtonNames();
-    QString error;
-    const auto tree = readTree(error);
-    QVERIFY2(tree, qPrintable(error));
 
     QStringList problems;
     QStringList buttonNames;
@@ -288,12 +296,9 @@ void TestAccessibility::noUnnamedPictureActs()
 {
     QFETCH(Scene, scene);
     Desk desk;
-    desk.open(scene);
-    if (QTest::currentTestFailed())
+    const auto tree = showAndRead(desk, scene);
+    if (!tree)
         return;
-    QString error;
-    const auto tree = readTree(error);
-    QVERIFY2(tree, qPrintable(error));
 
     QStringList problems;
     for (const int i : tree->showing()) {
@@ -312,12 +317,9 @@ void TestAccessibility::everyFieldIsLabelled()
 {
     QFETCH(Scene, scene);
     Desk desk;
-    desk.open(scene);
-    if (QTest::currentTestFailed())
+    const auto tree = showAndRead(desk, scene);
+    if (!tree)
         return;
-    QString error;
-    const auto tree = readTree(error);
-    QVERIFY2(tree, qPrintable(error));
 
     QStringList problems;
     int fields = 0;
@@ -345,13 +347,10 @@ void TestAccessibility::everyFieldIsLabelled()
 void TestAccessibility::reminderIsAnAlertTellingItsTask()
 {
     Desk desk;
-    desk.open(Scene::Reminder);
-    if (QTest::currentTestFailed())
+    const auto tree = showAndRead(desk, Scene::Reminder);
+    if (!tree)
         return;
     const QString title = desk.rings().constFirst()->windowTitle();
-    QString error;
-    const auto tree = readTree(error);
-    QVERIFY2(tree, qPrintable(error));
 
     QList<int> reminders;
     for (const int window : tree->node(0).children) {

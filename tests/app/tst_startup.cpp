@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace velmora;
 using velmora::test::at;
 using velmora::test::fileHash;
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void storeFailuresEndTheRun_data();
     void storeFailuresEndTheRun();
     void unwritableFolderIsNotAnotherInstance();
+    void unusableLockIsNotAnotherInstance();
     void damagedStoreOffersTheNewestCopy_data();
     void damagedStoreOffersTheNewestCopy();
     void loadReleasesMarksAndShowsTheClock();
@@ -231,6 +235,26 @@ void TestStartup::unwritableFolderIsNotAnotherInstance()
     QCOMPARE(app->start({}), VelmoraApp::Start::LockUnwritable);
     QCOMPARE(run.prompter.boxes.size(), 1);
     QVERIFY(run.prompter.boxes[0].text.contains(QStringLiteral("无法写入")));
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+}
+
+void TestStartup::unusableLockIsNotAnotherInstance()
+{
+    Run run;
+    const QByteArray before = fileHash(run.dir.databasePath());
+    const QString lockPath = run.dir.filePath(QString::fromLatin1(InstanceLockFileName));
+    QVERIFY(QDir().mkdir(lockPath));
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::LockUnusable);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
+    // Where and why, in the user's words and the system's.
+    const QString text = run.prompter.boxes[0].text;
+    QVERIFY2(text.contains(lockPath), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("已经在运行")));
+    // Nobody was asked to come forward, and the store was not touched.
+    QCOMPARE(run.channel.asked, 0);
     QCOMPARE(fileHash(run.dir.databasePath()), before);
 }
 

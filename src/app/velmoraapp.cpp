@@ -483,19 +483,21 @@ bool VelmoraApp::restoreFromBackup()
     // A copy from before the last change of key gets the key the settings name again, or else
     // the settings follow the copy: the next start must find the key the store has.
     const QByteArray intended = m_storeKeys.first();
+    QByteArray current = intended;
     if (good->key != intended && !m_store.database().rekey(intended)) {
         std::fprintf(
             stderr, "velmora: the restored store keeps the key of its copy: %s\n", qPrintable(m_store.errorString()));
-        const bool own = good->key != m_services.databasePassword;
-        if (own) {
+        current = good->key;
+        if (current != m_services.databasePassword) {
             StoreKeySetting setting = readStoreKeySetting(m_services.dataDir);
             setting.own = true;
             (void)writeStoreKeySetting(m_services.dataDir, setting);
         }
-        m_ownStoreKey = own;
-        keys.move(keys.indexOf(good->key), 0);
-        m_storeKeys = keys;
     }
+    m_ownStoreKey = current != m_services.databasePassword;
+    keys.removeAll(current);
+    keys.prepend(current);
+    m_storeKeys = keys;
     m_prompter.inform(PromptIcon::Information, uiText(StoreRestoredMessage).arg(day, QFileInfo(*kept).fileName()));
     return true;
 }

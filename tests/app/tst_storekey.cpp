@@ -5,10 +5,12 @@
 
 #include "app/storekey.h"
 #include "app/velmoraapp.h"
+#include "platform/linux/keychainsecretstore.h"
 #include "store/inifile.h"
 #include "store/storebackups.h"
 #include "support/apprun.h"
 #include "support/fakesecretstore.h"
+#include "support/testkeyring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +70,7 @@ class TestStoreKey : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void ownKeyComesAndGoes();
     void startWithoutTheKeyLeavesTheStoreAlone_data();
@@ -78,7 +81,25 @@ private Q_SLOTS:
     void restoredCopyGetsTheStoresKey_data();
     void restoredCopyGetsTheStoresKey();
     void environmentPasswordIsTheOnlyKey();
+    void ownKeyInTheDesktopsKeyring();
+
+private:
+    // A real Secret Service on a bus of the test's own; empty where it cannot run.
+    std::unique_ptr<test::TestKeyring> m_keyring;
+    QString m_keyringMissing;
 };
+
+void TestStoreKey::initTestCase()
+{
+    m_keyringMissing = test::TestKeyring::missing();
+    if (!m_keyringMissing.isEmpty())
+        return;
+    m_keyring = std::make_unique<test::TestKeyring>();
+    const QString error = m_keyring->start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Before anything in this process uses its session bus.
+    m_keyring->useInThisProcess();
+}
 
 void TestStoreKey::cleanup()
 {
@@ -280,6 +301,10 @@ void TestStoreKey::restoredCopyGetsTheStoresKey()
     const QByteArray expected = storeOwn ? OwnKey : run.password;
     QVERIFY(run.opensWith(expected));
     QCOMPARE(readStoreKeySetting(run.dir.path()).own, storeOwn);
+    // The command knows which key the store has now.
+    run.prompter.answers = { PromptAnswer::No };
+    run.app->mainMenuAction(u"Mkey")->trigger();
+    QCOMPARE(run.prompter.boxes.last().text, uiText(storeOwn ? DefaultStoreKeyQuestion : OwnStoreKeyQuestion));
     run.app->endRun();
     QCOMPARE(run.start(), VelmoraApp::Start::Running);
 }
@@ -305,6 +330,47 @@ void TestStoreKey::environmentPasswordIsTheOnlyKey()
     QCoreApplication::processEvents();
     QCOMPARE(keyring.calls, 0);
     QVERIFY(run.opensWith(run.password));
+}
+
+void TestStoreKey::ownKeyInTheDesktopsKeyring()
+{
+    if (!m_keyring)
+        QSKIP(qPrintable(m_keyringMissing));
+    const QString service = u"net.velmora.Velmora.storekeytest"_s;
+    KeychainSecretStore keyring(service);
+    Run run(nullptr);
+    run.secrets = &keyring;
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    QVERIFY(run.app->store().insertTask(test::dailyTask(u"private"_s, u"2024-05-07 08:00:00"_s)));
+    const test::RecordingPrompter::Box box = run.runKeyCommand();
+    QCOMPARE(box.icon, PromptIcon::Information);
+
+    // The keyring holds the key the file now opens with.
+    const StoreKeySetting setting = readStoreKeySetting(run.dir.path());
+    QVERIFY(setting.own);
+    std::optional<SecretResult> found;
+    KeychainSecretStore reader(service);
+    reader.read(storeSecretKey(setting.id), [&found](const SecretResult &result) { found = result; });
+    QVERIFY(QTest::qWaitFor([&] { return found.has_value(); }, 10000));
+    QVERIFY2(found->ok(), qPrintable(found->reason));
+    QVERIFY(run.opensWith(found->secret.toLatin1()));
+    QVERIFY(!run.opensWith(run.password));
+
+    // A later start gets it from the keyring.
+    run.app->endRun();
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    QCOMPARE(run.app->store().allTasksNewestFirst()->size(), size_t(1));
+    run.app->endRun();
+
+    // Without the keyring the start says so and leaves the file alone.
+    const QByteArray before = fileHash(run.dir.databasePath());
+    m_keyring->stop();
+    run.prompter.boxes.clear();
+    QCOMPARE(run.start(), VelmoraApp::Start::StoreKeyUnavailable);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+    QVERIFY(readStoreKeySetting(run.dir.path()).own);
 }
 
 QTEST_MAIN(TestStoreKey)

@@ -33,6 +33,12 @@ QString settingsUnwritable()
         "velmora", "设置文件 time.ini 无法写入（文件只读或磁盘已满）。任务数据库没有改动。");
 }
 
+// A change of key waits for no write in progress: it would have to be undone with it.
+QString storeBusy()
+{
+    return QCoreApplication::translate("velmora", "任务数据库正在写入，请稍后再试");
+}
+
 QString rekeyFailed(const QString &reason)
 {
     return QCoreApplication::translate("velmora", "任务数据库无法重新加密：%1。数据库仍使用原来的密码。").arg(reason);
@@ -128,7 +134,7 @@ StoreKeyChange useOwnStoreKey(
     TaskStore &store, const QString &dataDir, const OwnStoreKey &ownKey, const QByteArray &currentKey)
 {
     if (!store.isOpen() || store.inBatch())
-        return { false, rekeyFailed(QStringLiteral("busy")), currentKey, false };
+        return { false, rekeyFailed(storeBusy()), currentKey, false };
     if (!writeStoreKeySetting(dataDir, { ownKey.id, true }))
         return { false, settingsUnwritable(), currentKey, false };
     if (!store.database().rekey(ownKey.key)) {
@@ -146,7 +152,7 @@ StoreKeyChange useDefaultStoreKey(
     TaskStore &store, const QString &dataDir, const QByteArray &defaultKey, const QByteArray &currentKey)
 {
     if (!store.isOpen() || store.inBatch())
-        return { false, rekeyFailed(QStringLiteral("busy")), currentKey, true };
+        return { false, rekeyFailed(storeBusy()), currentKey, true };
     if (!store.database().rekey(defaultKey))
         return { false, rekeyFailed(store.errorString()), currentKey, true };
     // Should this fail, the next start finds the default after the own key and says it then.

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QMutex>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace velmora {
 
 namespace {
@@ -26,8 +29,15 @@ void takeEnvironmentSecret(const char *name)
     const QMutexLocker locker(&secrets.mutex);
     if (secrets.values.contains(name))
         return;
-    secrets.values.insert(
-        name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::optional<QByteArray>());
+    std::optional<QByteArray> value;
+    // Called before any other thread runs, so the environment is read directly.
+    if (char *text = std::getenv(name)) {
+        value = QByteArray(text);
+        // Unsetting only drops the pointer: the text stays where the kernel put it, and
+        // /proc/<pid>/environ reads it from there. Blanked in place, it is gone from there too.
+        std::memset(text, 0, std::strlen(text));
+    }
+    secrets.values.insert(name, value);
     qunsetenv(name);
 }
 

@@ -220,6 +220,15 @@ void TestPrivateRun::startedProgramsSeeNoPassword()
     QVERIFY2(environment.contains("umask=0022"), environment.constData());
 
     QVERIFY(program.waitUntilUp());
+    // Not even where the kernel keeps the environment the program started with (which only root
+    // may read while the process is not dumpable).
+    QFile startEnvironment(u"/proc/%1/environ"_s.arg(program.process.processId()));
+    if (startEnvironment.open(QIODevice::ReadOnly)) {
+        const QByteArray started = startEnvironment.readAll();
+        QVERIFY(started.contains("VELMORA_HOME="));
+        QVERIFY(!started.contains(DbPassword));
+        QVERIFY(!started.contains(CalDavPassword));
+    }
     // Not dumpable: no gcore or ptrace by the same user, and a crash writes no core file.
     if (!machineWritesCores())
         QSKIP("this machine writes no core files");

@@ -196,26 +196,39 @@ void TestInstanceChannel::socketLivesInAFolderOfTheUsersOwn()
 void TestInstanceChannel::socketLeftByAKilledRunIsReplaced()
 {
     QTemporaryDir dir;
-    // Bound and never removed, as a run killed with SIGKILL leaves it.
-    const QByteArray path = QFile::encodeName(LocalSocketChannel::serverName(dir.path()));
+    const QString tmp = dir.filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(tmp));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QString data = dir.filePath(u"data"_s);
+    QVERIFY(QDir().mkpath(data));
+
+    // Bound and never removed, as a run killed with SIGKILL leaves it: here, and where an
+    // earlier version kept it.
     (void)::mkdir(QFile::encodeName(LocalSocketChannel::socketFolder()).constData(), 0700);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    QVERIFY(fd >= 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    ::close(fd);
-    QVERIFY(QFileInfo::exists(QFile::decodeName(path)));
-    LocalSocketChannel later(dir.path(), ShortWaitMs);
+    const QStringList left { LocalSocketChannel::serverName(data), LocalSocketChannel::earlierServerName(data) };
+    for (const QString &socket : left) {
+        const QByteArray path = QFile::encodeName(socket);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(socket));
+    }
+    LocalSocketChannel later(data, ShortWaitMs);
     QVERIFY(!later.askToShow());
 
-    LocalSocketChannel running(dir.path());
+    LocalSocketChannel running(data);
     QVERIFY(running.listen());
-    QVERIFY(askFromAnotherThread(dir.path()));
+    QVERIFY(!QFileInfo::exists(left[1]));
+    QVERIFY(askFromAnotherThread(data));
     running.stopListening();
-    QVERIFY(!QFileInfo::exists(QFile::decodeName(path)));
+    QVERIFY(!QFileInfo::exists(left[0]));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceChannel)

@@ -46,6 +46,7 @@ LocalSocketChannel::LocalSocketChannel(const QString &dataDir, int answerTimeout
     : InstanceChannel(parent)
     , m_folder(socketFolder())
     , m_name(serverName(dataDir))
+    , m_earlierName(earlierServerName(dataDir))
     , m_answerTimeoutMs(answerTimeoutMs)
 {
 }
@@ -58,12 +59,21 @@ QString LocalSocketChannel::socketFolder()
 
 QString LocalSocketChannel::serverName(const QString &dataDir)
 {
+    return QDir(socketFolder()).filePath(QStringLiteral("velmora-%1").arg(folderHash(dataDir)));
+}
+
+QString LocalSocketChannel::earlierServerName(const QString &dataDir)
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-%1-%2").arg(::getuid()).arg(folderHash(dataDir)));
+}
+
+QString LocalSocketChannel::folderHash(const QString &dataDir)
+{
     // A socket path has room for about a hundred bytes; the folder's own path may not fit.
     const QString canonical = QFileInfo(dataDir).canonicalFilePath();
     const QByteArray folder
         = (canonical.isEmpty() ? QDir::cleanPath(QDir(dataDir).absolutePath()) : canonical).toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24);
-    return QDir(socketFolder()).filePath(QStringLiteral("velmora-%1").arg(QString::fromLatin1(hash)));
+    return QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 bool LocalSocketChannel::listen()
@@ -80,8 +90,11 @@ bool LocalSocketChannel::listen()
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // Only the holder of the instance lock listens, so a socket left here belongs to a run that
-    // ended without removing it.
+    // ended without removing it; so does one an earlier version left in the temporary folder.
     QLocalServer::removeServer(m_name);
+    if (struct stat info {}; ::lstat(QFile::encodeName(m_earlierName).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && info.st_uid == ::geteuid())
+        (void)QFile::remove(m_earlierName);
     if (!server->listen(m_name)) {
         delete server;
         return false;

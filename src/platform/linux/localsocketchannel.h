@@ -28,12 +28,16 @@ public:
     [[nodiscard]] static QString socketFolder();
     // The socket's path for the data folder: in socketFolder(), named after the folder.
     [[nodiscard]] static QString serverName(const QString &dataDir);
+    // Where earlier versions kept the socket (the temporary folder); removed when listening.
+    [[nodiscard]] static QString earlierServerName(const QString &dataDir);
 
 private:
     void answer();
+    [[nodiscard]] static QString folderHash(const QString &dataDir);
 
     QString m_folder;
     QString m_name;
+    QString m_earlierName;
     int m_answerTimeoutMs;
     QLocalServer *m_server = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/storekey.h"
 #include "app/velmoraapp.h"
 #include "platform/linux/keychainsecretstore.h"
+#include "shell/version.h"
 #include "store/inifile.h"
 #include "store/storebackups.h"
 #include "support/apprun.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 using namespace velmora;
@@ -84,6 +86,10 @@ private Q_SLOTS:
     void ownKeyInTheDesktopsKeyring();
 
 private:
+    // `velmora --export` on the data folder, with this test's keyring; its exit status.
+    [[nodiscard]] int exportTasks(const QString &dataDir, const QString &file) const;
+    mutable QString m_exportErrors;
+
     // A real Secret Service on a bus of the test's own; empty where it cannot run.
     std::unique_ptr<test::TestKeyring> m_keyring;
     QString m_keyringMissing;
@@ -336,7 +342,9 @@ void TestStoreKey::ownKeyInTheDesktopsKeyring()
 {
     if (!m_keyring)
         QSKIP(qPrintable(m_keyringMissing));
-    const QString service = u"net.velmora.Velmora.storekeytest"_s;
+    // The program's own service name: the keyring is the test's, and the program started below
+    // looks there.
+    const QString service = ApplicationId.toString();
     KeychainSecretStore keyring(service);
     Run run(nullptr);
     run.secrets = &keyring;
@@ -356,11 +364,14 @@ void TestStoreKey::ownKeyInTheDesktopsKeyring()
     QVERIFY(run.opensWith(found->secret.toLatin1()));
     QVERIFY(!run.opensWith(run.password));
 
-    // A later start gets it from the keyring.
+    // A later start gets it from the keyring, and so does the program without a display.
     run.app->endRun();
     QCOMPARE(run.start(), VelmoraApp::Start::Running);
     QCOMPARE(run.app->store().allTasksNewestFirst()->size(), size_t(1));
     run.app->endRun();
+    const QString exported = run.dir.filePath(u"tasks.ics"_s);
+    QVERIFY2(exportTasks(run.dir.path(), exported) == 0, qPrintable(m_exportErrors));
+    QVERIFY(test::readFile(exported).contains("private"));
 
     // Without the keyring the start says so and leaves the file alone.
     const QByteArray before = fileHash(run.dir.databasePath());
@@ -370,7 +381,25 @@ void TestStoreKey::ownKeyInTheDesktopsKeyring()
     QCOMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
     QCOMPARE(fileHash(run.dir.databasePath()), before);
+    QCOMPARE(exportTasks(run.dir.path(), exported), 1);
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
     QVERIFY(readStoreKeySetting(run.dir.path()).own);
+}
+
+int TestStoreKey::exportTasks(const QString &dataDir, const QString &file) const
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"VELMORA_DB_PASSWORD"_s })
+        env.remove(name);
+    env.insert(u"VELMORA_HOME"_s, dataDir);
+    m_keyring->useIn(env);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELMORA_BINARY), { u"--export"_s, file });
+    if (!program.waitForFinished(30000))
+        return -1;
+    m_exportErrors = QString::fromUtf8(program.readAllStandardError());
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 QTEST_MAIN(TestStoreKey)

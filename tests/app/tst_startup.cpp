@@ -47,6 +47,7 @@ private Q_SLOTS:
     void hiddenStartOnlyForExactArgument();
     void storeFailuresEndTheRun_data();
     void storeFailuresEndTheRun();
+    void unwritableFolderIsNotAnotherInstance_data();
     void unwritableFolderIsNotAnotherInstance();
     void unusableLockIsNotAnotherInstance();
     void damagedStoreOffersTheNewestCopy_data();
@@ -224,17 +225,36 @@ void TestStartup::storeFailuresEndTheRun()
     QVERIFY(!message.contains(QString::fromUtf8(password)));
 }
 
+void TestStartup::unwritableFolderIsNotAnotherInstance_data()
+{
+    QTest::addColumn<bool>("staleLock");
+    QTest::newRow("no lock yet") << false;
+    // Left by a run that crashed: it is taken, and the start goes on to the store.
+    QTest::newRow("stale lock") << true;
+}
+
 void TestStartup::unwritableFolderIsNotAnotherInstance()
 {
+    QFETCH(bool, staleLock);
     Run run;
     const QByteArray before = fileHash(run.dir.databasePath());
+    if (staleLock)
+        test::writeFile(run.dir.filePath(QString::fromLatin1(InstanceLockFileName)), "4242\n");
     test::Unwritable locked(run.dir.path());
     if (!locked.ok())
         QSKIP("cannot make a folder unwritable here");
     auto app = run.makeApp();
-    QCOMPARE(app->start({}), VelmoraApp::Start::LockUnwritable);
+    const VelmoraApp::Start start = app->start({});
+    for (const auto &box : std::as_const(run.prompter.boxes))
+        QVERIFY2(box.text != uiText(AlreadyRunningMessage), qPrintable(box.text));
+    QCOMPARE(run.channel.asked, 0);
+    if (staleLock) {
+        QVERIFY(start != VelmoraApp::Start::LockUnwritable && start != VelmoraApp::Start::LockUnusable);
+        return;
+    }
+    QCOMPARE(start, VelmoraApp::Start::LockUnwritable);
     QCOMPARE(run.prompter.boxes.size(), 1);
-    QVERIFY(run.prompter.boxes[0].text.contains(QStringLiteral("无法写入")));
+    QCOMPARE(run.prompter.boxes[0].text, uiText(LockUnwritableMessage));
     QCOMPARE(fileHash(run.dir.databasePath()), before);
 }
 

@@ -151,7 +151,10 @@ void TestProcessPrivacy::tighteningTakesOthersOut()
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
     const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(path).constData(), 0700); });
 
-    tightenDataFolder(data.path());
+    // Named through a link, as VELMORA_HOME may name it.
+    const QString named = root.filePath(u"named"_s);
+    QVERIFY(QFile::link(data.path(), named));
+    tightenDataFolder(named);
     QCOMPARE(modeOf(path), after);
     for (const QString &open : { data.path(), data.filePath(u"Pro_mdbs"_s), data.filePath(u"Pro_mdbs/backups"_s) })
         QCOMPARE(modeOf(open), 0700);

@@ -69,8 +69,12 @@ UserUmask::~UserUmask()
         ::umask(m_private);
 }
 
-void tightenDataFolder(const QString &folder, const QStringList &entries)
+void tightenDataFolder(const QString &dataFolder, const QStringList &entries)
 {
+    // The folder the user named may be a link to the real one: that one is the data folder. Links
+    // inside it are still left alone.
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    const QString folder = canonical.isEmpty() ? dataFolder : canonical;
     if (entries.isEmpty()) {
         tightenTree(folder);
         return;

@@ -18,6 +18,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
 using namespace velmora;
 using namespace Qt::StringLiterals;
 using velmora::test::at;
@@ -80,6 +85,7 @@ private Q_SLOTS:
     void failedChangeLeavesTheStoreAsItWas_data();
     void failedChangeLeavesTheStoreAsItWas();
     void changeCutShortStillOpens();
+    void rekeyKilledHalfwayStillOpens();
     void restoredCopyGetsTheStoresKey_data();
     void restoredCopyGetsTheStoresKey();
     void environmentPasswordIsTheOnlyKey();
@@ -256,6 +262,51 @@ void TestStoreKey::changeCutShortStillOpens()
     QCOMPARE(run.runKeyCommand().icon, PromptIcon::Information);
     QCOMPARE(run.prompter.boxes.first().text, uiText(OwnStoreKeyQuestion));
     QVERIFY(run.opensWith(OwnKey));
+}
+
+void TestStoreKey::rekeyKilledHalfwayStillOpens()
+{
+    test::FakeSecretStore keyring;
+    Run run(&keyring);
+    constexpr int Tasks = 20000;
+    {
+        TaskStore store(run.clock);
+        QCOMPARE(store.openAtStartup(run.dir.path(), run.password), StoreOpening::Opened);
+        QVERIFY(store.beginBatch());
+        for (int i = 0; i < Tasks; ++i)
+            QVERIFY(store.insertTask(test::dailyTask(u"task"_s, u"2024-05-07 08:00:00"_s)));
+        QVERIFY(store.commitBatch());
+    }
+    // As the command leaves it before the re-key: the settings name the own key.
+    keyring.entries.insert(u"store:folder-1"_s, QString::fromLatin1(OwnKey));
+    QVERIFY(writeStoreKeySetting(run.dir.path(), { u"folder-1"_s, true }));
+    const QString journal = run.dir.databasePath() + u"-journal"_s;
+
+    // The re-key in a process of its own, killed while it writes.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        store::Database db;
+        if (db.open(run.dir.databasePath(), run.password, run.clock, store::Database::Mode::OpenExisting))
+            (void)db.rekey(OwnKey);
+        ::_exit(0);
+    }
+    const bool writing = QTest::qWaitFor([&] { return QFile::exists(journal); }, 20000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(writing);
+    QVERIFY2(WIFSIGNALED(status), "the re-key ended before it was killed");
+
+    QCOMPARE(run.start(), VelmoraApp::Start::Running);
+    QCOMPARE(run.app->store().allTasksNewestFirst()->size(), size_t(Tasks));
+    QVERIFY(run.app->store().checkIntact());
+    // Rolled back to the default (or, killed just after its commit, on the own key): the settings
+    // say which, so the next start needs no second try.
+    run.app->endRun();
+    const bool own = run.opensWith(OwnKey);
+    QVERIFY(own != run.opensWith(run.password));
+    QCOMPARE(readStoreKeySetting(run.dir.path()).own, own);
 }
 
 void TestStoreKey::restoredCopyGetsTheStoresKey_data()

@@ -1392,6 +1392,70 @@
         <source>正在从更新网站取得版本信息，请稍后再试。</source>
         <translation>Still fetching the version information from the update site. Please try again in a moment.</translation>
     </message>
+    <message>
+        <source>无法使用系统的密钥环：%1。任务数据库没有改动。</source>
+        <translation>The system keyring cannot be used: %1. The task database was not changed.</translation>
+    </message>
+    <message>
+        <source>设置文件 time.ini 无法写入（文件只读或磁盘已满）。任务数据库没有改动。</source>
+        <translation>The settings file time.ini cannot be written (read-only file or full disk). The task database was not changed.</translation>
+    </message>
+    <message>
+        <source>任务数据库无法重新加密：%1。数据库仍使用原来的密码。</source>
+        <translation>The task database could not be re-encrypted: %1. It still uses its previous password.</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环</source>
+        <translation>no system keyring is available</translation>
+    </message>
+    <message>
+        <source>密钥环中没有这个数据文件夹的密钥</source>
+        <translation>the keyring holds no key for this data folder</translation>
+    </message>
+    <message>
+        <source>任务数据库已改用保存在系统密钥环中的密钥加密，以后的每日备份也使用该密钥。</source>
+        <translation>The task database is now encrypted with a key kept in the system keyring. Daily backups will use that key too.</translation>
+    </message>
+    <message>
+        <source>任务数据库已改回默认密码。密钥仍保存在系统密钥环中，用于打开此前的每日备份。</source>
+        <translation>The task database uses the default password again. The key stays in the system keyring to open earlier daily backups.</translation>
+    </message>
+    <message>
+        <source>任务数据库现在用公开的默认密码加密，本机其他能读到该文件的用户也能读出您的任务。要改用随机生成的密钥，并把它保存在系统的密钥环中吗？
+
+以后要把任务搬到另一台电脑，请先在这里改回默认密码。</source>
+        <translation>The task database is encrypted with the public default password, so other users of this computer who can read the file can read your tasks. Switch to a random key kept in the system keyring?
+
+To move your tasks to another computer later, switch back to the default password here first.</translation>
+    </message>
+    <message>
+        <source>任务数据库现在用保存在系统密钥环中的密钥加密。要改回公开的默认密码吗？
+
+改回后可以把数据文件夹复制到另一台电脑使用，但本机其他能读到该文件的用户也能读出您的任务。</source>
+        <translation>The task database is encrypted with a key kept in the system keyring. Switch back to the public default password?
+
+The data folder can then be copied to another computer, but other users of this computer who can read the file can read your tasks.</translation>
+    </message>
+    <message>
+        <source>任务数据库的密码由环境变量 VELMORA_DB_PASSWORD 指定，不能在这里更改。</source>
+        <translation>The task database password is set by the VELMORA_DB_PASSWORD environment variable and cannot be changed here.</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环，无法为任务数据库保存自己的密钥。</source>
+        <translation>No system keyring is available to keep a key of your own for the task database.</translation>
+    </message>
+    <message>
+        <source>任务数据库用保存在系统密钥环中的密钥加密，但现在无法取得该密钥：%1。为保护您的任务，程序没有改动该文件，现在退出。请解锁密钥环后再启动Velmora。</source>
+        <translation>The task database is encrypted with a key kept in the system keyring, but the key cannot be obtained now: %1. To protect your tasks the file was left unchanged and Velmora will exit. Unlock the keyring, then start Velmora again.</translation>
+    </message>
+    <message>
+        <source>数据文件夹中的锁文件 %1 无法使用：%2。无法确认Velmora是否已在运行。请检查该文件（它应是Velmora可以读写的普通文件，也可以删除它）后再启动。</source>
+        <translation>The lock file %1 in the data folder cannot be used: %2. Velmora cannot tell whether it is already running. Check the file (it must be a regular file Velmora can read and write; you may also delete it), then start again.</translation>
+    </message>
+    <message>
+        <source>任务数据库正在写入，请稍后再试</source>
+        <translation>the task database is being written; try again shortly</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>
@@ -2076,6 +2140,10 @@
     <message>
         <source>同步设置(&amp;S)...</source>
         <translation>S&amp;ync settings...</translation>
+    </message>
+    <message>
+        <source>数据加密(&amp;D)...</source>
+        <translation>&amp;Data encryption...</translation>
     </message>
 </context>
 </TS>

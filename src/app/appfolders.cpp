@@ -1,5 +1,9 @@
 #include "app/appfolders.h"
 
+#include "platform/linux/lockfileinstancelock.h"
+#include "platform/linux/processprivacy.h"
+#include "schedule/holidayfiles.h"
+#include "store/inifile.h"
 #include "store/taskstore.h"
 
 #include <QCoreApplication>
@@ -33,18 +37,30 @@ AppFolders appFolders()
         programDir, QFileInfo(programDir).isWritable(), qEnvironmentVariable("VELMORA_HOME"), userData);
 }
 
+QStringList programEntries()
+{
+    return { QStringLiteral("Pro_mdbs"), SettingsFileName.toString(), QString::fromLatin1(InstanceLockFileName),
+        HolidayFolderName.toString() };
+}
+
 bool prepareDataFolder(const AppFolders &folders)
 {
     const QDir data(folders.data);
-    if (!data.mkpath(QStringLiteral("Pro_mdbs")))
+    const bool made = data.mkpath(QStringLiteral("Pro_mdbs"));
+    // What an earlier version or another umask left readable to others is the user's alone from
+    // now on. A portable folder is also the program's: there only the program's own files are.
+    if (QFileInfo::exists(folders.data))
+        tightenDataFolder(folders.data, folders.data == folders.resources ? programEntries() : QStringList());
+    if (!made)
         return false;
     const QString copy = data.filePath(BackupRelativePath.toString());
     if (QFileInfo::exists(copy))
         return true;
     if (!QFile::copy(QDir(folders.resources).filePath(BackupRelativePath.toString()), copy))
         return false;
-    // An installed file may be read-only; the user's copy is the user's to replace.
-    return QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    // An installed file is read-only and readable by all; the user's copy is the user's to
+    // replace, and the store made from it keeps its permissions.
+    return QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace velmora {
@@ -37,10 +38,14 @@ inline constexpr QStringView UserDataFolderName = u"velmora";
 // This run's folders: the executable's folder, VELMORA_HOME and $XDG_DATA_HOME/velmora.
 [[nodiscard]] AppFolders appFolders();
 
-// Makes the data folder ready for the store: creates it with Pro_mdbs/, and copies the shipped
-// empty store there when it has none, so that a missing database is made from it as in a
-// portable folder. False when the folder cannot be made or the copy fails; the start-up then
-// tells why (the lock or the store cannot be written).
+// What the program itself keeps in its data folder, relative to it.
+[[nodiscard]] QStringList programEntries();
+
+// Makes the data folder ready for the store: creates it with Pro_mdbs/, takes group and world
+// access away from it and from what is in it (only the program's own entries in a portable
+// folder), and copies the shipped empty store there when it has none, so that a missing database
+// is made from it as in a portable folder. False when the folder cannot be made or the copy
+// fails; the start-up then tells why (the lock or the store cannot be written).
 [[nodiscard]] bool prepareDataFolder(const AppFolders &folders);
 
 } // namespace velmora

@@ -1,14 +1,24 @@
 #include "app/config.h"
 
+#include "platform/environmentsecret.h"
+#include "platform/linux/processprivacy.h"
 #include "store/taskstore.h"
+#include "sync/syncsettings.h"
 
 namespace velmora {
 
-QByteArray databasePassword()
+void startPrivately()
 {
-    if (qEnvironmentVariableIsSet("VELMORA_DB_PASSWORD"))
-        return qgetenv("VELMORA_DB_PASSWORD");
-    return DefaultDatabasePassword.toUtf8();
+    keepProcessPrivate();
+    takeEnvironmentSecret(DatabasePasswordVariable);
+    takeEnvironmentSecret(CalDavPasswordVariable);
+}
+
+DatabasePassword databasePassword()
+{
+    if (const std::optional<QByteArray> password = environmentSecret(DatabasePasswordVariable))
+        return { *password, true };
+    return { DefaultDatabasePassword.toUtf8(), false };
 }
 
 } // namespace velmora

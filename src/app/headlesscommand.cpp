@@ -1,10 +1,17 @@
 #include "app/headlesscommand.h"
 
 #include "app/config.h"
+#include "app/storekey.h"
 #include "app/velmoraapp.h"
+#include "platform/linux/keychainsecretstore.h"
 #include "platform/uitext.h"
 #include "schedule/holidaycalendar.h"
 #include "schedule/holidayfiles.h"
+#include "shell/version.h"
+
+#include <QEventLoop>
+
+#include <optional>
 
 namespace velmora {
 
@@ -42,7 +49,21 @@ HeadlessSession::HeadlessSession()
 
 bool HeadlessSession::openStore()
 {
-    const StoreOpening opening = m_store.openAtStartup(m_folders.data, databasePassword());
+    // A key of the user's own is asked of the keyring only when the settings name one.
+    KeychainSecretStore secrets(ApplicationId.toString());
+    std::optional<StoreKeys> keys;
+    QEventLoop loop;
+    lookUpStoreKeys(m_folders.data, databasePassword(), &secrets, [&keys, &loop](const StoreKeys &found) {
+        keys = found;
+        loop.quit();
+    });
+    if (!keys)
+        loop.exec();
+    if (!keys->ok()) {
+        printLine(stderr, uiText(StoreKeyUnavailableMessage).arg(keys->problem));
+        return false;
+    }
+    const StoreOpening opening = openStoreWithKeys(m_store, m_folders.data, *keys).opening;
     if (opening != StoreOpening::Opened) {
         printLine(stderr, storeOpeningText(opening));
         return false;

@@ -32,6 +32,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything is read, made or started: the passwords leave the environment, files are
+    // made for the user alone, and the process cannot be dumped or traced.
+    velmora::startPrivately();
     // Calendar files are read and written without a display, and without a running instance's
     // windows: no QApplication, no lock, no window.
     if (velmora::isCalendarFileCommand(argc, argv)) {
@@ -92,9 +95,10 @@ int main(int argc, char **argv)
     velmora::KeychainSecretStore secretStore(velmora::ApplicationId.toString());
     const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
     const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
+    const velmora::DatabasePassword databasePassword = velmora::databasePassword();
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
-        fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, velmora::databasePassword(),
-        &clockSetMonitor, &instanceChannel, &trayAvailability, &notifier, &secretStore });
+        fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, databasePassword.key, &clockSetMonitor,
+        &instanceChannel, &trayAvailability, &notifier, &secretStore, databasePassword.fromEnvironment });
 
     // Logout, a service manager's stop and Ctrl+C end the run as Exit does, from the first
     // question of the start on.

@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
@@ -80,6 +81,11 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
     case InstanceLock::Result::CannotWrite:
         m_prompter.inform(PromptIcon::Error, uiText(LockUnwritableMessage));
         return Start::LockUnwritable;
+    case InstanceLock::Result::CannotTake:
+        m_prompter.inform(PromptIcon::Error,
+            uiText(LockUnusableMessage)
+                .arg(QDir::toNativeSeparators(m_services.instanceLock.path()), m_services.instanceLock.errorString()));
+        return Start::LockUnusable;
     }
 
     // 2. The tray's first use of the main window loads it; the icon follows.
@@ -141,7 +147,25 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         (void)FormAddt::open(context, modify, owner);
     });
 
-    switch (m_store.openAtStartup(m_services.dataDir, m_services.databasePassword)) {
+    // A key of the user's own comes from the keyring, which may first ask to be unlocked.
+    const std::optional<StoreKeys> keys = waitFor<StoreKeys>([this](auto done) {
+        lookUpStoreKeys(m_services.dataDir, { m_services.databasePassword, m_services.databasePasswordFromEnvironment },
+            m_services.secretStore, std::move(done));
+    });
+    if (!keys)
+        return Start::StoreKeyUnavailable;
+    if (!keys->ok()) {
+        m_prompter.inform(PromptIcon::Error, uiText(StoreKeyUnavailableMessage).arg(keys->problem));
+        return Start::StoreKeyUnavailable;
+    }
+    m_storeKeys = keys->keys;
+    const OpenedStore opened = openStoreWithKeys(m_store, m_services.dataDir, *keys);
+    if (opened.opening == StoreOpening::Opened) {
+        // Cut short while the key changed: the store has the default still (or again).
+        m_ownStoreKey = keys->own && opened.key == keys->keys.first();
+        m_storeKeys.move(m_storeKeys.indexOf(opened.key), 0);
+    }
+    switch (opened.opening) {
     case StoreOpening::Opened:
         break;
     case StoreOpening::Damaged:
@@ -302,6 +326,7 @@ void VelmoraApp::buildMainMenu()
             Qt::UniqueConnection);
         connect(dialog, &SyncSettingsDialog::saved, this, &VelmoraApp::useSyncAccount, Qt::UniqueConnection);
     });
+    connect(add("Mkey", tr("数据加密(&D)...")), &QAction::triggered, this, &VelmoraApp::storeKeyCommand);
     m_mainMenu->addSeparator()->setObjectName(QStringLiteral("f2"));
     connect(add("Mupdate", tr("检查更新(&U)")), &QAction::triggered, this, [this] {
         Mupdate(m_versionCheck ? m_versionCheck->site() : UpdateSite::NotSet,
@@ -408,26 +433,121 @@ void VelmoraApp::lockList()
         m_commands->closeDetails();
 }
 
+template<typename Result, typename Call> std::optional<Result> VelmoraApp::waitFor(Call call)
+{
+    // Shared with the callback: an answer that comes after the run ended finds it still there.
+    struct Wait {
+        std::optional<Result> result;
+        QEventLoop loop;
+    };
+    const auto wait = std::make_shared<Wait>();
+    connect(this, &VelmoraApp::ended, &wait->loop, &QEventLoop::quit);
+    call([wait](const Result &result) {
+        wait->result = result;
+        wait->loop.quit();
+    });
+    if (!wait->result && !m_ending)
+        wait->loop.exec();
+    return m_ending ? std::nullopt : wait->result;
+}
+
 bool VelmoraApp::restoreFromBackup()
 {
     const StoreBackups backups(m_services.dataDir);
-    const auto good = backups.newestGood(m_services.databasePassword, m_services.clock);
+    QByteArrayList keys = m_storeKeys;
+    // Copies made while the store had the user's own key open with that key only.
+    if (const StoreKeySetting setting = readStoreKeySetting(m_services.dataDir); !setting.id.isEmpty()
+        && !m_services.databasePasswordFromEnvironment && keys.size() == 1 && m_services.secretStore) {
+        const std::optional<SecretResult> found = waitFor<SecretResult>(
+            [this, &setting](auto done) { m_services.secretStore->read(storeSecretKey(setting.id), std::move(done)); });
+        if (!found)
+            return false;
+        if (found->ok() && !found->secret.isEmpty())
+            keys.append(found->secret.toUtf8());
+    }
+    const auto good = backups.newestGood(keys, m_services.clock);
     if (!good) {
         m_prompter.inform(PromptIcon::Error, uiText(StoreCorruptNoBackupMessage));
         return false;
     }
-    const QString day = backupDate(QFileInfo(*good).fileName())->toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = backupDate(QFileInfo(good->file).fileName())->toString(QStringLiteral("yyyy-MM-dd"));
     if (m_prompter.ask(PromptIcon::Question, uiText(StoreCorruptQuestion).arg(day)) != PromptAnswer::Yes)
         return false;
     const QString databasePath = QDir(m_services.dataDir).filePath(DatabaseRelativePath.toString());
     const QString stamp = m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const auto kept = StoreBackups::restore(*good, databasePath, stamp);
-    if (!kept || m_store.openAtStartup(m_services.dataDir, m_services.databasePassword) != StoreOpening::Opened) {
+    const auto kept = StoreBackups::restore(good->file, databasePath, stamp);
+    if (!kept || m_store.openAtStartup(m_services.dataDir, good->key) != StoreOpening::Opened) {
         m_prompter.inform(PromptIcon::Error, uiText(RestoreFailedMessage));
         return false;
     }
+    // A copy from before the last change of key gets the key the settings name again, or else
+    // the settings follow the copy: the next start must find the key the store has.
+    const QByteArray intended = m_storeKeys.first();
+    QByteArray current = intended;
+    if (good->key != intended && !m_store.database().rekey(intended)) {
+        std::fprintf(
+            stderr, "velmora: the restored store keeps the key of its copy: %s\n", qPrintable(m_store.errorString()));
+        current = good->key;
+        if (current != m_services.databasePassword) {
+            StoreKeySetting setting = readStoreKeySetting(m_services.dataDir);
+            setting.own = true;
+            (void)writeStoreKeySetting(m_services.dataDir, setting);
+        }
+    }
+    m_ownStoreKey = current != m_services.databasePassword;
+    keys.removeAll(current);
+    keys.prepend(current);
+    m_storeKeys = keys;
     m_prompter.inform(PromptIcon::Information, uiText(StoreRestoredMessage).arg(day, QFileInfo(*kept).fileName()));
     return true;
+}
+
+void VelmoraApp::storeKeyCommand()
+{
+    if (m_changingStoreKey)
+        return;
+    if (m_services.databasePasswordFromEnvironment) {
+        m_prompter.inform(PromptIcon::Information, uiText(StoreKeyFromEnvironmentMessage));
+        return;
+    }
+    if (m_ownStoreKey) {
+        if (m_prompter.ask(PromptIcon::Question, uiText(DefaultStoreKeyQuestion)) != PromptAnswer::Yes)
+            return;
+        storeKeyChanged(
+            useDefaultStoreKey(m_store, m_services.dataDir, m_services.databasePassword, m_storeKeys.value(0)));
+        return;
+    }
+    if (!m_services.secretStore) {
+        m_prompter.inform(PromptIcon::Error, uiText(NoKeyringMessage));
+        return;
+    }
+    if (m_prompter.ask(PromptIcon::Question, uiText(OwnStoreKeyQuestion)) != PromptAnswer::Yes)
+        return;
+    m_changingStoreKey = true;
+    const QPointer<VelmoraApp> self(this);
+    fetchOwnStoreKey(m_services.dataDir, *m_services.secretStore,
+        [self](const std::optional<OwnStoreKey> &key, const QString &problem) {
+            if (!self)
+                return;
+            self->m_changingStoreKey = false;
+            if (self->m_ending)
+                return;
+            if (!key) {
+                self->m_prompter.inform(PromptIcon::Error, problem);
+                return;
+            }
+            self->storeKeyChanged(
+                useOwnStoreKey(self->m_store, self->m_services.dataDir, *key, self->m_storeKeys.value(0)));
+        });
+}
+
+void VelmoraApp::storeKeyChanged(const StoreKeyChange &change)
+{
+    m_ownStoreKey = change.own;
+    // The key the store has now first; the other stays for the copies made with it.
+    m_storeKeys.removeAll(change.key);
+    m_storeKeys.prepend(change.key);
+    m_prompter.inform(change.ok ? PromptIcon::Information : PromptIcon::Error, change.message);
 }
 
 void VelmoraApp::makeDailyBackup()
@@ -437,7 +557,8 @@ void VelmoraApp::makeDailyBackup()
         return;
     m_lastBackupDay = today;
     StoreBackups backups(m_services.dataDir);
-    if (!backups.makeDaily(m_store, today, m_services.databasePassword, m_services.clock))
+    // Keyed as the store is now: a copy is no easier to read than the store.
+    if (!backups.makeDaily(m_store, today, m_storeKeys.value(0), m_services.clock))
         std::fprintf(stderr, "velmora: the daily copy of the task store could not be made: %s\n",
             qPrintable(m_store.errorString()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storekey.h"
 #include "browse/listmemory.h"
 #include "platform/poweraction.h"
 #include "platform/soundoutput.h"
@@ -14,6 +15,7 @@
 #include "store/tempreminderstore.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -21,6 +23,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -79,8 +82,11 @@ struct AppServices {
     TrayAvailability *trayAvailability = nullptr;
     // May be null: reminders ring in their windows only.
     DesktopNotifier *notifier = nullptr;
-    // May be null: the sync password then comes from the environment only.
+    // May be null: the sync password then comes from the environment only, and the store keeps
+    // the default password.
     SecretStore *secretStore = nullptr;
+    // databasePassword came from VELMORA_DB_PASSWORD: it is the only key, and stays.
+    bool databasePasswordFromEnvironment = false;
 };
 
 // How long after start-up the day's copy of the store is made.
@@ -90,6 +96,10 @@ inline constexpr QStringView AlreadyRunningMessage = u"" QT_TRANSLATE_NOOP("velm
 inline constexpr QStringView LockUnwritableMessage = u"" QT_TRANSLATE_NOOP("velmora",
     "数据文件夹中的锁文件无法写入（文件夹只读或磁盘已满），无法确认Velmora是否已在运行。请检查数据文件夹的权限和"
     "磁盘剩余空间后再启动。");
+// %1: the lock file's path, %2: the system's reason.
+inline constexpr QStringView LockUnusableMessage = u"" QT_TRANSLATE_NOOP("velmora",
+    "数据文件夹中的锁文件 %1 无法使用：%2。无法确认Velmora是否已在运行。请检查该文件（它应是Velmora可以读写的"
+    "普通文件，也可以删除它）后再启动。");
 inline constexpr QStringView StoreDamagedMessage
     = u"" QT_TRANSLATE_NOOP("velmora", "软件数据库已受到破坏，请重新安装本软件！");
 inline constexpr QStringView StoreUnreadableMessage = u"" QT_TRANSLATE_NOOP("velmora",
@@ -146,6 +156,9 @@ public:
         HandedToRunning,
         AlreadyRunning,
         LockUnwritable,
+        LockUnusable,
+        // The store has a key of the user's own that the keyring cannot give.
+        StoreKeyUnavailable,
         StoreDamaged,
         StoreUnreadable,
         StoreTooNew,
@@ -221,6 +234,12 @@ private:
     void followTray();
     // Offers the newest good copy in place of a damaged store; true when the store is open.
     [[nodiscard]] bool restoreFromBackup();
+    // The tray's 数据加密 command: the store's own key in the keyring, or the default again.
+    void storeKeyCommand();
+    void storeKeyChanged(const StoreKeyChange &change);
+    // Runs `call` and waits in a local event loop for what it hands its callback; nullopt when
+    // the run ends first (the keyring may ask the user to unlock it, and the session may end).
+    template<typename Result, typename Call> [[nodiscard]] std::optional<Result> waitFor(Call call);
     void makeDailyBackup();
     // A message box after the current event, never in the middle of the scan.
     void tellLater(const QString &text);
@@ -233,6 +252,10 @@ private:
     AppServices m_services;
     PrompterAboveReminders m_prompter;
     QSet<StoreWrite> m_toldWriteFailures;
+    // The keys the store and its copies may have, the one it has now first.
+    QByteArrayList m_storeKeys;
+    bool m_ownStoreKey = false;
+    bool m_changingStoreKey = false;
     bool m_toldCorruption = false;
     QDate m_lastBackupDay;
     bool m_backupDelayOver = false;

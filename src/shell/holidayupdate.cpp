@@ -1,6 +1,7 @@
 #include "shell/holidayupdate.h"
 
 #include "platform/clock.h"
+#include "platform/privatefiles.h"
 #include "schedule/holidayfiles.h"
 
 #include <QDir>
@@ -66,8 +67,8 @@ bool HolidayUpdate::keep(int year, const QByteArray &body) const
     }
     // Written whole or not at all: a half-written copy would be refused at the next start.
     QSaveFile file(path);
-    if (!QDir(m_dataDir).mkpath(HolidayFolderName.toString()) || !file.open(QIODevice::WriteOnly)
-        || file.write(body) != body.size() || !file.commit()) {
+    if (!makePrivateFolder(QDir(m_dataDir).filePath(HolidayFolderName.toString())) || !file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(ownerOnly(file.permissions())) || file.write(body) != body.size() || !file.commit()) {
         std::fprintf(stderr, "velmora: fetched holiday file %s not kept: %s cannot be written\n", source.constData(),
             QFile::encodeName(path).constData());
         return false;

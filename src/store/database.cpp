@@ -277,12 +277,25 @@ bool Database::open(const QString &path, const QByteArray &key, const Clock &clo
     // nothing here reads those counts.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
+    // A new file is the owner's alone, whatever the umask; SQLite gives its journal the same
+    // permissions. One that cannot be made a database is not left behind.
+    bool created = false;
+    if (mode == Mode::Create && !QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            m_error = file.errorString();
+            return false;
+        }
+        created = true;
+    }
     // Each connection lives on one thread, so its calls need no lock of their own.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
+        if (created)
+            QFile::remove(path);
         return false;
     }
     m_db = db;
@@ -301,6 +314,8 @@ bool Database::open(const QString &path, const QByteArray &key, const Clock &clo
     if (!ready || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         recordError();
         close();
+        if (created)
+            QFile::remove(path);
         return false;
     }
     // Each commit reaches the disk before it returns; the writes are few and small.
@@ -390,6 +405,18 @@ bool Database::copyTo(const QString &path, const QByteArray &key, const Clock &c
     }
     QFile::remove(path);
     return QFile::rename(temporary, path);
+}
+
+bool Database::rekey(const QByteArray &key)
+{
+    if (!m_db)
+        return false;
+    // Through the API, as the key itself: never in a statement text.
+    if (sqlite3_rekey(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+        recordError();
+        return false;
+    }
+    return true;
 }
 
 void Database::setBusyTimeout(int milliseconds)

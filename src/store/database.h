@@ -62,6 +62,7 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // Create makes a missing file readable and writable by its owner only.
     enum class Mode { OpenExisting, Create };
 
     // Opens and keys the file, then proves the key by reading the schema. The clock must
@@ -86,6 +87,10 @@ public:
     // Copies the whole database, page by page through SQLite's backup API, into a new file keyed
     // with `key`; written under a temporary name and renamed, so a file at `path` is always whole.
     [[nodiscard]] bool copyTo(const QString &path, const QByteArray &key, const Clock &clock);
+
+    // Encrypts every page anew with `key`, in one transaction: the file opens with the new key
+    // only, or, when this fails, still with the old one. Not inside a transaction.
+    [[nodiscard]] bool rekey(const QByteArray &key);
 
     // How long a statement waits for another connection's lock before it fails.
     void setBusyTimeout(int milliseconds);

@@ -1,5 +1,7 @@
 #include "store/inifile.h"
 
+#include "platform/privatefiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -246,6 +248,8 @@ bool writeIniValue(const QString &file, QStringView section, QStringView key, co
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // The new file takes the old one's permissions, or the umask's; the settings are the user's.
+    (void)out.setPermissions(ownerOnly(out.permissions()));
     out.write(bytes);
     return out.commit();
 }

@@ -1,5 +1,6 @@
 #include "store/storebackups.h"
 
+#include "platform/privatefiles.h"
 #include "store/database.h"
 #include "store/taskstore.h"
 
@@ -58,7 +59,7 @@ bool StoreBackups::makeDaily(TaskStore &store, QDate today, const QByteArray &pa
     const QString target = fileFor(today);
     if (QFileInfo::exists(target))
         return true;
-    if (!QDir().mkpath(folder()) || !store.checkIntact())
+    if (!makePrivateFolder(folder()) || !store.checkIntact())
         return false;
     if (!store.database().copyTo(target, password, clock))
         return false;
@@ -68,12 +69,18 @@ bool StoreBackups::makeDaily(TaskStore &store, QDate today, const QByteArray &pa
     return true;
 }
 
-std::optional<QString> StoreBackups::newestGood(const QByteArray &password, const Clock &clock) const
+std::optional<StoreBackups::GoodCopy> StoreBackups::newestGood(const QByteArrayList &keys, const Clock &clock) const
 {
     for (const QString &file : files()) {
-        store::Database db;
-        if (db.open(file, password, clock, store::Database::Mode::OpenExisting) && db.quickCheck())
-            return file;
+        for (const QByteArray &key : keys) {
+            store::Database db;
+            if (!db.open(file, key, clock, store::Database::Mode::OpenExisting))
+                continue;
+            if (db.quickCheck())
+                return GoodCopy { file, key };
+            // It opened, so the key was right: the copy is damaged.
+            break;
+        }
     }
     return std::nullopt;
 }
@@ -94,7 +101,7 @@ std::optional<QString> StoreBackups::restore(const QString &backup, const QStrin
             QFile::rename(kept, databasePath);
         return std::nullopt;
     }
-    QFile::setPermissions(databasePath, QFile::permissions(databasePath) | QFileDevice::WriteOwner);
+    QFile::setPermissions(databasePath, ownerOnly(QFile::permissions(databasePath) | QFileDevice::WriteOwner));
     return kept;
 }
 

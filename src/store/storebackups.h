@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,11 +32,18 @@ public:
     // fails its quick check is not copied over a good copy.
     [[nodiscard]] bool makeDaily(TaskStore &store, QDate today, const QByteArray &password, const Clock &clock);
 
-    // The newest copy that opens with the password and passes the quick check.
-    [[nodiscard]] std::optional<QString> newestGood(const QByteArray &password, const Clock &clock) const;
+    // A copy that opens and passes the quick check, and the key it opened with.
+    struct GoodCopy {
+        QString file;
+        QByteArray key;
+    };
+    // The newest good copy: each is tried with every key, in the order given, since copies made
+    // before the store was keyed anew keep their old key.
+    [[nodiscard]] std::optional<GoodCopy> newestGood(const QByteArrayList &keys, const Clock &clock) const;
 
     // Puts `backup` in place of the store at `databasePath`, keeping the damaged file beside it
-    // under a name of its own, which is returned (empty when there was none).
+    // under a name of its own, which is returned (empty when there was none). The store is its
+    // owner's alone, as the copy was.
     [[nodiscard]] static std::optional<QString> restore(
         const QString &backup, const QString &databasePath, const QString &stamp);
 

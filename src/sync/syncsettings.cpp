@@ -1,5 +1,6 @@
 #include "sync/syncsettings.h"
 
+#include "platform/environmentsecret.h"
 #include "platform/secretstore.h"
 #include "platform/uitext.h"
 #include "platform/urlopener.h"
@@ -140,10 +141,11 @@ QString syncSecretKey(const SyncAccount &account)
 
 std::optional<QString> environmentSyncPassword()
 {
-    QString password = qEnvironmentVariable(CalDavPasswordVariable);
-    if (password.isEmpty())
+    // Taken out of the environment at start-up: the programs a run starts never see it.
+    const std::optional<QByteArray> password = environmentSecret(CalDavPasswordVariable);
+    if (!password || password->isEmpty())
         return std::nullopt;
-    return password;
+    return QString::fromLocal8Bit(*password);
 }
 
 void lookUpSyncPassword(const SyncAccount &account, SecretStore *store, std::function<void(const SyncPassword &)> done)

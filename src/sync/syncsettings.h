@@ -16,7 +16,7 @@ inline constexpr QStringView SyncSection = u"同步设置";
 inline constexpr QStringView CalDavUrlKey = u"CalDavUrl";
 inline constexpr QStringView CalDavUserKey = u"CalDavUser";
 // The password from the environment (headless machines, tests); when set and not empty it wins
-// over the secret store.
+// over the secret store. A run takes it out of the environment as it starts.
 inline constexpr char CalDavPasswordVariable[] = "VELMORA_CALDAV_PASSWORD";
 // How long a user name may be; a longer one is a paste gone wrong.
 inline constexpr qsizetype MaxCalDavUserLength = 256;

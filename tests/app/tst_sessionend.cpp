@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +49,9 @@ void TestSessionEnd::signalEndsTheRunCleanly()
     QTemporaryDir root;
     const QString data = root.filePath(u"data"_s);
     const QString tmp = root.filePath(u"tmp"_s);
-    QVERIFY(QDir().mkpath(data) && QDir().mkpath(tmp));
+    const QString runtime = root.filePath(u"run"_s);
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(tmp) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (!firstStart)
         QVERIFY(WriteSetting(FirstRunSection, FirstRunKey, u"1"_s, data));
 
@@ -56,7 +59,9 @@ void TestSessionEnd::signalEndsTheRunCleanly()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"VELMORA_HOME"_s, data);
     env.insert(u"XDG_CONFIG_HOME"_s, root.filePath(u"config"_s));
-    // The instance socket is made here, where the test can look for it.
+    // The instance socket is made in the session's runtime folder, where the test can look for
+    // it; nothing goes to the temporary folder.
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"TMPDIR"_s, tmp);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"VELMORA_POWER_ACTION"_s, u"dry-run"_s);
@@ -68,7 +73,7 @@ void TestSessionEnd::signalEndsTheRunCleanly()
     QVERIFY(program.waitForStarted());
 
     // Up once it answers later launches.
-    const QString socket = QDir(tmp).filePath(LocalSocketChannel::serverName(data));
+    const QString socket = QDir(runtime).filePath(QFileInfo(LocalSocketChannel::serverName(data)).fileName());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
     QCOMPARE(::kill(pid_t(program.processId()), number), 0);
     QVERIFY(program.waitForFinished(20000));
@@ -77,6 +82,7 @@ void TestSessionEnd::signalEndsTheRunCleanly()
     QCOMPARE(program.exitCode(), 0);
 
     QVERIFY(!QFile::exists(socket));
+    QCOMPARE(QDir(tmp).entryList({ u"velmora*"_s }, QDir::AllEntries | QDir::System), QStringList());
     LockFileInstanceLock lock(data);
     QCOMPARE(lock.acquire(), InstanceLock::Result::Acquired);
     // Closed whole: no journal of an unfinished write is left, and the store opens as at any start.

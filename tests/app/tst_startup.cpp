@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace velmora;
 using velmora::test::at;
 using velmora::test::fileHash;
@@ -44,7 +47,9 @@ private Q_SLOTS:
     void hiddenStartOnlyForExactArgument();
     void storeFailuresEndTheRun_data();
     void storeFailuresEndTheRun();
+    void unwritableFolderIsNotAnotherInstance_data();
     void unwritableFolderIsNotAnotherInstance();
+    void unusableLockIsNotAnotherInstance();
     void damagedStoreOffersTheNewestCopy_data();
     void damagedStoreOffersTheNewestCopy();
     void loadReleasesMarksAndShowsTheClock();
@@ -220,17 +225,56 @@ void TestStartup::storeFailuresEndTheRun()
     QVERIFY(!message.contains(QString::fromUtf8(password)));
 }
 
+void TestStartup::unwritableFolderIsNotAnotherInstance_data()
+{
+    QTest::addColumn<bool>("staleLock");
+    QTest::newRow("no lock yet") << false;
+    // Left by a run that crashed: it is taken, and the start goes on to the store.
+    QTest::newRow("stale lock") << true;
+}
+
 void TestStartup::unwritableFolderIsNotAnotherInstance()
 {
+    QFETCH(bool, staleLock);
     Run run;
     const QByteArray before = fileHash(run.dir.databasePath());
+    if (staleLock)
+        test::writeFile(run.dir.filePath(QString::fromLatin1(InstanceLockFileName)), "4242\n");
     test::Unwritable locked(run.dir.path());
     if (!locked.ok())
         QSKIP("cannot make a folder unwritable here");
     auto app = run.makeApp();
-    QCOMPARE(app->start({}), VelmoraApp::Start::LockUnwritable);
+    const VelmoraApp::Start start = app->start({});
+    for (const auto &box : std::as_const(run.prompter.boxes))
+        QVERIFY2(box.text != uiText(AlreadyRunningMessage), qPrintable(box.text));
+    QCOMPARE(run.channel.asked, 0);
+    if (staleLock) {
+        QVERIFY(start != VelmoraApp::Start::LockUnwritable && start != VelmoraApp::Start::LockUnusable);
+        return;
+    }
+    QCOMPARE(start, VelmoraApp::Start::LockUnwritable);
     QCOMPARE(run.prompter.boxes.size(), 1);
-    QVERIFY(run.prompter.boxes[0].text.contains(QStringLiteral("无法写入")));
+    QCOMPARE(run.prompter.boxes[0].text, uiText(LockUnwritableMessage));
+    QCOMPARE(fileHash(run.dir.databasePath()), before);
+}
+
+void TestStartup::unusableLockIsNotAnotherInstance()
+{
+    Run run;
+    const QByteArray before = fileHash(run.dir.databasePath());
+    const QString lockPath = run.dir.filePath(QString::fromLatin1(InstanceLockFileName));
+    QVERIFY(QDir().mkdir(lockPath));
+    auto app = run.makeApp();
+    QCOMPARE(app->start({}), VelmoraApp::Start::LockUnusable);
+    QCOMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(run.prompter.boxes[0].icon, PromptIcon::Error);
+    // Where and why, in the user's words and the system's.
+    const QString text = run.prompter.boxes[0].text;
+    QVERIFY2(text.contains(lockPath), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("已经在运行")));
+    // Nobody was asked to come forward, and the store was not touched.
+    QCOMPARE(run.channel.asked, 0);
     QCOMPARE(fileHash(run.dir.databasePath()), before);
 }
 

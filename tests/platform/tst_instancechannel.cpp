@@ -7,18 +7,30 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 using namespace velmora;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int ShortWaitMs = 400;
+
+// What $XDG_RUNTIME_DIR names.
+enum Runtime { Private, OpenToOthers, Unset };
 
 // Asks from a thread of its own, as a second process would: the running side needs this
 // thread's event loop to answer.
@@ -43,6 +55,9 @@ private Q_SLOTS:
     void nobodyListening();
     void runningOneThatNeverAnswers();
     void otherDataFolderIsNotAsked();
+    void socketLivesInAFolderOfTheUsersOwn_data();
+    void socketLivesInAFolderOfTheUsersOwn();
+    void socketLeftByAKilledRunIsReplaced();
 };
 
 void TestInstanceChannel::laterLaunchIsAnswered()
@@ -99,6 +114,121 @@ void TestInstanceChannel::otherDataFolderIsNotAsked()
     QCOMPARE(shown.size(), 0);
     // The same folder by another spelling is the same folder.
     QVERIFY(askFromAnotherThread(other.path() + QStringLiteral("/./")));
+}
+
+void TestInstanceChannel::socketLivesInAFolderOfTheUsersOwn_data()
+{
+    QTest::addColumn<int>("runtime");
+    // What stands at the fallback folder's place in the temporary folder before the run.
+    QTest::addColumn<QString>("fallbackBefore");
+    // Where the socket is: "runtime", "fallback", or "" for nowhere (listening refused).
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("the session's runtime folder") << int(Private) << QString() << u"runtime"_s;
+    QTest::newRow("runtime folder open to others") << int(OpenToOthers) << QString() << u"fallback"_s;
+    QTest::newRow("no runtime folder") << int(Unset) << QString() << u"fallback"_s;
+    QTest::newRow("fallback folder there already") << int(Unset) << u"private folder"_s << u"fallback"_s;
+    QTest::newRow("fallback open to others") << int(Unset) << u"open folder"_s << QString();
+    QTest::newRow("fallback is a link elsewhere") << int(Unset) << u"link"_s << QString();
+    QTest::newRow("fallback of another user") << int(Unset) << u"foreign folder"_s << QString();
+}
+
+void TestInstanceChannel::socketLivesInAFolderOfTheUsersOwn()
+{
+    QFETCH(int, runtime);
+    QFETCH(QString, fallbackBefore);
+    QFETCH(QString, where);
+
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(u"run"_s) && dir.mkpath(u"tmp"_s) && dir.mkpath(u"data"_s) && dir.mkpath(u"elsewhere"_s));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"run"_s),
+        runtime == Private ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString fallback = dir.filePath(u"tmp/velmora-%1"_s.arg(::geteuid()));
+    if (fallbackBefore == u"link") {
+        QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), fallback));
+    } else if (!fallbackBefore.isEmpty()) {
+        QVERIFY(QDir().mkpath(fallback));
+        QCOMPARE(::chmod(QFile::encodeName(fallback).constData(), fallbackBefore == u"open folder" ? 0777 : 0700), 0);
+        if (fallbackBefore == u"foreign folder") {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(QFile::encodeName(fallback).constData(), 65534, 65534), 0);
+        }
+    }
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        qputenv("TMPDIR", oldTmp);
+    });
+    if (runtime == Unset)
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(u"run"_s)));
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(u"tmp"_s)));
+
+    const QString data = dir.filePath(u"data"_s);
+    LocalSocketChannel running(data);
+    const QString socket = LocalSocketChannel::serverName(data);
+    if (where.isEmpty()) {
+        QVERIFY(!running.listen());
+        // Nothing was made in a folder that others may enter, or through the link.
+        QVERIFY(!QFileInfo::exists(socket));
+        QCOMPARE(QDir(dir.filePath(u"elsewhere"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList());
+        LocalSocketChannel later(data, ShortWaitMs);
+        QVERIFY(!later.askToShow());
+        return;
+    }
+    QVERIFY(running.listen());
+    const QString folder = dir.filePath(where == u"runtime" ? u"run"_s : u"tmp/velmora-%1"_s.arg(::geteuid()));
+    QCOMPARE(QFileInfo(socket).absolutePath(), folder);
+    QVERIFY(QFileInfo(socket).exists());
+    struct stat info { };
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0700);
+    QVERIFY(askFromAnotherThread(data));
+}
+
+void TestInstanceChannel::socketLeftByAKilledRunIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(tmp));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QString data = dir.filePath(u"data"_s);
+    QVERIFY(QDir().mkpath(data));
+
+    // Bound and never removed, as a run killed with SIGKILL leaves it: here, and where an
+    // earlier version kept it.
+    (void)::mkdir(QFile::encodeName(LocalSocketChannel::socketFolder()).constData(), 0700);
+    const QStringList left { LocalSocketChannel::serverName(data), LocalSocketChannel::earlierServerName(data) };
+    for (const QString &socket : left) {
+        const QByteArray path = QFile::encodeName(socket);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(socket));
+    }
+    LocalSocketChannel later(data, ShortWaitMs);
+    QVERIFY(!later.askToShow());
+
+    LocalSocketChannel running(data);
+    QVERIFY(running.listen());
+    QVERIFY(!QFileInfo::exists(left[1]));
+    QVERIFY(askFromAnotherThread(data));
+    running.stopListening();
+    QVERIFY(!QFileInfo::exists(left[0]));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceChannel)

@@ -3,7 +3,7 @@
 // the desktop's own bus or keyring. Skips itself where dbus-daemon or gnome-keyring is missing.
 
 #include "platform/linux/keychainsecretstore.h"
-#include "support/dbusmock.h"
+#include "support/testkeyring.h"
 
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -77,56 +77,22 @@ private:
         return answer([&](SecretStore::Done done) { store.remove(key, std::move(done)); });
     }
 
-    QTemporaryDir m_home;
-    PrivateBus m_bus;
-    QProcess m_keyring;
+    TestKeyring m_keyring;
 };
 
 void TestKeychainSecretStore::initTestCase()
 {
-    const QString keyringDaemon = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
-    if (keyringDaemon.isEmpty())
-        QSKIP("gnome-keyring-daemon is not installed");
-    if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
-        QSKIP("dbus-daemon is not installed");
-    QVERIFY(m_home.isValid());
-    QString error = m_bus.start();
+    if (const QString missing = TestKeyring::missing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString error = m_keyring.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    // The keyring's files and sockets in the test's folder; the login keyring is made there,
-    // unlocked with the password on standard input.
-    const QString runtime = m_home.filePath(u"run"_s);
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus.address());
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
-    env.insert(u"HOME"_s, m_home.path());
-    m_keyring.setProcessEnvironment(env);
-    startBoundToTest(m_keyring, keyringDaemon, { u"--unlock"_s, u"--components=secrets"_s, u"--foreground"_s });
-    QVERIFY2(m_keyring.waitForStarted(), qPrintable(m_keyring.errorString()));
-    m_keyring.write("keyring-test-password");
-    m_keyring.closeWriteChannel();
-
-    QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), u"keyring-watch"_s);
-    QVERIFY(bus.isConnected());
-    QVERIFY2(QTest::qWaitFor(
-                 [&] { return bus.interface()->isServiceRegistered(u"org.freedesktop.secrets"_s).value(); }, 10000),
-        qPrintable(QString::fromLocal8Bit(m_keyring.readAllStandardError())));
-    QDBusConnection::disconnectFromBus(u"keyring-watch"_s);
-
     // This process's own session is the private one, and the keyring is picked as on GNOME.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
-    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
-    qunsetenv("KDE_FULL_SESSION");
-    qunsetenv("DESKTOP_SESSION");
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_s).toUtf8());
+    m_keyring.useInThisProcess();
 }
 
 void TestKeychainSecretStore::cleanupTestCase()
 {
-    stopProcess(m_keyring);
+    m_keyring.stop();
 }
 
 void TestKeychainSecretStore::writtenSecretReadsBack_data()
@@ -156,7 +122,7 @@ void TestKeychainSecretStore::writtenSecretReadsBack()
 
     // It is the Secret Service that keeps it, found by the service and the key.
     qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), u"keyring-search"_s);
+    QDBusConnection bus = QDBusConnection::connectToBus(m_keyring.address(), u"keyring-search"_s);
     QDBusMessage search = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
         u"org.freedesktop.Secret.Service"_s, u"SearchItems"_s);
     search.setArguments(
@@ -214,7 +180,7 @@ void TestKeychainSecretStore::destroyedStoreDropsItsAnswers()
 
 void TestKeychainSecretStore::withoutServiceEveryCallFails()
 {
-    stopProcess(m_keyring);
+    m_keyring.stop();
     KeychainSecretStore store(Service);
     const QString key = u"caldav:me@https://dav.example.com/cal/"_s;
     for (const auto &result : { read(store, key), write(store, key, u"z"_s), remove(store, key) }) {
@@ -223,7 +189,7 @@ void TestKeychainSecretStore::withoutServiceEveryCallFails()
         QVERIFY(!result->reason.isEmpty());
     }
     // No plain-text copy took the keyring's place.
-    QDirIterator files(m_home.path(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(m_keyring.home(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         QVERIFY2(!QFileInfo(path).fileName().endsWith(u".conf"_s) && !QFileInfo(path).fileName().endsWith(u".ini"_s),

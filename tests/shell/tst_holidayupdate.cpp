@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace velmora;
 using namespace std::chrono_literals;
@@ -46,6 +47,8 @@ class TestHolidayUpdate : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As a user's shell leaves it: new files and folders readable by all unless made otherwise.
+    void initTestCase() { ::umask(022); }
     void fetch_data();
     void fetch();
     void copyThatCannotBeWritten();
@@ -117,6 +120,13 @@ void TestHolidayUpdate::fetch()
     QCOMPARE(site.requested, (QList<QByteArray> { "/site/holidays/2026.json", "/site/holidays/2027.json" }));
     QCOMPARE(QFileInfo::exists(copy), !copyAfter.isEmpty());
     QCOMPARE(readFile(copy), copyAfter);
+    // A copy it writes, and the folder it makes, are the user's alone, whatever the umask.
+    if (changed) {
+        constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(copy) & Others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(QFileInfo(copy).absolutePath()) & Others, QFileDevice::Permissions());
+    }
     // Nothing else was left in the folder: no copy for the year the site lacks, no temporary file.
     QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         copyAfter.isEmpty() ? QStringList() : QStringList { QStringLiteral("2027.json") });

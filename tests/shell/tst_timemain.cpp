@@ -233,14 +233,14 @@ void TestTimeMain::trayMenuItemsInOrder()
     QCOMPARE(names,
         (QStringList { QStringLiteral("Mmost"), QStringLiteral("Mabout"), QStringLiteral("Mauto"), QStringLiteral("f1"),
             QStringLiteral("Mlist"), QStringLiteral("Madd"), QStringLiteral("Madd1"), QStringLiteral("Mimport"),
-            QStringLiteral("Mexport"), QStringLiteral("Msync"), QStringLiteral("f2"), QStringLiteral("Mupdate"),
-            QStringLiteral("Mexit") }));
+            QStringLiteral("Mexport"), QStringLiteral("Msync"), QStringLiteral("Mkey"), QStringLiteral("f2"),
+            QStringLiteral("Mupdate"), QStringLiteral("Mexit") }));
     QCOMPARE(captions,
         (QStringList { QStringLiteral("显示/隐藏主窗口(&N)"), QStringLiteral("关于Velmora(&T)..."),
             QStringLiteral("智能运行(&K)"), QStringLiteral("-"), QStringLiteral("任务列表(&L)"),
             QStringLiteral("添加任务(&A)"), QStringLiteral("临时提醒(&B)"), QStringLiteral("导入(&I)..."),
-            QStringLiteral("导出(&E)..."), QStringLiteral("同步设置(&S)..."), QStringLiteral("-"),
-            QStringLiteral("检查更新(&U)"), QStringLiteral("退出(&Q)") }));
+            QStringLiteral("导出(&E)..."), QStringLiteral("同步设置(&S)..."), QStringLiteral("数据加密(&D)..."),
+            QStringLiteral("-"), QStringLiteral("检查更新(&U)"), QStringLiteral("退出(&Q)") }));
 }
 
 void TestTimeMain::listMenuItemShowsHiddenWindow()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void missingFileReadsEmpty();
     void writeKeepsOtherLines();
     void writeCreatesFileAndSection();
+    void writtenFileIsTheOwners_data();
+    void writtenFileIsTheOwners();
     void onlyRegularFilesUpToTheCap_data();
     void onlyRegularFilesUpToTheCap();
     void writeNeverGrowsPastTheCap();
@@ -151,6 +154,36 @@ void TestIniFile::writeCreatesFileAndSection()
     QVERIFY(writeIniValue(path, u"网络设置", u"UpdateUrl", QStringLiteral("u")));
     QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()), QStringLiteral("1"));
     QCOMPARE(readIniValue(path, u"网络设置", u"UpdateUrl"), QStringLiteral("u"));
+}
+
+void TestIniFile::writtenFileIsTheOwners_data()
+{
+    // The permissions before the write (0: no file), and after.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("new file") << 0 << 0600;
+    QTest::newRow("readable by all, from an earlier version") << 0644 << 0600;
+    QTest::newRow("open to all") << 0666 << 0600;
+    QTest::newRow("readable by the group") << 0640 << 0600;
+}
+
+void TestIniFile::writtenFileIsTheOwners()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    // As a user's shell leaves it: a new file readable by all unless made otherwise.
+    const auto restoreUmask = qScopeGuard([previous = ::umask(022)] { ::umask(previous); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("time.ini"));
+    if (before != 0) {
+        writeFile(path, "[安全设置]\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+    }
+    QVERIFY(WriteSetting(FirstRunSection, FirstRunKey, QStringLiteral("1"), dir.path()));
+    struct stat st { };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), after);
 }
 
 void TestIniFile::onlyRegularFilesUpToTheCap_data()

@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace velmora;
 using velmora::test::at;
@@ -64,7 +67,9 @@ private Q_SLOTS:
     void damagedStoreIsFoundAtOpening();
     void damageFoundByTheDailyCopyIsTold();
     void newestGoodCopySkipsDamagedOnes();
+    void copiesKeepTheKeyTheyWereMadeWith();
     void restoreKeepsTheDamagedFile();
+    void copiesAndRestoredStoreAreTheOwners();
 };
 
 void TestStoreBackups::oneCopyADaySevenKept()
@@ -125,11 +130,42 @@ void TestStoreBackups::newestGoodCopySkipsDamagedOnes()
 {
     Fixture f;
     f.addTasks(300, QStringLiteral("t"));
-    QVERIFY(!f.backups.newestGood(test::testPassword(), f.clock));
+    QVERIFY(!f.backups.newestGood({ test::testPassword() }, f.clock));
     QVERIFY(f.backups.makeDaily(f.store, QDate(2024, 3, 4), test::testPassword(), f.clock));
     QVERIFY(f.backups.makeDaily(f.store, QDate(2024, 3, 5), test::testPassword(), f.clock));
     damage(f.backups.fileFor(QDate(2024, 3, 5)), 12 * 1024 + 7);
-    QCOMPARE(f.backups.newestGood(test::testPassword(), f.clock), f.backups.fileFor(QDate(2024, 3, 4)));
+    const auto good = f.backups.newestGood({ test::testPassword() }, f.clock);
+    QVERIFY(good);
+    QCOMPARE(good->file, f.backups.fileFor(QDate(2024, 3, 4)));
+    QCOMPARE(good->key, test::testPassword());
+}
+
+void TestStoreBackups::copiesKeepTheKeyTheyWereMadeWith()
+{
+    Fixture f;
+    f.addTasks(20, QStringLiteral("t"));
+    QVERIFY(f.backups.makeDaily(f.store, QDate(2024, 3, 4), test::testPassword(), f.clock));
+    const QByteArray own = "x'00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff'";
+    QVERIFY(f.store.database().rekey(own));
+    QVERIFY(f.backups.makeDaily(f.store, QDate(2024, 3, 5), own, f.clock));
+
+    // Every key is tried on each copy, newest copy first.
+    auto good = f.backups.newestGood({ test::testPassword(), own }, f.clock);
+    QVERIFY(good);
+    QCOMPARE(good->file, f.backups.fileFor(QDate(2024, 3, 5)));
+    QCOMPARE(good->key, own);
+    // Without the new key, the copy from before the change is the newest that opens.
+    good = f.backups.newestGood({ test::testPassword() }, f.clock);
+    QVERIFY(good);
+    QCOMPARE(good->file, f.backups.fileFor(QDate(2024, 3, 4)));
+    QCOMPARE(good->key, test::testPassword());
+
+    // The store itself opens with the new key only.
+    f.store.close();
+    TaskStore reopened(f.clock);
+    QCOMPARE(reopened.openAtStartup(f.dir.path(), test::testPassword()), StoreOpening::Unreadable);
+    QCOMPARE(reopened.openAtStartup(f.dir.path(), own), StoreOpening::Opened);
+    QCOMPARE(reopened.allTasksNewestFirst()->size(), size_t(20));
 }
 
 void TestStoreBackups::restoreKeepsTheDamagedFile()
@@ -149,6 +185,41 @@ void TestStoreBackups::restoreKeepsTheDamagedFile()
     TaskStore restored(f.clock);
     QCOMPARE(restored.openAtStartup(f.dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(restored.allTasksNewestFirst()->size(), size_t(200));
+}
+
+void TestStoreBackups::copiesAndRestoredStoreAreTheOwners()
+{
+    // As a user's shell leaves it: new files readable by all unless made otherwise.
+    const auto restoreUmask = qScopeGuard([previous = ::umask(022)] { ::umask(previous); });
+    Fixture f;
+    QVERIFY(f.backups.makeDaily(f.store, QDate(2024, 3, 5), test::testPassword(), f.clock));
+    const auto ownerOnly = [](const QString &path) {
+        return (QFile::permissions(path)
+                   & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                       | QFileDevice::WriteOther | QFileDevice::ExeOther))
+            == 0;
+    };
+    QVERIFY(ownerOnly(f.backups.folder()));
+    QVERIFY(ownerOnly(f.backups.fileFor(QDate(2024, 3, 5))));
+    // A copy left readable by an earlier version gives a store that is not.
+    QVERIFY(QFile::setPermissions(f.backups.fileFor(QDate(2024, 3, 5)),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    f.store.close();
+    QVERIFY(StoreBackups::restore(
+        f.backups.fileFor(QDate(2024, 3, 5)), f.dir.databasePath(), QStringLiteral("20240305-090000")));
+    QVERIFY(ownerOnly(f.dir.databasePath()));
+    QVERIFY(QFile::permissions(f.dir.databasePath()) & QFileDevice::WriteOwner);
+    // A store made anew, and the journal of a write to it.
+    const QString made = f.dir.filePath(QStringLiteral("made.mdb"));
+    QVERIFY(TaskStore::createEmpty(made, test::testPassword(), f.clock));
+    QVERIFY(ownerOnly(made));
+    store::Database db;
+    QVERIFY(db.open(made, test::testPassword(), f.clock, store::Database::Mode::OpenExisting));
+    QVERIFY(db.execute(u"BEGIN IMMEDIATE"));
+    QVERIFY(db.execute(u"CREATE TABLE scratch(a)"));
+    QVERIFY(QFile::exists(made + u"-journal"));
+    QVERIFY(ownerOnly(made + u"-journal"));
+    QVERIFY(db.execute(u"ROLLBACK"));
 }
 
 QTEST_GUILESS_MAIN(TestStoreBackups)

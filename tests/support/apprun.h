@@ -83,6 +83,7 @@ struct AppRun {
             &sleepMonitor, sounds, dir.path(), dir.path(), password };
         services.instanceChannel = &channel;
         services.trayAvailability = &tray;
+        services.secretStore = secrets;
         return std::make_unique<VelmoraApp>(std::move(services));
     }
 
@@ -121,6 +122,8 @@ struct AppRun {
     FakeInstanceChannel channel;
     FakeTray tray;
     QByteArray password = testPassword();
+    // When set before the start: the desktop's keyring (the sync password, the store's own key).
+    SecretStore *secrets = nullptr;
     // Empty: the reminders ring silently.
     SoundOutputFactory sounds;
     std::unique_ptr<VelmoraApp> app;

@@ -4,23 +4,26 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace velmora {
 
-// A lock file in the data folder. A lock left by a crashed run is stale (its process
-// is gone) and is taken over.
+// A lock file in the data folder, held through the kernel's lock on the open file (flock), which
+// goes with the process however it ends: a lock left by a crashed run is simply taken. The file
+// itself stays. Two locks of one process on one folder exclude each other too.
 class LockFileInstanceLock final : public InstanceLock {
 public:
     explicit LockFileInstanceLock(const QString &dataDir);
     ~LockFileInstanceLock() override;
+    LockFileInstanceLock(const LockFileInstanceLock &) = delete;
+    LockFileInstanceLock &operator=(const LockFileInstanceLock &) = delete;
 
     [[nodiscard]] Result acquire() override;
+    [[nodiscard]] QString path() const override { return m_path; }
+    [[nodiscard]] QString errorString() const override { return m_error; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
 };
 
 inline constexpr char InstanceLockFileName[] = "velmora.lock";

@@ -262,6 +262,7 @@ private:
     std::unique_ptr<SyncEngine> m_syncEngine;
     std::unique_ptr<SyncScheduler> m_syncScheduler;
     QString m_lastSyncText;
+    QString m_syncProgressText; // while a sync runs
 };
 
 } // namespace velmora

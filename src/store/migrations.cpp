@@ -84,13 +84,28 @@ constexpr QStringView CreateSyncStateTable
 constexpr QStringView CreatePendingIndex
     = u"CREATE INDEX IF NOT EXISTS sync_items_pending ON sync_items (uid) WHERE revision>synced_revision";
 
+// What the content of each item was when last synced, beside its ETag: a server may hand out a new
+// ETag for the same content, which is no change. A hash of the event as exported, empty for rows
+// synced before it was kept.
+constexpr QStringView AddContentHash = u"ALTER TABLE sync_items ADD COLUMN content_hash TEXT";
+
+// The server's resources the sync leaves alone (too large, a UID another resource has, texts too
+// long), with the ETag they had: one that has not changed since is not downloaded again.
+constexpr QStringView CreateLeftOutTable = u"CREATE TABLE IF NOT EXISTS sync_left_out ("
+                                           u"href TEXT PRIMARY KEY NOT NULL, "
+                                           u"etag TEXT NOT NULL, "
+                                           u"reason INTEGER NOT NULL, "
+                                           u"uid TEXT NOT NULL DEFAULT '', "
+                                           u"name TEXT NOT NULL DEFAULT '', "
+                                           u"passed_limit INTEGER NOT NULL DEFAULT 0)";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
 };
-constexpr std::array<Step, 8> Steps { {
+constexpr std::array<Step, 10> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
@@ -101,6 +116,8 @@ constexpr std::array<Step, 8> Steps { {
     { 6, CreateSyncTable },
     { 7, CreateSyncStateTable },
     { 8, CreatePendingIndex },
+    { 9, AddContentHash },
+    { 10, CreateLeftOutTable },
 } };
 
 bool stampVersion(Database &db, int version)
@@ -123,7 +140,7 @@ bool createSchema(Database &db)
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
         && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
         && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && db.execute(CreatePendingIndex)
-        && stampVersion(db, SchemaVersion);
+        && db.execute(AddContentHash) && db.execute(CreateLeftOutTable) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;

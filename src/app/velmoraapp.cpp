@@ -87,9 +87,9 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
         return loaded;
     buildMainMenu();
     m_tray = new Tray(this);
-    // A running sync says where it is under the date.
     connect(m_main, &TimeMain::trayTipChanged, m_tray, [this](const QString &tip) {
-        m_tray->setTip(m_syncProgressText.isEmpty() ? tip : tip + u'\n' + m_syncProgressText);
+        m_trayTip = tip;
+        showTrayTip();
     });
     connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
     // The first click of a double click toggled; whichever way that went, the window ends shown.
@@ -486,6 +486,7 @@ void VelmoraApp::startSync()
         m_syncProgressText = syncProgressText(progress);
         if (SyncSettingsDialog *dialog = SyncSettingsDialog::current())
             dialog->setProgress(m_syncProgressText);
+        showTrayTip();
     });
     useSyncAccount(readSyncAccount(m_services.dataDir));
 }
@@ -512,6 +513,14 @@ void VelmoraApp::syncFinished(const SyncReport &report)
         dialog->setLastResult(m_lastSyncText);
         dialog->setProgress(QString());
     }
+    showTrayTip();
+}
+
+void VelmoraApp::showTrayTip()
+{
+    // A running sync says where it is under the date.
+    if (m_tray)
+        m_tray->setTip(m_syncProgressText.isEmpty() ? m_trayTip : m_trayTip + u'\n' + m_syncProgressText);
 }
 
 void VelmoraApp::scanTick()

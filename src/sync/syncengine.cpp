@@ -465,7 +465,10 @@ bool SyncEngine::applyBatch(const CalDavMultiget &batch)
             if (event.uid.isEmpty())
                 continue;
             const QString uid = event.uid;
-            if (taskChars(event.task) > m_limits.maxTaskChars) {
+            const QString hash = contentHash(uid, event.task);
+            // Refused rather than cut: an edit of a cut copy would cut the server's too. What was
+            // synced already (sent from here) is no news, whatever its length.
+            if (taskChars(event.task) > m_limits.maxTaskChars && m_known.value(uid).contentHash != hash) {
                 leftOut.append({ o.href, o.etag, SyncLeftOutReason::TooLong, uid, event.task.Tname.left(MaxShownName),
                     qint64(m_limits.maxTaskChars) });
                 continue;
@@ -483,7 +486,6 @@ bool SyncEngine::applyBatch(const CalDavMultiget &batch)
             if (!seenAt.isEmpty())
                 continue; // the same event twice in one resource
             m_seenUids.insert(uid, o.href);
-            const QString hash = contentHash(uid, event.task);
             events.append({ o.href, o.etag, std::move(event), hash });
             uids.append(uid);
         }

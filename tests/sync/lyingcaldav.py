@@ -6,7 +6,8 @@
 #   slow-after N        calendar-multiget answers after the first N come a few bytes at a time
 #   huge MB             one more resource, huge.ics, of MB megabytes: listed, and served as a
 #                       stream
-# Every request is logged, a line each: the method, the REPORT's kind and the hrefs it asks for.
+# Every request is logged, a line each: the method, the REPORT's kind and the hrefs it asks for;
+# and after each huge answer, "huge-sent BYTES": how much of it went out.
 #
 # usage: lyingcaldav.py UPSTREAM CONTROL LOG; prints the port it listens on.
 import http.client
@@ -128,13 +129,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         tail = (b"\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK"
                 b"</D:status></D:propstat></D:response></D:multistatus>")
         chunk = b"x" * 65536
+        sent = 0
         try:
             self.send_response(207)
             self.send_header("Content-Type", "application/xml; charset=utf-8")
             self.send_header("Content-Length", str(len(head) + size + len(tail)))
             self.end_headers()
             self.wfile.write(head)
-            sent = 0
             while sent < size:
                 piece = chunk[:min(len(chunk), size - sent)]
                 self.wfile.write(piece)
@@ -142,6 +143,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(tail)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+        # How much of it went out before the client hung up (the socket's buffers included).
+        with log_lock, open(LOG, "ab") as f:
+            f.write(b"huge-sent %d\n" % sent)
 
     def answer(self, status, headers, data, delay=None):
         try:

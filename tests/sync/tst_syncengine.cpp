@@ -165,6 +165,7 @@ private Q_SLOTS:
     void oneUidOnTwoResourcesDoesNotFlip();
     void itemOverALimitIsLeftOut_data();
     void itemOverALimitIsLeftOut();
+    void hugeItemIsCutOffAndLeftOut();
     void stoppedSyncResumes_data();
     void stoppedSyncResumes();
 };
@@ -625,6 +626,50 @@ void TestSyncEngine::itemOverALimitIsLeftOut()
     QCOMPARE(serverEtags(server).size(), 2);
 }
 
+void TestSyncEngine::hugeItemIsCutOffAndLeftOut()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    // 100 MB, sent as a stream for as long as the client reads.
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    QVERIFY(liar.behave({ u"huge 100"_s }));
+    Home a(server);
+    QVERIFY(a.add(u"small"_s));
+    QVERIFY(a.sync().ok);
+
+    Home b(liar.calendarUrl());
+    SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 1);
+    QCOMPARE(b.names(), QStringList { u"small"_s });
+    QCOMPARE(r.leftOut.size(), 1);
+    QCOMPARE(r.leftOut[0].reason, SyncLeftOutReason::TooLarge);
+    QVERIFY2(r.summaryText().split(u'\n').contains(u"huge.ics：大于 4 MB，未同步"), qPrintable(r.summaryText()));
+    // Each download stopped soon after the cap. What went out also filled the sockets' buffers
+    // (here up to 32 MB to receive and 4 MB to send): far less than the whole, and less than the
+    // 64 MB any other answer may have.
+    const auto sent = [&liar] {
+        QList<qint64> out;
+        for (const QByteArray &line : liar.requests()) {
+            if (line.startsWith("huge-sent "))
+                out.append(line.mid(10).toLongLong());
+        }
+        return out;
+    };
+    QTRY_VERIFY(!sent().isEmpty());
+    for (const qint64 bytes : sent())
+        QVERIFY2(bytes < 50 * 1024 * 1024, qPrintable(QString::number(bytes)));
+
+    // Not downloaded again while its ETag stays, and still told.
+    const qsizetype fetched = liar.fetchedHrefs().size();
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.leftOut.size(), 1);
+    QCOMPARE(liar.fetchedHrefs().size(), fetched);
+}
+
 void TestSyncEngine::stoppedSyncResumes_data()
 {
     QTest::addColumn<Stop>("stop");
@@ -681,10 +726,20 @@ void TestSyncEngine::stoppedSyncResumes()
         break;
     }
     b.engine.setLimits(limits);
+    std::optional<SyncProgress> received;
+    const auto watch = QObject::connect(&b.engine, &SyncEngine::progress, [&](const SyncProgress &p) {
+        if (p.phase == SyncProgress::Phase::Receiving)
+            received = p;
+    });
     SyncReport r = b.sync();
+    QObject::disconnect(watch);
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.rest, rest);
     QCOMPARE(r.received, receivedFirst);
+    // Told as it went, out of what this sync takes.
+    QVERIFY(received);
+    QCOMPARE(
+        syncProgressText(*received), u"正在同步：接收 %1/%2"_s.arg(receivedFirst).arg(stop == Stop::ItemCap ? 3 : 5));
     QCOMPARE(r.uploaded, sentFirst ? 1 : 0);
     QCOMPARE(b.names().size(), receivedFirst + 1);
     // Started again from where it was: the token stays the one it started from (none).

@@ -321,6 +321,14 @@ void SyncEngine::listEtagsInstead()
 
 void SyncEngine::listed()
 {
+    if (m_fullListing) {
+        // Whatever the store had from the server and the listing lacks was deleted there.
+        m_removedHrefs.clear();
+        for (auto it = m_hrefUids.cbegin(); it != m_hrefUids.cend(); ++it) {
+            if (!m_known.value(it.value()).etag.isEmpty() && !m_listedEtags.contains(it.key()))
+                m_removedHrefs.insert(it.key());
+        }
+    }
     QStringList unknown;
     QStringList changed;
     QSet<QString> queued;
@@ -339,12 +347,15 @@ void SyncEngine::listed()
             continue;
         queued.insert(it.key());
     }
-    if (m_fullListing) {
-        // Whatever the store had from the server and the listing lacks was deleted there.
-        m_removedHrefs.clear();
-        for (auto it = m_hrefUids.cbegin(); it != m_hrefUids.cend(); ++it) {
-            if (!m_known.value(it.value()).etag.isEmpty() && !m_listedEtags.contains(it.key()))
-                m_removedHrefs.insert(it.key());
+    // The other resource of a UID whose kept one is gone (deleted there, or here) takes its place.
+    for (const SyncLeftOut &left : std::as_const(m_leftOut)) {
+        if (left.reason != SyncLeftOutReason::SharedUid || queued.contains(left.href)
+            || m_removedHrefs.contains(left.href) || (m_fullListing && !m_listedEtags.contains(left.href)))
+            continue;
+        const QString bound = boundHref(left.uid);
+        if (bound.isEmpty() || m_removedHrefs.contains(bound)) {
+            unknown.append(left.href);
+            queued.insert(left.href);
         }
     }
     // A refused write says the server has another version, whatever the listing says.

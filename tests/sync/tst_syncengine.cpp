@@ -163,6 +163,8 @@ private Q_SLOTS:
     void serverThatRetagsMakesNoConflict_data();
     void serverThatRetagsMakesNoConflict();
     void oneUidOnTwoResourcesDoesNotFlip();
+    void otherResourceOfAUidTakesOverWhenTheKeptOneGoes_data();
+    void otherResourceOfAUidTakesOverWhenTheKeptOneGoes();
     void itemOverALimitIsLeftOut_data();
     void itemOverALimitIsLeftOut();
     void hugeItemIsCutOffAndLeftOut();
@@ -573,6 +575,50 @@ void TestSyncEngine::oneUidOnTwoResourcesDoesNotFlip()
     QVERIFY(test::readFile(folder + u"/dup-a.ics"_s).contains("SUMMARY:edited"));
     QCOMPARE(test::readFile(folder + u"/dup-b.ics"_s), other);
     QCOMPARE(b.names(), QStringList { u"edited"_s });
+}
+
+void TestSyncEngine::otherResourceOfAUidTakesOverWhenTheKeptOneGoes_data()
+{
+    QTest::addColumn<bool>("syncTokens");
+    QTest::newRow("listing every ETag") << false;
+    QTest::newRow("listing changes since a token") << true;
+}
+
+void TestSyncEngine::otherResourceOfAUidTakesOverWhenTheKeptOneGoes()
+{
+    QFETCH(bool, syncTokens);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    if (!syncTokens)
+        QVERIFY(liar.behave({ u"no-sync-collection"_s }));
+    Home b(liar.calendarUrl());
+    QVERIFY(b.sync().ok);
+    const QString folder = server.calendarFolder();
+    test::writeFile(folder + u"/dup-a.ics"_s, foreignEvent(u"one-uid"_s, u"version a"_s));
+    test::writeFile(folder + u"/dup-b.ics"_s, foreignEvent(u"one-uid"_s, u"version b"_s));
+    SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(b.names(), QStringList { u"version a"_s });
+    QCOMPARE(r.leftOut.size(), 1);
+
+    // Deleted by another program: the task stays, as the other resource has it.
+    QVERIFY(QFile::remove(folder + u"/dup-a.ics"_s));
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 1);
+    QCOMPARE(b.names(), QStringList { u"version b"_s });
+    QVERIFY(r.leftOut.isEmpty());
+    QVERIFY(b.store.pendingChanges()->empty());
+
+    // And it is the one synced from now on.
+    QVERIFY(b.rename(u"version b"_s, u"edited"_s));
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 1);
+    QVERIFY(test::readFile(folder + u"/dup-b.ics"_s).contains("SUMMARY:edited"));
+    QCOMPARE(serverEtags(server).size(), 1);
 }
 
 void TestSyncEngine::itemOverALimitIsLeftOut_data()

@@ -217,7 +217,7 @@ void CalDavClient::send(Request request, AnswerHandler handler)
         Pending &pending = m_pending[reply];
         // One byte past the cap is proof enough; more is never taken.
         const qint64 cap = pending.request.maxBytes;
-        pending.body += reply->read(cap + 1 - pending.body.size());
+        pending.body += reply->read(std::min(reply->bytesAvailable(), cap + 1 - pending.body.size()));
         if (pending.body.size() > cap)
             finish(reply, { failure(CalDavError::TooLarge, 0), {}, {} });
     });
@@ -237,7 +237,7 @@ void CalDavClient::replyFinished(QNetworkReply *reply)
         return;
     Pending &pending = m_pending[reply];
     const qint64 cap = pending.request.maxBytes;
-    pending.body += reply->read(cap + 1 - pending.body.size());
+    pending.body += reply->read(std::min(reply->bytesAvailable(), cap + 1 - pending.body.size()));
     if (pending.body.size() > cap) {
         finish(reply, { failure(CalDavError::TooLarge, 0), {}, {} });
         return;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace velmora::store {
 
@@ -88,6 +89,7 @@ constexpr QStringView CreatePendingIndex
 // ETag for the same content, which is no change. A hash of the event as exported, empty for rows
 // synced before it was kept.
 constexpr QStringView AddContentHash = u"ALTER TABLE sync_items ADD COLUMN content_hash TEXT";
+constexpr QStringView SyncTableColumns = u"PRAGMA table_info(sync_items)";
 
 // The server's resources the sync leaves alone (too large, a UID another resource has, texts too
 // long), with the ETag they had: one that has not changed since is not downloaded again.
@@ -104,6 +106,11 @@ constexpr QStringView CreateLeftOutTable = u"CREATE TABLE IF NOT EXISTS sync_lef
 struct Step {
     int toVersion;
     QStringView sql;
+    // A step that adds a column: the PRAGMA table_info of its table and the column. A file that
+    // has the column already (its tables made by a later version, its version set back) is only
+    // stamped; ADD COLUMN, unlike CREATE, has no IF NOT EXISTS.
+    QStringView columnsOf = {};
+    QStringView column = {};
 };
 constexpr std::array<Step, 10> Steps { {
     { 1, CreateDueIndex },
@@ -116,13 +123,29 @@ constexpr std::array<Step, 10> Steps { {
     { 6, CreateSyncTable },
     { 7, CreateSyncStateTable },
     { 8, CreatePendingIndex },
-    { 9, AddContentHash },
+    { 9, AddContentHash, SyncTableColumns, u"content_hash" },
     { 10, CreateLeftOutTable },
 } };
 
 bool stampVersion(Database &db, int version)
 {
     return db.execute(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+
+// Whether the table has the column; nothing when that cannot be read.
+std::optional<bool> hasColumn(Database &db, QStringView columnsOf, QStringView column)
+{
+    Statement stmt = db.prepare(columnsOf);
+    if (!stmt.isValid())
+        return std::nullopt;
+    Statement::Step step;
+    while ((step = stmt.step()) == Statement::Step::Row) {
+        if (stmt.text(1) == column)
+            return true;
+    }
+    if (step != Statement::Step::Done)
+        return std::nullopt;
+    return false;
 }
 
 int readVersion(Database &db)
@@ -163,7 +186,9 @@ Migration migrate(Database &db, int *foundVersion)
         // IMMEDIATE: another writer cannot slip in between reading the version and stamping it.
         if (!db.execute(u"BEGIN IMMEDIATE"))
             return Migration::Failed;
-        if (!db.execute(step.sql) || !stampVersion(db, step.toVersion)) {
+        const std::optional<bool> done
+            = step.column.isEmpty() ? std::optional<bool>(false) : hasColumn(db, step.columnsOf, step.column);
+        if (!done || (!*done && !db.execute(step.sql)) || !stampVersion(db, step.toVersion)) {
             (void)db.execute(u"ROLLBACK");
             return Migration::Failed;
         }

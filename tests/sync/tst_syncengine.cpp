@@ -525,7 +525,11 @@ void TestSyncEngine::serverThatRetagsMakesNoConflict()
     QCOMPARE(a.names(), names);
 
     // Nothing changed since: nothing is taken, and where the server keeps tokens nothing is fetched.
-    QVERIFY(b.sync().ok); // B's own write, listed under another ETag than its answer gave
+    // B's own write, listed under another ETag than its answer gave: fetched once, and the same.
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.conflicts, 0);
     const qsizetype fetched = liar.fetchedHrefs().size();
     r = b.sync();
     QVERIFY2(r.ok, qPrintable(r.message));

@@ -1,6 +1,8 @@
 // Two-way sync of 1 000 tasks through a private Radicale: the first sync of a home that has them
 // all (every task sent), the first sync of an empty home (every task received), an incremental
-// syncs with ten tasks changed on either side, and one with nothing changed. Run with ./dev.sh bench.
+// syncs with ten tasks changed on either side, and one with nothing changed. Then a third home's
+// first sync with one 50 MB event more on the server, with the process's peak memory before and
+// after: the event is left out, and its download stops at the cap. Run with ./dev.sh bench.
 
 #include "benchsupport.h"
 #include "platform/clock.h"
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <sys/resource.h>
 
 using namespace velmora;
 
@@ -23,13 +26,24 @@ namespace {
 constexpr int TaskCount = 1000;
 constexpr int Changed = 10;
 
+long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 struct Home {
     explicit Home(const test::Radicale &server)
+        : Home(server.calendarUrl())
+    {
+    }
+    explicit Home(const QUrl &calendar)
     {
         (void)QDir(dir.path()).mkpath(QStringLiteral("Pro_mdbs"));
         ok = TaskStore::createEmpty(dir.filePath(DatabaseRelativePath.toString()), "bench", clock)
             && store.open(dir.filePath(DatabaseRelativePath.toString()), "bench");
-        engine.setAccount(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
+        engine.setAccount(calendar, test::Radicale::User.toString(), test::Radicale::Password.toString());
     }
 
     // Milliseconds, or -1 when the sync failed.
@@ -98,5 +112,19 @@ int main(int argc, char **argv)
     ok = b.sync("incremental, 10 changed here, 10 there") >= 0 && ok;
     ok = a.sync("incremental, 10 changed there") >= 0 && ok;
     ok = a.sync("incremental, nothing changed") >= 0 && ok;
+
+    // Radicale itself takes longer than a request may to list a 50 MB event: a server of the
+    // tests' own hands it out as fast as it is read.
+    test::LyingCalDav liar(server, QStringLiteral(VELMORA_SYNC_TEST_DIR "/lyingcaldav.py"));
+    if (!liar.ok() || !liar.behave({ QStringLiteral("huge 50") })) {
+        std::fprintf(stderr, "lyingcaldav.py did not start: %s\n", qPrintable(liar.errorOutput()));
+        return 1;
+    }
+    Home c(liar.calendarUrl());
+    if (!c.ok)
+        return 1;
+    const long before = peakMegabytes();
+    ok = c.sync("first sync of an empty home, one 50 MB event more") >= 0 && ok;
+    std::printf("peak memory %ld MB before, %ld MB after\n", before, peakMegabytes());
     return ok ? 0 : 1;
 }

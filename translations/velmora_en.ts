@@ -1456,6 +1456,54 @@ The data folder can then be copied to another computer, but other users of this 
         <source>任务数据库正在写入，请稍后再试</source>
         <translation>the task database is being written; try again shortly</translation>
     </message>
+    <message>
+        <source>日历服务器没有在时限内回答。</source>
+        <translation>The calendar server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>日历服务器的回答太大。</source>
+        <translation>The calendar server&apos;s answer is too large.</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>Syncing…</translation>
+    </message>
+    <message>
+        <source>正在同步：接收 %1/%2</source>
+        <translation>Syncing: receiving %1/%2</translation>
+    </message>
+    <message>
+        <source>正在同步：上传 %1/%2</source>
+        <translation>Syncing: sending %1/%2</translation>
+    </message>
+    <message>
+        <source>%1：大于 %2 MB，未同步</source>
+        <translation>%1: larger than %2 MB, not synced</translation>
+    </message>
+    <message>
+        <source>%1：两个条目使用同一个UID，同步的是 %2，%3 未同步</source>
+        <translation>%1: two items share one UID; %2 is synced, %3 is not</translation>
+    </message>
+    <message>
+        <source>%1：文字超过 %2 个字符，未同步</source>
+        <translation>%1: text longer than %2 characters, not synced</translation>
+    </message>
+    <message>
+        <source>每次同步最多 %1 项，其余的下次同步。</source>
+        <translation>A sync takes at most %1 items; the rest follow next time.</translation>
+    </message>
+    <message>
+        <source>同步超过 %1 分钟，已停止，其余的下次同步。</source>
+        <translation>The sync ran over %1 minutes and stopped; the rest follow next time.</translation>
+    </message>
+    <message>
+        <source>同步时间已到，其余的下次同步。</source>
+        <translation>The sync ran out of time; the rest follow next time.</translation>
+    </message>
+    <message>
+        <source>另有 %1 项未同步。</source>
+        <translation>%1 more not synced.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -63,12 +65,25 @@ std::optional<int> runSyncCommand(const QStringList &arguments)
     SyncEngine engine(store, clock);
     engine.setAccount(account.url, account.user, password.password);
     SyncReport report;
+    // On a terminal the progress stays on one line, rewritten as it moves; in a log it would be noise.
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    bool progressShown = false;
+    QObject::connect(&engine, &SyncEngine::progress, &loop, [&](const SyncProgress &progress) {
+        if (!terminal)
+            return;
+        std::fputs("\r\033[K", stderr);
+        std::fputs(syncProgressText(progress).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+        progressShown = true;
+    });
     QObject::connect(&engine, &SyncEngine::finished, &loop, [&](const SyncReport &r) {
         report = r;
         loop.quit();
     });
     engine.start();
     loop.exec();
+    if (progressShown)
+        std::fputs("\r\033[K", stderr);
     for (const QString &line : std::as_const(report.unmapped))
         printLine(stderr, line);
     printLine(report.ok ? stdout : stderr, report.summaryText());

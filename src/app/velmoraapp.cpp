@@ -93,7 +93,10 @@ VelmoraApp::Start VelmoraApp::start(const QStringList &arguments)
         return loaded;
     buildMainMenu();
     m_tray = new Tray(this);
-    connect(m_main, &TimeMain::trayTipChanged, m_tray, &Tray::setTip);
+    connect(m_main, &TimeMain::trayTipChanged, m_tray, [this](const QString &tip) {
+        m_trayTip = tip;
+        showTrayTip();
+    });
     connect(m_tray, &Tray::leftClicked, m_main, &TimeMain::toggle);
     // The first click of a double click toggled; whichever way that went, the window ends shown.
     connect(m_tray, &Tray::doubleClicked, m_main, &TimeMain::bringForward);
@@ -322,6 +325,7 @@ void VelmoraApp::buildMainMenu()
             return;
         if (!m_lastSyncText.isEmpty())
             dialog->setLastResult(m_lastSyncText);
+        dialog->setProgress(m_syncProgressText);
         connect(dialog, &SyncSettingsDialog::syncRequested, m_syncScheduler.get(), &SyncScheduler::syncNow,
             Qt::UniqueConnection);
         connect(dialog, &SyncSettingsDialog::saved, this, &VelmoraApp::useSyncAccount, Qt::UniqueConnection);
@@ -599,6 +603,12 @@ void VelmoraApp::startSync()
     m_syncEngine = std::make_unique<SyncEngine>(m_store, m_services.clock);
     m_syncScheduler = std::make_unique<SyncScheduler>(*m_syncEngine, m_store);
     connect(m_syncEngine.get(), &SyncEngine::finished, this, &VelmoraApp::syncFinished);
+    connect(m_syncEngine.get(), &SyncEngine::progress, this, [this](const SyncProgress &progress) {
+        m_syncProgressText = syncProgressText(progress);
+        if (SyncSettingsDialog *dialog = SyncSettingsDialog::current())
+            dialog->setProgress(m_syncProgressText);
+        showTrayTip();
+    });
     useSyncAccount(readSyncAccount(m_services.dataDir));
 }
 
@@ -618,9 +628,20 @@ void VelmoraApp::useSyncAccount(const SyncAccount &account)
 void VelmoraApp::syncFinished(const SyncReport &report)
 {
     // Told in the settings window, never in a box: a sync in the background retries by itself.
-    m_lastSyncText = report.summaryText();
-    if (SyncSettingsDialog *dialog = SyncSettingsDialog::current())
+    m_lastSyncText = report.summaryText(MaxShownSyncNotes);
+    m_syncProgressText.clear();
+    if (SyncSettingsDialog *dialog = SyncSettingsDialog::current()) {
         dialog->setLastResult(m_lastSyncText);
+        dialog->setProgress(QString());
+    }
+    showTrayTip();
+}
+
+void VelmoraApp::showTrayTip()
+{
+    // A running sync says where it is under the date.
+    if (m_tray)
+        m_tray->setTip(m_syncProgressText.isEmpty() ? m_trayTip : m_trayTip + u'\n' + m_syncProgressText);
 }
 
 void VelmoraApp::scanTick()

@@ -248,6 +248,8 @@ private:
     void startSync();
     void useSyncAccount(const SyncAccount &account);
     void syncFinished(const SyncReport &report);
+    // The date's tip, with the running sync's progress under it.
+    void showTrayTip();
 
     AppServices m_services;
     PrompterAboveReminders m_prompter;
@@ -285,6 +287,8 @@ private:
     std::unique_ptr<SyncEngine> m_syncEngine;
     std::unique_ptr<SyncScheduler> m_syncScheduler;
     QString m_lastSyncText;
+    QString m_syncProgressText; // while a sync runs
+    QString m_trayTip; // the main window's, without the sync's line
 };
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace velmora::store {
 
@@ -84,13 +85,34 @@ constexpr QStringView CreateSyncStateTable
 constexpr QStringView CreatePendingIndex
     = u"CREATE INDEX IF NOT EXISTS sync_items_pending ON sync_items (uid) WHERE revision>synced_revision";
 
+// What the content of each item was when last synced, beside its ETag: a server may hand out a new
+// ETag for the same content, which is no change. A hash of the event as exported, empty for rows
+// synced before it was kept.
+constexpr QStringView AddContentHash = u"ALTER TABLE sync_items ADD COLUMN content_hash TEXT";
+constexpr QStringView SyncTableColumns = u"PRAGMA table_info(sync_items)";
+
+// The server's resources the sync leaves alone (too large, a UID another resource has, texts too
+// long), with the ETag they had: one that has not changed since is not downloaded again.
+constexpr QStringView CreateLeftOutTable = u"CREATE TABLE IF NOT EXISTS sync_left_out ("
+                                           u"href TEXT PRIMARY KEY NOT NULL, "
+                                           u"etag TEXT NOT NULL, "
+                                           u"reason INTEGER NOT NULL, "
+                                           u"uid TEXT NOT NULL DEFAULT '', "
+                                           u"name TEXT NOT NULL DEFAULT '', "
+                                           u"passed_limit INTEGER NOT NULL DEFAULT 0)";
+
 // Step N brings a file from version N-1 to N. A file without a version holds the table as it
 // has always been made, perhaps without the due index.
 struct Step {
     int toVersion;
     QStringView sql;
+    // A step that adds a column: the PRAGMA table_info of its table and the column. A file that
+    // has the column already (its tables made by a later version, its version set back) is only
+    // stamped; ADD COLUMN, unlike CREATE, has no IF NOT EXISTS.
+    QStringView columnsOf = {};
+    QStringView column = {};
 };
-constexpr std::array<Step, 8> Steps { {
+constexpr std::array<Step, 10> Steps { {
     { 1, CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
@@ -101,11 +123,29 @@ constexpr std::array<Step, 8> Steps { {
     { 6, CreateSyncTable },
     { 7, CreateSyncStateTable },
     { 8, CreatePendingIndex },
+    { 9, AddContentHash, SyncTableColumns, u"content_hash" },
+    { 10, CreateLeftOutTable },
 } };
 
 bool stampVersion(Database &db, int version)
 {
     return db.execute(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+
+// Whether the table has the column; nothing when that cannot be read.
+std::optional<bool> hasColumn(Database &db, QStringView columnsOf, QStringView column)
+{
+    Statement stmt = db.prepare(columnsOf);
+    if (!stmt.isValid())
+        return std::nullopt;
+    Statement::Step step;
+    while ((step = stmt.step()) == Statement::Step::Row) {
+        if (stmt.text(1) == column)
+            return true;
+    }
+    if (step != Statement::Step::Done)
+        return std::nullopt;
+    return false;
 }
 
 int readVersion(Database &db)
@@ -123,7 +163,7 @@ bool createSchema(Database &db)
     const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
         && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
         && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && db.execute(CreatePendingIndex)
-        && stampVersion(db, SchemaVersion);
+        && db.execute(AddContentHash) && db.execute(CreateLeftOutTable) && stampVersion(db, SchemaVersion);
     if (!ok) {
         (void)db.execute(u"ROLLBACK");
         return false;
@@ -146,7 +186,9 @@ Migration migrate(Database &db, int *foundVersion)
         // IMMEDIATE: another writer cannot slip in between reading the version and stamping it.
         if (!db.execute(u"BEGIN IMMEDIATE"))
             return Migration::Failed;
-        if (!db.execute(step.sql) || !stampVersion(db, step.toVersion)) {
+        const std::optional<bool> done
+            = step.column.isEmpty() ? std::optional<bool>(false) : hasColumn(db, step.columnsOf, step.column);
+        if (!done || (!*done && !db.execute(step.sql)) || !stampVersion(db, step.toVersion)) {
             (void)db.execute(u"ROLLBACK");
             return Migration::Failed;
         }

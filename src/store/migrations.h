@@ -7,7 +7,7 @@ namespace velmora::store {
 class Database;
 
 // The schema version this program writes and understands, kept in the file's user_version.
-inline constexpr int SchemaVersion = 8;
+inline constexpr int SchemaVersion = 10;
 
 // Creates the current schema in an empty database and stamps its version, in one transaction.
 [[nodiscard]] bool createSchema(Database &db);

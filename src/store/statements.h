@@ -95,9 +95,15 @@ inline constexpr QStringView TasksWithUidsNewestFirst
 inline constexpr QStringView AnyPendingSyncItem = u"SELECT 1 FROM sync_items WHERE revision>synced_revision LIMIT 1";
 inline constexpr QStringView PendingSyncItems
     = u"SELECT uid, task_id, etag, revision, deleted FROM sync_items WHERE revision>synced_revision ORDER BY uid";
-// ?1 the UID, ?2 the revision that went out, ?3 the other side's ETag.
-inline constexpr QStringView MarkSynced = u"UPDATE sync_items SET synced_revision=max(synced_revision, ?2), etag=?3 "
-                                          u"WHERE uid=?1 AND revision>=?2";
+// ?1 a UID: its row when it has an edit to send.
+inline constexpr QStringView PendingSyncItemOf
+    = u"SELECT uid, task_id, etag, revision, deleted FROM sync_items WHERE uid=?1 AND revision>synced_revision";
+// ?1 the UID, ?2 the revision that went out, ?3 the other side's ETag, ?4 the hash of the content.
+inline constexpr QStringView MarkSynced
+    = u"UPDATE sync_items SET synced_revision=max(synced_revision, ?2), etag=?3, content_hash=?4 "
+      u"WHERE uid=?1 AND revision>=?2";
+// ?1 the UID, ?2 the ETag the other side now gives the content last synced; edits stay pending.
+inline constexpr QStringView NoteServerEtag = u"UPDATE sync_items SET etag=?2 WHERE uid=?1";
 inline constexpr QStringView ForgetSentDeletion
     = u"DELETE FROM sync_items WHERE uid=?1 AND deleted=1 AND revision<=synced_revision";
 inline constexpr QStringView SyncItemByUid = u"SELECT task_id FROM sync_items WHERE uid=?1";
@@ -105,21 +111,29 @@ inline constexpr QStringView DeleteSyncItem = u"DELETE FROM sync_items WHERE uid
 // ?1 the task's ID, ?2 its UID, ?3 the other side's ETag.
 inline constexpr QStringView LinkUserChange
     = u"UPDATE sync_items SET task_id=?1, deleted=0, revision=revision+1 WHERE uid=?2";
+// ?4 the hash of the content as received.
 inline constexpr QStringView LinkRemoteChange
-    = u"UPDATE sync_items SET task_id=?1, deleted=0, etag=?3, revision=revision+1, synced_revision=revision+1 "
-      u"WHERE uid=?2";
+    = u"UPDATE sync_items SET task_id=?1, deleted=0, etag=?3, content_hash=?4, revision=revision+1, "
+      u"synced_revision=revision+1 WHERE uid=?2";
 inline constexpr QStringView InsertUserChange = u"INSERT INTO sync_items (task_id, uid, revision) VALUES (?1, ?2, 1)";
-inline constexpr QStringView InsertRemoteChange
-    = u"INSERT INTO sync_items (task_id, uid, etag, revision, synced_revision) VALUES (?1, ?2, ?3, 1, 1)";
+inline constexpr QStringView InsertRemoteChange = u"INSERT INTO sync_items (task_id, uid, etag, content_hash, "
+                                                  u"revision, synced_revision) VALUES (?1, ?2, ?3, ?4, 1, 1)";
 inline constexpr QStringView TombstoneUid
     = u"UPDATE sync_items SET task_id=NULL, deleted=1, revision=revision+1 WHERE uid=?1";
-// Every item with the other side's ETag of it (empty: never there).
-inline constexpr QStringView SyncItemEtags = u"SELECT uid, etag FROM sync_items";
+// Every item with the other side's ETag of it (empty: never there) and the hash of its content.
+inline constexpr QStringView SyncedVersions = u"SELECT uid, etag, content_hash FROM sync_items";
 // Another collection knows none of the items: every task is to be sent as new, and deletions of
 // what only the old one had are forgotten.
 inline constexpr QStringView ForgetSyncedItems = u"DELETE FROM sync_items WHERE deleted=1";
-inline constexpr QStringView ResetSyncedItems = u"UPDATE sync_items SET etag=NULL, synced_revision=0";
+inline constexpr QStringView ResetSyncedItems
+    = u"UPDATE sync_items SET etag=NULL, content_hash=NULL, synced_revision=0";
 inline constexpr QStringView ClearSyncState = u"DELETE FROM sync_state";
+inline constexpr QStringView ClearLeftOut = u"DELETE FROM sync_left_out";
+// The resources the sync leaves alone. ?1 href, ?2 ETag, ?3 reason, ?4 UID, ?5 name, ?6 the limit.
+inline constexpr QStringView LeftOutItems = u"SELECT href, etag, reason, uid, name, passed_limit FROM sync_left_out";
+inline constexpr QStringView SetLeftOut = u"INSERT OR REPLACE INTO sync_left_out (href, etag, reason, uid, name, "
+                                          u"passed_limit) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+inline constexpr QStringView ForgetLeftOut = u"DELETE FROM sync_left_out WHERE href=?1";
 // ?1 a key of sync_state, ?2 its value.
 inline constexpr QStringView SyncStateValue = u"SELECT value FROM sync_state WHERE key=?1";
 inline constexpr QStringView SyncStateEntries = u"SELECT key, value FROM sync_state";

@@ -778,32 +778,69 @@ std::optional<std::vector<SyncItem>> TaskStore::pendingChanges()
     std::vector<SyncItem> out;
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row) {
-        SyncItem item;
-        item.uid = stmt.text(0);
-        item.etag = stmt.text(2);
-        item.revision = stmt.integer(3);
-        item.deleted = stmt.integer(4) != 0;
-        if (!item.deleted && !stmt.isNull(1)) {
-            item.task = task(stmt.integer(1));
-            if (!item.task)
-                return std::nullopt;
-        }
-        out.push_back(std::move(item));
+        auto item = readSyncItem(stmt);
+        if (!item)
+            return std::nullopt;
+        out.push_back(std::move(*item));
     }
     if (!ran(step == store::Statement::Step::Done))
         return std::nullopt;
     return out;
 }
 
-bool TaskStore::markSynced(const QString &uid, qint64 revision, const QString &etag)
+std::optional<std::vector<SyncItem>> TaskStore::pendingChangesOf(const QStringList &uids)
+{
+    auto stmt = m_db.prepare(sql::PendingSyncItemOf);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    std::vector<SyncItem> out;
+    for (const QString &uid : uids) {
+        if (!ran(stmt.reset() && stmt.bind(1, uid)))
+            return std::nullopt;
+        const store::Statement::Step step = stmt.step();
+        if (!ran(step != store::Statement::Step::Error))
+            return std::nullopt;
+        if (step == store::Statement::Step::Done)
+            continue;
+        auto item = readSyncItem(stmt);
+        if (!item)
+            return std::nullopt;
+        out.push_back(std::move(*item));
+    }
+    return out;
+}
+
+std::optional<SyncItem> TaskStore::readSyncItem(store::Statement &stmt)
+{
+    SyncItem item;
+    item.uid = stmt.text(0);
+    item.etag = stmt.text(2);
+    item.revision = stmt.integer(3);
+    item.deleted = stmt.integer(4) != 0;
+    if (!item.deleted && !stmt.isNull(1)) {
+        item.task = task(stmt.integer(1));
+        if (!item.task)
+            return std::nullopt;
+    }
+    return item;
+}
+
+bool TaskStore::markSynced(const QString &uid, qint64 revision, const QString &etag, const QString &contentHash)
 {
     if (!beginEdit())
         return false;
     auto mark = m_db.prepare(sql::MarkSynced);
     auto forget = m_db.prepare(sql::ForgetSentDeletion);
-    const bool ok = ran(mark.bind(1, uid) && mark.bind(2, revision) && mark.bind(3, etag) && runToEnd(mark))
+    const bool ok = ran(mark.bind(1, uid) && mark.bind(2, revision) && mark.bind(3, etag) && mark.bind(4, contentHash)
+                        && runToEnd(mark))
         && ran(forget.bind(1, uid) && runToEnd(forget));
     return endEdit(ok);
+}
+
+bool TaskStore::noteServerEtag(const QString &uid, const QString &etag)
+{
+    auto stmt = m_db.prepare(sql::NoteServerEtag);
+    return ran(stmt.bind(1, uid) && stmt.bind(2, etag) && runToEnd(stmt));
 }
 
 std::optional<AppliedChanges> TaskStore::applyChanges(const std::vector<IncomingTask> &changes, ChangeOrigin origin)
@@ -821,11 +858,54 @@ std::optional<AppliedChanges> TaskStore::applyChanges(const std::vector<Incoming
     return applied;
 }
 
-std::optional<QHash<QString, QString>> TaskStore::syncedEtags()
+std::optional<QHash<QString, SyncedVersion>> TaskStore::syncedVersions()
 {
     if (!giveMissingUids())
         return std::nullopt;
-    return readPairs(sql::SyncItemEtags);
+    auto stmt = m_db.prepare(sql::SyncedVersions);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    QHash<QString, SyncedVersion> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row)
+        out.insert(
+            stmt.text(0), { stmt.isNull(1) ? QString() : stmt.text(1), stmt.isNull(2) ? QString() : stmt.text(2) });
+    if (!ran(step == store::Statement::Step::Done))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<SyncLeftOut>> TaskStore::syncLeftOut()
+{
+    auto stmt = m_db.prepare(sql::LeftOutItems);
+    if (!ran(stmt.isValid()))
+        return std::nullopt;
+    std::vector<SyncLeftOut> out;
+    store::Statement::Step step;
+    while ((step = stmt.step()) == store::Statement::Step::Row) {
+        const qint64 reason = stmt.integer(2);
+        // A reason this version does not know (a later one wrote it) is left for it.
+        if (reason < qint64(SyncLeftOutReason::TooLarge) || reason > qint64(SyncLeftOutReason::TooLong))
+            continue;
+        out.push_back(
+            { stmt.text(0), stmt.text(1), SyncLeftOutReason(reason), stmt.text(3), stmt.text(4), stmt.integer(5) });
+    }
+    if (!ran(step == store::Statement::Step::Done))
+        return std::nullopt;
+    return out;
+}
+
+bool TaskStore::setSyncLeftOut(const SyncLeftOut &item)
+{
+    auto stmt = m_db.prepare(sql::SetLeftOut);
+    return ran(stmt.bind(1, item.href) && stmt.bind(2, item.etag) && stmt.bind(3, qint64(item.reason))
+        && stmt.bind(4, item.uid) && stmt.bind(5, item.name) && stmt.bind(6, item.limit) && runToEnd(stmt));
+}
+
+bool TaskStore::forgetSyncLeftOut(const QString &href)
+{
+    auto stmt = m_db.prepare(sql::ForgetLeftOut);
+    return ran(stmt.bind(1, href) && runToEnd(stmt));
 }
 
 std::optional<QHash<QString, QString>> TaskStore::syncState()
@@ -858,7 +938,7 @@ bool TaskStore::restartSync()
     if (!beginEdit())
         return false;
     const bool ok = ran(m_db.execute(sql::ForgetSyncedItems)) && ran(m_db.execute(sql::ResetSyncedItems))
-        && ran(m_db.execute(sql::ClearSyncState));
+        && ran(m_db.execute(sql::ClearSyncState)) && ran(m_db.execute(sql::ClearLeftOut));
     return endEdit(ok);
 }
 
@@ -919,7 +999,8 @@ bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, Applie
     const bool remote = origin == ChangeOrigin::Remote;
     auto link = m_db.prepare(known ? (remote ? sql::LinkRemoteChange : sql::LinkUserChange)
                                    : (remote ? sql::InsertRemoteChange : sql::InsertUserChange));
-    return ran(link.bind(1, id) && link.bind(2, uid) && (!remote || link.bind(3, change.etag)) && runToEnd(link));
+    return ran(link.bind(1, id) && link.bind(2, uid)
+        && (!remote || (link.bind(3, change.etag) && link.bind(4, change.contentHash))) && runToEnd(link));
 }
 
 } // namespace velmora

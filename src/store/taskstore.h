@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -61,11 +62,35 @@ struct SyncItem {
     std::optional<TaskRecord> task; // as stored; none for a deletion
 };
 
+// What the other side has of a task since the last sync.
+struct SyncedVersion {
+    QString etag; // empty: never sent or received
+    QString contentHash; // of the content last sent or received; empty: not known
+};
+
 // A task that comes from elsewhere, known by its UID: a calendar file, another calendar.
 struct IncomingTask {
     QString uid; // empty: a new task with a fresh UID
     std::optional<TaskRecord> task; // none: the task was deleted there
     QString etag; // remote changes only
+    QString contentHash {}; // remote changes only
+};
+
+// Why the sync leaves a resource of the server alone. Stored as its number.
+enum class SyncLeftOutReason {
+    TooLarge = 1, // larger than one item may be
+    SharedUid = 2, // another resource has its UID and is the one synced
+    TooLong = 3, // its texts are longer than a task keeps
+};
+
+// A resource of the server that the sync leaves alone until its ETag changes.
+struct SyncLeftOut {
+    QString href;
+    QString etag;
+    SyncLeftOutReason reason = SyncLeftOutReason::TooLarge;
+    QString uid; // SharedUid: the UID both have
+    QString name; // the task's name, when it was read
+    qint64 limit = 0; // the limit it passed: bytes (TooLarge) or characters (TooLong)
 };
 
 enum class ChangeOrigin {
@@ -165,19 +190,30 @@ public:
     [[nodiscard]] std::optional<bool> hasPendingChanges();
     // The item went out at `revision` and the other side calls it `etag`. An edit made since stays
     // pending; a deletion that went out is forgotten.
-    [[nodiscard]] bool markSynced(const QString &uid, qint64 revision, const QString &etag);
+    // `contentHash` is the hash of what went out (empty for a deletion).
+    [[nodiscard]] bool markSynced(
+        const QString &uid, qint64 revision, const QString &etag, const QString &contentHash = QString());
+    // The other side calls the content last synced `etag` now: nothing changed there, and an edit
+    // made here stays pending, to be sent against the new ETag.
+    [[nodiscard]] bool noteServerEtag(const QString &uid, const QString &etag);
+    // The edits still to send among these UIDs (those without one are left out).
+    [[nodiscard]] std::optional<std::vector<SyncItem>> pendingChangesOf(const QStringList &uids);
     // Inserts, rewrites (by UID) and deletes in one transaction: all of them or, on any failure,
     // none. A rewritten task keeps its ID, Taddtime and mark; the caller sets TNextDotime.
     [[nodiscard]] std::optional<AppliedChanges> applyChanges(
         const std::vector<IncomingTask> &changes, ChangeOrigin origin);
-    // Every item's UID with the other side's ETag of it (empty: never sent or received).
-    [[nodiscard]] std::optional<QHash<QString, QString>> syncedEtags();
+    // Every item's UID with what the other side has of it.
+    [[nodiscard]] std::optional<QHash<QString, SyncedVersion>> syncedVersions();
+    // The resources the sync leaves alone; set replaces the entry of the same href.
+    [[nodiscard]] std::optional<std::vector<SyncLeftOut>> syncLeftOut();
+    [[nodiscard]] bool setSyncLeftOut(const SyncLeftOut &item);
+    [[nodiscard]] bool forgetSyncLeftOut(const QString &href);
     // The calendar sync's own values (its token, the collection's address), kept beside the
     // items; a value written inside a batch goes with the batch. An empty value removes the key.
     [[nodiscard]] std::optional<QHash<QString, QString>> syncState();
     [[nodiscard]] bool setSyncState(const QString &key, const QString &value);
-    // Sharing with another collection: every task becomes new to send, deletions not yet sent
-    // and the sync's own values are forgotten.
+    // Sharing with another collection: every task becomes new to send, deletions not yet sent,
+    // the resources left alone and the sync's own values are forgotten.
     [[nodiscard]] bool restartSync();
 
     // Raw access (integrity checks, maintenance). Anything written this way is seen by the
@@ -199,6 +235,7 @@ private:
     [[nodiscard]] bool deleteRow(TaskId id);
     [[nodiscard]] bool applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied);
     [[nodiscard]] std::optional<QHash<QString, QString>> readPairs(QStringView sql);
+    [[nodiscard]] std::optional<SyncItem> readSyncItem(store::Statement &stmt);
     [[nodiscard]] bool ran(bool ok);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.

@@ -97,6 +97,8 @@ QString calDavErrorText(CalDavError error, int httpStatus)
         return {};
     case CalDavError::Unreachable:
         return QCoreApplication::translate("velmora", "无法连接日历服务器。");
+    case CalDavError::TimedOut:
+        return QCoreApplication::translate("velmora", "日历服务器没有在时限内回答。");
     case CalDavError::AuthRefused:
         return QCoreApplication::translate("velmora", "日历服务器拒绝了用户名或密码。");
     case CalDavError::NotFound:
@@ -109,6 +111,8 @@ QString calDavErrorText(CalDavError error, int httpStatus)
         return QCoreApplication::translate("velmora", "日历服务器出错（状态 %1）。").arg(httpStatus);
     case CalDavError::BadResponse:
         return QCoreApplication::translate("velmora", "无法读取日历服务器的回答。");
+    case CalDavError::TooLarge:
+        return QCoreApplication::translate("velmora", "日历服务器的回答太大。");
     case CalDavError::Refused:
         return QCoreApplication::translate("velmora", "请求指向日历以外的地址，已拒绝。");
     }
@@ -204,22 +208,25 @@ void CalDavClient::send(Request request, AnswerHandler handler)
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
+    if (request.maxBytes <= 0)
+        request.maxBytes = m_maxResponseBytes;
     QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.verb, request.body);
-    reply->setReadBufferSize(std::min(ReadAheadBytes, m_maxResponseBytes + 1));
+    reply->setReadBufferSize(std::min(ReadAheadBytes, request.maxBytes + 1));
     m_pending.insert(reply, { std::move(request), std::move(handler), {} });
     connect(reply, &QIODevice::readyRead, this, [this, reply] {
         Pending &pending = m_pending[reply];
         // One byte past the cap is proof enough; more is never taken.
-        pending.body += reply->read(m_maxResponseBytes + 1 - pending.body.size());
-        if (pending.body.size() > m_maxResponseBytes)
-            finish(reply, { failure(CalDavError::BadResponse, 0), {}, {} });
+        const qint64 cap = pending.request.maxBytes;
+        pending.body += reply->read(std::min(reply->bytesAvailable(), cap + 1 - pending.body.size()));
+        if (pending.body.size() > cap)
+            finish(reply, { failure(CalDavError::TooLarge, 0), {}, {} });
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
     // A child of the reply, so that it goes with it.
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, reply] {
-        finish(reply, { failure(CalDavError::Unreachable, 0), {}, {} });
+        finish(reply, { failure(CalDavError::TimedOut, 0), {}, {} });
     });
     timer->start(m_timeout);
 }
@@ -229,9 +236,10 @@ void CalDavClient::replyFinished(QNetworkReply *reply)
     if (!m_pending.contains(reply))
         return;
     Pending &pending = m_pending[reply];
-    pending.body += reply->read(m_maxResponseBytes + 1 - pending.body.size());
-    if (pending.body.size() > m_maxResponseBytes) {
-        finish(reply, { failure(CalDavError::BadResponse, 0), {}, {} });
+    const qint64 cap = pending.request.maxBytes;
+    pending.body += reply->read(std::min(reply->bytesAvailable(), cap + 1 - pending.body.size()));
+    if (pending.body.size() > cap) {
+        finish(reply, { failure(CalDavError::TooLarge, 0), {}, {} });
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -383,7 +391,7 @@ void CalDavClient::listEtags(std::function<void(const CalDavEtagList &)> done)
     });
 }
 
-void CalDavClient::multiget(const QStringList &hrefs, std::function<void(const CalDavMultiget &)> done)
+void CalDavClient::multiget(const QStringList &hrefs, std::function<void(const CalDavMultiget &)> done, qint64 maxBytes)
 {
     QStringList wanted;
     for (const QString &href : hrefs) {
@@ -404,7 +412,7 @@ void CalDavClient::multiget(const QStringList &hrefs, std::function<void(const C
         return;
     }
     Request request { m_collection, "REPORT", { { "Depth", "1" }, { "Content-Type", XmlType } },
-        caldavxml::multiget(wanted) };
+        caldavxml::multiget(wanted), 0, maxBytes };
     send(std::move(request), [this, wanted, done = std::move(done)](const Answer &answer) {
         CalDavMultiget result;
         const auto multistatus = multistatusOf(answer.result, answer.body, result);

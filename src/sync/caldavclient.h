@@ -20,13 +20,15 @@ namespace velmora {
 // How a CalDAV request ended.
 enum class CalDavError {
     None,
-    Unreachable, // no connection, the connection lost, or no answer within the time limit
+    Unreachable, // no connection, or the connection lost
+    TimedOut, // the answer did not come whole within the time limit
     AuthRefused, // 401 or 403
     NotFound, // 404
     PreconditionFailed, // 412: the resource changed since its ETag was read, or exists already
     TokenInvalid, // the server no longer knows the sync token: list the ETags instead
     ServerError, // any other error status
-    BadResponse, // an answer that is not the expected XML, or larger than the cap
+    BadResponse, // an answer that is not the expected XML
+    TooLarge, // an answer larger than the cap: the download stopped there
     Refused, // not sent or not followed: an address outside the collection, a redirect to
              // another server, a password over plain http to another machine
 };
@@ -99,7 +101,7 @@ class CalDavClient : public QObject {
 
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout { 30000 };
-    // Answers are read into memory; a larger one is cut off as BadResponse.
+    // Answers are read into memory; a larger one is cut off as TooLarge.
     static constexpr qint64 DefaultMaxResponseBytes = 64 * 1024 * 1024;
 
     // collection: the calendar collection's address (a trailing slash is added when missing).
@@ -107,7 +109,8 @@ public:
     ~CalDavClient() override;
 
     [[nodiscard]] QUrl collection() const { return m_collection; }
-    // The whole of each request, not only the silence between packets.
+    // The whole of each request, not only the silence between packets; for the requests sent
+    // from now on.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     void setMaxResponseBytes(qint64 bytes) { m_maxResponseBytes = bytes; }
 
@@ -122,7 +125,8 @@ public:
     void syncCollection(const QString &token, std::function<void(const CalDavSyncResult &)> done);
     // Every resource with its ETag: the comparison when no sync token is accepted.
     void listEtags(std::function<void(const CalDavEtagList &)> done);
-    void multiget(const QStringList &hrefs, std::function<void(const CalDavMultiget &)> done);
+    // maxBytes caps this answer (0: the client's cap): the download stops as soon as it is larger.
+    void multiget(const QStringList &hrefs, std::function<void(const CalDavMultiget &)> done, qint64 maxBytes = 0);
     // Writes the resource under the condition; a server that sends no ETag is asked for it.
     void put(const QString &href, const QByteArray &ics, const CalDavWrite &condition,
         std::function<void(const CalDavPutResult &)> done);
@@ -148,6 +152,7 @@ private:
         Headers headers;
         QByteArray body;
         int redirects = 0;
+        qint64 maxBytes = 0; // 0: the client's cap
     };
     struct Pending {
         Request request;

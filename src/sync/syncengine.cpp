@@ -5,7 +5,10 @@
 #include "sync/taskical.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -14,14 +17,18 @@ namespace {
 // The sync's own values in the store.
 constexpr QStringView CollectionKey = u"collection";
 constexpr QStringView TokenKey = u"token";
+constexpr QStringView CursorKey = u"cursor";
 constexpr QStringView HrefKeyPrefix = u"href:";
 // The calendar's name when the sync has to make it.
 constexpr QStringView CalendarName = u"Velmora";
-// Hrefs per multiget, and writes on the way at once.
-constexpr qsizetype FetchBatch = 100;
+// Writes on the way at once.
 constexpr int MaxInFlight = 4;
 // A 412 asks for one more pass; a server that keeps changing under us does not get more.
 constexpr int MaxPasses = 3;
+// The XML around one resource in a multiget answer: its href, ETag and status.
+constexpr qint64 AnswerOverheadBytes = 16 * 1024;
+constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
+constexpr int MaxShownName = 40;
 
 QString hrefKey(const QString &uid)
 {
@@ -36,6 +43,33 @@ QByteArray eventText(const QString &uid, const TaskRecord &task)
     return exportEvent({ uid, task }, options).data;
 }
 
+// What the store keeps of a version's content: the same for two versions that would be sent alike,
+// whatever the server did to the text (DTSTAMP, the order of properties, its own additions).
+QString contentHash(const QString &uid, const TaskRecord &task)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(eventText(uid, task), QCryptographicHash::Sha256).toHex());
+}
+
+qsizetype taskChars(const TaskRecord &t)
+{
+    qsizetype n = 0;
+    for (const QString *text : { &t.Tname, &t.Ttype, &t.Ttime, &t.Tstartdate, &t.Tenddate, &t.Tspace2, &t.TreDotimetag,
+             &t.TreDoStoptime, &t.Tsound, &t.Tfile, &t.Tbody, &t.Taddtime, &t.TNextDotime })
+        n += text->size();
+    return n;
+}
+
+// A resource as the summary names it: its file name, decoded, shortened in the middle.
+QString shownHref(const QString &href)
+{
+    QString name = QUrl::fromPercentEncoding(href.section(u'/', -1, -1, QString::SectionSkipEmpty).toUtf8());
+    if (name.isEmpty())
+        name = href;
+    if (name.size() > MaxShownName)
+        name = name.left(MaxShownName / 2 - 1) + u'…' + name.right(MaxShownName / 2 - 1);
+    return name;
+}
+
 QString storeFailure(TaskStore &store)
 {
     return QCoreApplication::translate("velmora", "任务数据库无法读写：%1").arg(store.errorString());
@@ -43,14 +77,60 @@ QString storeFailure(TaskStore &store)
 
 } // namespace
 
-QString SyncReport::summaryText() const
+QString syncProgressText(const SyncProgress &progress)
+{
+    switch (progress.phase) {
+    case SyncProgress::Phase::Listing:
+        return QCoreApplication::translate("velmora", "正在同步…");
+    case SyncProgress::Phase::Receiving:
+        return QCoreApplication::translate("velmora", "正在同步：接收 %1/%2").arg(progress.done).arg(progress.total);
+    case SyncProgress::Phase::Sending:
+        return QCoreApplication::translate("velmora", "正在同步：上传 %1/%2").arg(progress.done).arg(progress.total);
+    }
+    return {};
+}
+
+QString SyncLeftOutNote::text() const
+{
+    const QString shown = name.isEmpty() ? shownHref(href) : name;
+    switch (reason) {
+    case SyncLeftOutReason::TooLarge:
+        return QCoreApplication::translate("velmora", "%1：大于 %2 MB，未同步")
+            .arg(shown, QString::number(double(limit) / BytesPerMegabyte, 'g', 3));
+    case SyncLeftOutReason::SharedUid:
+        return QCoreApplication::translate("velmora", "%1：两个条目使用同一个UID，同步的是 %2，%3 未同步")
+            .arg(shown, shownHref(keptHref), shownHref(href));
+    case SyncLeftOutReason::TooLong:
+        return QCoreApplication::translate("velmora", "%1：文字超过 %2 个字符，未同步").arg(shown).arg(limit);
+    }
+    return {};
+}
+
+QString SyncReport::summaryText(int maxNotes) const
 {
     if (!ok)
         return QCoreApplication::translate("velmora", "同步失败：%1").arg(message);
-    return QCoreApplication::translate("velmora", "同步完成：上传 %1，接收 %2，冲突 %3。")
-        .arg(uploaded)
-        .arg(received)
-        .arg(conflicts);
+    QString text = QCoreApplication::translate("velmora", "同步完成：上传 %1，接收 %2，冲突 %3。")
+                       .arg(uploaded)
+                       .arg(received)
+                       .arg(conflicts);
+    if (rest == SyncRest::ItemCap) {
+        text += u'\n'
+            + QCoreApplication::translate("velmora", "每次同步最多 %1 项，其余的下次同步。")
+                  .arg(limits.maxItemsPerSync);
+    } else if (rest == SyncRest::TimeBudget) {
+        const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(limits.timeBudget).count();
+        text += u'\n'
+            + (minutes > 0
+                    ? QCoreApplication::translate("velmora", "同步超过 %1 分钟，已停止，其余的下次同步。").arg(minutes)
+                    : QCoreApplication::translate("velmora", "同步时间已到，其余的下次同步。"));
+    }
+    const qsizetype shown = maxNotes < 0 ? leftOut.size() : std::min<qsizetype>(maxNotes, leftOut.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        text += u'\n' + leftOut[i].text();
+    if (shown < leftOut.size())
+        text += u'\n' + QCoreApplication::translate("velmora", "另有 %1 项未同步。").arg(leftOut.size() - shown);
+    return text;
 }
 
 SyncEngine::SyncEngine(TaskStore &store, const Clock &clock, QObject *parent)
@@ -78,13 +158,22 @@ void SyncEngine::start()
     m_running = true;
     m_queued = false;
     m_report = {};
+    m_report.limits = m_limits;
     m_failed = false;
     m_pass = 0;
+    m_startedMs = m_clock.read().monotonicMs;
+    m_fetchedCount = 0;
+    m_sentCount = 0;
+    m_batchSize = std::max(1, m_limits.fetchBatch);
+    m_recheck.clear();
     m_client = std::make_unique<CalDavClient>(m_collection, m_user, m_password);
-    m_client->setTimeout(m_timeout);
-    m_client->ensureCalendar(CalendarName.toString(), [this](const CalDavResult &r) {
+    tell(SyncProgress::Phase::Listing, 0, 0);
+    const auto armed = armRequest();
+    if (!armed)
+        return outOfTime();
+    m_client->ensureCalendar(CalendarName.toString(), [this, budgetBound = *armed](const CalDavResult &r) {
         if (!r.ok())
-            return fail(r.error, r.message);
+            return requestFailed(r, budgetBound);
         begin();
     });
 }
@@ -95,9 +184,44 @@ void SyncEngine::stage(SyncStage s)
         m_stageHook(s);
 }
 
+void SyncEngine::tell(SyncProgress::Phase phase, int done, int total)
+{
+    Q_EMIT progress({ phase, done, total });
+}
+
+std::optional<bool> SyncEngine::armRequest()
+{
+    const std::chrono::milliseconds spent(m_clock.read().monotonicMs - m_startedMs);
+    const std::chrono::milliseconds left = m_limits.timeBudget - spent;
+    if (left <= std::chrono::milliseconds::zero())
+        return std::nullopt;
+    const bool budgetBound = left < m_timeout;
+    m_client->setTimeout(budgetBound ? left : m_timeout);
+    return budgetBound;
+}
+
+void SyncEngine::requestFailed(const CalDavResult &result, bool budgetBound)
+{
+    // Cut off by the run's time rather than by its own limit: the run is over, not failed.
+    if (result.error == CalDavError::TimedOut && budgetBound)
+        return outOfTime();
+    fail(result.error, result.message);
+}
+
+void SyncEngine::outOfTime()
+{
+    m_report.rest = SyncRest::TimeBudget;
+    finish();
+}
+
 QString SyncEngine::hrefFor(const QString &uid) const
 {
     return m_storedHrefs.value(uid, m_client->hrefForUid(uid));
+}
+
+QString SyncEngine::boundHref(const QString &uid) const
+{
+    return m_known.value(uid).etag.isEmpty() ? QString() : hrefFor(uid);
 }
 
 void SyncEngine::begin()
@@ -109,7 +233,9 @@ void SyncEngine::begin()
     m_fullListing = false;
     m_listedEtags.clear();
     m_removedHrefs.clear();
-    m_fetched.clear();
+    m_seenUids.clear();
+    m_changedHrefs.clear();
+    m_lastChangedFetched.clear();
 
     auto state = m_store.syncState();
     if (!state)
@@ -122,17 +248,22 @@ void SyncEngine::begin()
             return fail(CalDavError::None, storeFailure(m_store));
         state = QHash<QString, QString> {};
     }
-    const auto etags = m_store.syncedEtags();
-    if (!etags)
+    const auto known = m_store.syncedVersions();
+    const auto leftOut = m_store.syncLeftOut();
+    if (!known || !leftOut)
         return fail(CalDavError::None, storeFailure(m_store));
-    m_knownEtags = *etags;
+    m_known = *known;
+    m_leftOut.clear();
+    for (const SyncLeftOut &item : *leftOut)
+        m_leftOut.insert(item.href, item);
     m_storedHrefs.clear();
     for (auto it = state->cbegin(); it != state->cend(); ++it) {
         if (it.key().startsWith(HrefKeyPrefix))
             m_storedHrefs.insert(it.key().mid(HrefKeyPrefix.size()), it.value());
     }
+    m_cursor = state->value(CursorKey.toString());
     m_hrefUids.clear();
-    for (auto it = m_knownEtags.cbegin(); it != m_knownEtags.cend(); ++it)
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
         m_hrefUids.insert(hrefFor(it.key()), it.key());
 
     const QString token = state->value(TokenKey.toString());
@@ -142,7 +273,10 @@ void SyncEngine::begin()
 
 void SyncEngine::listPage(const QString &token, bool full)
 {
-    m_client->syncCollection(token, [this, full](const CalDavSyncResult &r) {
+    const auto armed = armRequest();
+    if (!armed)
+        return outOfTime();
+    m_client->syncCollection(token, [this, full, budgetBound = *armed](const CalDavSyncResult &r) {
         if (r.error == CalDavError::TokenInvalid && !full) {
             // The server forgot the token: compare every ETag instead.
             m_fullListing = true;
@@ -154,13 +288,13 @@ void SyncEngine::listPage(const QString &token, bool full)
             // A server without sync-collection still lists its ETags.
             if (full && (r.error == CalDavError::ServerError || r.error == CalDavError::BadResponse))
                 return listEtagsInstead();
-            return fail(r.error, r.message);
+            return requestFailed(r, budgetBound);
         }
         for (const CalDavEtag &e : r.changed)
             m_listedEtags.insert(e.href, e.etag);
         for (const QString &href : r.removed) {
             m_listedEtags.remove(href);
-            m_removedHrefs.append(href);
+            m_removedHrefs.insert(href);
         }
         m_token = r.token;
         if (r.truncated && !r.token.isEmpty())
@@ -171,9 +305,12 @@ void SyncEngine::listPage(const QString &token, bool full)
 
 void SyncEngine::listEtagsInstead()
 {
-    m_client->listEtags([this](const CalDavEtagList &r) {
+    const auto armed = armRequest();
+    if (!armed)
+        return outOfTime();
+    m_client->listEtags([this, budgetBound = *armed](const CalDavEtagList &r) {
         if (!r.ok())
-            return fail(r.error, r.message);
+            return requestFailed(r, budgetBound);
         m_token.clear();
         m_listedEtags.clear();
         for (const CalDavEtag &e : r.resources)
@@ -184,21 +321,66 @@ void SyncEngine::listEtagsInstead()
 
 void SyncEngine::listed()
 {
-    m_toFetch.clear();
-    for (auto it = m_listedEtags.cbegin(); it != m_listedEtags.cend(); ++it) {
-        const QString uid = m_hrefUids.value(it.key());
-        // Our own writes come back listed with the ETag the store has already.
-        if (uid.isEmpty() || m_knownEtags.value(uid) != it.value())
-            m_toFetch.append(it.key());
-    }
     if (m_fullListing) {
         // Whatever the store had from the server and the listing lacks was deleted there.
         m_removedHrefs.clear();
         for (auto it = m_hrefUids.cbegin(); it != m_hrefUids.cend(); ++it) {
-            if (!m_knownEtags.value(it.value()).isEmpty() && !m_listedEtags.contains(it.key()))
-                m_removedHrefs.append(it.key());
+            if (!m_known.value(it.value()).etag.isEmpty() && !m_listedEtags.contains(it.key()))
+                m_removedHrefs.insert(it.key());
         }
     }
+    QStringList unknown;
+    QStringList changed;
+    QSet<QString> queued;
+    for (auto it = m_listedEtags.cbegin(); it != m_listedEtags.cend(); ++it) {
+        // Left alone, and not changed since.
+        const auto left = m_leftOut.constFind(it.key());
+        if (left != m_leftOut.cend() && left->etag == it.value())
+            continue;
+        const QString uid = m_hrefUids.value(it.key());
+        if (uid.isEmpty())
+            unknown.append(it.key());
+        // Our own writes come back listed with the ETag the store has already.
+        else if (m_known.value(uid).etag != it.value())
+            changed.append(it.key());
+        else
+            continue;
+        queued.insert(it.key());
+    }
+    // The other resource of a UID whose kept one is gone (deleted there, or here) takes its place.
+    for (const SyncLeftOut &left : std::as_const(m_leftOut)) {
+        if (left.reason != SyncLeftOutReason::SharedUid || queued.contains(left.href)
+            || m_removedHrefs.contains(left.href) || (m_fullListing && !m_listedEtags.contains(left.href)))
+            continue;
+        const QString bound = boundHref(left.uid);
+        if (bound.isEmpty() || m_removedHrefs.contains(bound)) {
+            unknown.append(left.href);
+            queued.insert(left.href);
+        }
+    }
+    // A refused write says the server has another version, whatever the listing says.
+    for (const QString &href : std::as_const(m_recheck)) {
+        if (!queued.contains(href) && !m_removedHrefs.contains(href))
+            changed.append(href);
+    }
+    m_recheck.clear();
+
+    // New resources first: with more changes than one run takes, each run gets further. The
+    // changed ones from where the last run stopped: a server that gives everything new ETags at
+    // every listing does not keep the same ones coming first.
+    std::sort(unknown.begin(), unknown.end());
+    std::sort(changed.begin(), changed.end());
+    std::rotate(changed.begin(), std::upper_bound(changed.begin(), changed.end(), m_cursor), changed.end());
+    m_changedHrefs = QSet<QString>(changed.cbegin(), changed.cend());
+    m_toFetch = unknown + changed;
+    const qsizetype room = std::max(0, m_limits.maxItemsPerSync - m_fetchedCount);
+    if (m_toFetch.size() > room) {
+        m_toFetch.resize(room);
+        m_report.rest = SyncRest::ItemCap;
+    }
+    m_fetchTotal = int(m_toFetch.size());
+    m_fetchDone = 0;
+    tell(SyncProgress::Phase::Receiving, 0, m_fetchTotal);
     stage(SyncStage::Fetching);
     fetchNext();
 }
@@ -206,25 +388,125 @@ void SyncEngine::listed()
 void SyncEngine::fetchNext()
 {
     if (m_toFetch.isEmpty())
-        return applyFetched();
-    const QStringList batch = m_toFetch.mid(0, FetchBatch);
-    m_toFetch.remove(0, batch.size());
-    m_client->multiget(batch, [this](const CalDavMultiget &r) {
-        if (!r.ok())
-            return fail(r.error, r.message);
-        for (const CalDavObject &o : r.objects)
-            m_fetched.append({ o.href, o.etag, o.data });
-        // Gone between the listing and the fetch: a deletion like any other.
-        m_removedHrefs.append(r.missing);
-        fetchNext();
-    });
+        return finishFetching();
+    const auto armed = armRequest();
+    if (!armed) {
+        m_report.rest = SyncRest::TimeBudget;
+        return finishFetching();
+    }
+    const QStringList batch = m_toFetch.mid(0, m_batchSize);
+    // One resource may fill its whole allowance; a batch shares a larger answer and is split when
+    // that overflows, so that the resource that does not fit ends up alone.
+    const qint64 cap = (batch.size() == 1 ? 1 : 2) * m_limits.maxItemBytes + AnswerOverheadBytes;
+    m_client->multiget(
+        batch,
+        [this, batch, budgetBound = *armed](const CalDavMultiget &r) {
+            if (r.error == CalDavError::TooLarge && batch.size() > 1) {
+                m_batchSize = std::max(1, int(batch.size() / 2));
+                return fetchNext();
+            }
+            if (r.error == CalDavError::TooLarge) {
+                const QString href = batch.first();
+                m_toFetch.removeFirst();
+                ++m_fetchedCount;
+                const SyncLeftOut item { href, m_listedEtags.value(href), SyncLeftOutReason::TooLarge, {}, {},
+                    m_limits.maxItemBytes };
+                if (!m_store.setSyncLeftOut(item))
+                    return fail(CalDavError::None, storeFailure(m_store));
+                m_leftOut.insert(href, item);
+                tell(SyncProgress::Phase::Receiving, ++m_fetchDone, m_fetchTotal);
+                return fetchNext();
+            }
+            if (r.error == CalDavError::TimedOut && budgetBound) {
+                m_report.rest = SyncRest::TimeBudget;
+                return finishFetching();
+            }
+            if (!r.ok())
+                return fail(r.error, r.message);
+            m_toFetch.remove(0, batch.size());
+            m_fetchedCount += int(batch.size());
+            for (const QString &href : batch) {
+                if (m_changedHrefs.contains(href))
+                    m_lastChangedFetched = href;
+            }
+            if (!applyBatch(r))
+                return;
+            m_fetchDone += int(batch.size());
+            tell(SyncProgress::Phase::Receiving, m_fetchDone, m_fetchTotal);
+            fetchNext();
+        },
+        cap);
 }
 
-void SyncEngine::applyFetched()
+bool SyncEngine::applyBatch(const CalDavMultiget &batch)
 {
-    const auto pendingList = m_store.pendingChanges();
-    if (!pendingList)
-        return fail(CalDavError::None, storeFailure(m_store));
+    // Gone between the listing and the fetch: a deletion like any other, with the others at the end.
+    for (const QString &href : batch.missing)
+        m_removedHrefs.insert(href);
+
+    struct Event {
+        QString href;
+        QString etag;
+        UidTask event;
+        QString hash;
+    };
+    QList<Event> events;
+    QList<SyncLeftOut> leftOut;
+    QStringList uids;
+    // By href, not in the order the server answers: which of two resources with one UID is kept
+    // must not depend on the server's mood.
+    QList<const CalDavObject *> objects;
+    for (const CalDavObject &o : batch.objects)
+        objects.append(&o);
+    std::stable_sort(objects.begin(), objects.end(), [](const auto *a, const auto *b) { return a->href < b->href; });
+    for (const CalDavObject *object : std::as_const(objects)) {
+        const CalDavObject &o = *object;
+        if (o.data.size() > m_limits.maxItemBytes) {
+            leftOut.append({ o.href, o.etag, SyncLeftOutReason::TooLarge, {}, {}, m_limits.maxItemBytes });
+            continue;
+        }
+        IcalImport read = importCalendar(o.data);
+        for (const IcalNote &n : std::as_const(read.skipped))
+            m_report.unmapped.append(QCoreApplication::translate("velmora", "%1：%2").arg(n.name, n.reason));
+        if (!read.readable) {
+            m_report.unmapped.append(QCoreApplication::translate("velmora", "%1：%2").arg(o.href, read.errorString));
+            continue;
+        }
+        for (UidTask &event : read.tasks) {
+            if (event.uid.isEmpty())
+                continue;
+            const QString uid = event.uid;
+            const QString hash = contentHash(uid, event.task);
+            // Refused rather than cut: an edit of a cut copy would cut the server's too. What was
+            // synced already (sent from here) is no news, whatever its length.
+            if (taskChars(event.task) > m_limits.maxTaskChars && m_known.value(uid).contentHash != hash) {
+                leftOut.append({ o.href, o.etag, SyncLeftOutReason::TooLong, uid, event.task.Tname.left(MaxShownName),
+                    qint64(m_limits.maxTaskChars) });
+                continue;
+            }
+            // One UID, one resource: the one the store syncs with already, or the first one here.
+            // A resource the server moved the event to takes over when the old one is gone.
+            const QString bound = boundHref(uid);
+            const QString seenAt = m_seenUids.value(uid);
+            if ((!seenAt.isEmpty() && seenAt != o.href)
+                || (seenAt.isEmpty() && !bound.isEmpty() && bound != o.href && !m_removedHrefs.contains(bound))) {
+                leftOut.append(
+                    { o.href, o.etag, SyncLeftOutReason::SharedUid, uid, event.task.Tname.left(MaxShownName), 0 });
+                continue;
+            }
+            if (!seenAt.isEmpty())
+                continue; // the same event twice in one resource
+            m_seenUids.insert(uid, o.href);
+            events.append({ o.href, o.etag, std::move(event), hash });
+            uids.append(uid);
+        }
+    }
+
+    const auto pendingList = m_store.pendingChangesOf(uids);
+    if (!pendingList) {
+        fail(CalDavError::None, storeFailure(m_store));
+        return false;
+    }
     QHash<QString, SyncItem> pending;
     for (const SyncItem &item : *pendingList)
         pending.insert(item.uid, item);
@@ -232,75 +514,64 @@ void SyncEngine::applyFetched()
     const WallTime now = m_clock.now();
     std::vector<IncomingTask> remote;
     std::vector<IncomingTask> copies;
-    // markSynced calls: UID, revision, ETag.
+    // markSynced calls: UID, revision, ETag, content hash.
     struct Mark {
         QString uid;
         qint64 revision;
         QString etag;
+        QString hash;
     };
     QList<Mark> marks;
+    QList<std::pair<QString, QString>> retagged; // UID, the new ETag of the same content
     QHash<QString, QString> hrefEntries; // UID -> href, empty to remove
-    QSet<QString> seen;
+    for (Event &e : events) {
+        const QString &uid = e.event.uid;
+        if (e.href != m_client->hrefForUid(uid))
+            hrefEntries.insert(uid, e.href);
+        else if (m_storedHrefs.contains(uid))
+            hrefEntries.insert(uid, QString());
 
-    for (const Fetched &f : std::as_const(m_fetched)) {
-        IcalImport read = importCalendar(f.data);
-        for (const IcalNote &n : std::as_const(read.skipped))
-            m_report.unmapped.append(QCoreApplication::translate("velmora", "%1：%2").arg(n.name, n.reason));
-        if (!read.readable) {
-            m_report.unmapped.append(QCoreApplication::translate("velmora", "%1：%2").arg(f.href, read.errorString));
+        // The content last synced under another ETag: nothing changed there. An edit or a deletion
+        // made here stays pending and goes out against the new ETag.
+        const SyncedVersion known = m_known.value(uid);
+        if (!known.contentHash.isEmpty() && known.contentHash == e.hash) {
+            retagged.append({ uid, e.etag });
             continue;
         }
-        for (UidTask &event : read.tasks) {
-            if (event.uid.isEmpty() || seen.contains(event.uid))
+
+        const auto local = pending.constFind(uid);
+        if (local != pending.cend() && !local->deleted && local->task) {
+            TaskRecord mine = *local->task;
+            if (contentHash(uid, mine) == e.hash) {
+                // The same content on both sides (the first sync with a server that has it).
+                marks.append({ uid, local->revision, e.etag, e.hash });
                 continue;
-            seen.insert(event.uid);
-            if (f.href != m_client->hrefForUid(event.uid))
-                hrefEntries.insert(event.uid, f.href);
-            else if (m_storedHrefs.contains(event.uid))
-                hrefEntries.insert(event.uid, QString());
-
-            const auto local = pending.constFind(event.uid);
-            if (local != pending.cend() && !local->deleted && local->task) {
-                TaskRecord mine = *local->task;
-                if (eventText(event.uid, mine) == eventText(event.uid, event.task)) {
-                    // The same content on both sides (the first sync with a server that has it).
-                    marks.append({ event.uid, local->revision, f.etag });
-                    continue;
-                }
-                mine.Tname = QCoreApplication::translate("velmora", "%1 (冲突副本)").arg(mine.Tname);
-                copies.push_back({ QString(), mine, {} });
-                ++m_report.conflicts;
             }
-            // A local deletion of a task the server changed since: the server's version comes back.
-
-            // Due at its next occurrence from now, as a task saved in the editor: a received task
-            // never rings at once for a time long past; a schedule that is over comes in finished.
-            const FirstDue due = firstDueTime(event.task, now);
-            event.task.TNextDotime = dateTimeText(due.kind == FirstDue::Kind::At ? due.time : now);
-            if (due.kind != FirstDue::Kind::At)
-                event.task.Tspace = 0;
-            if (event.task.Taddtime.isEmpty())
-                event.task.Taddtime = dateTimeText(now);
-            remote.push_back({ event.uid, event.task, f.etag });
+            mine.Tname = QCoreApplication::translate("velmora", "%1 (冲突副本)").arg(mine.Tname);
+            copies.push_back({ QString(), mine, {}, {} });
+            ++m_report.conflicts;
         }
+        // A local deletion of a task the server changed since: the server's version comes back.
+
+        // Due at its next occurrence from now, as a task saved in the editor: a received task
+        // never rings at once for a time long past; a schedule that is over comes in finished.
+        TaskRecord &task = e.event.task;
+        const FirstDue due = firstDueTime(task, now);
+        task.TNextDotime = dateTimeText(due.kind == FirstDue::Kind::At ? due.time : now);
+        if (due.kind != FirstDue::Kind::At)
+            task.Tspace = 0;
+        if (task.Taddtime.isEmpty())
+            task.Taddtime = dateTimeText(now);
+        remote.push_back({ uid, task, e.etag, e.hash });
     }
 
-    for (const QString &href : std::as_const(m_removedHrefs)) {
-        const QString uid = m_hrefUids.value(href);
-        if (uid.isEmpty() || seen.contains(uid) || m_knownEtags.value(uid).isEmpty())
-            continue;
-        seen.insert(uid);
-        if (m_storedHrefs.contains(uid))
-            hrefEntries.insert(uid, QString());
-        const auto local = pending.constFind(uid);
-        if (local == pending.cend()) {
-            remote.push_back({ uid, std::nullopt, {} });
-        } else if (local->deleted) {
-            marks.append({ uid, local->revision, QString() }); // deleted on both sides
-        } else {
-            // Deleted there, edited here: the edit is kept and goes out as a new resource.
-            marks.append({ uid, 0, QString() });
-        }
+    QSet<QString> leftHrefs;
+    for (const SyncLeftOut &item : std::as_const(leftOut))
+        leftHrefs.insert(item.href);
+    QStringList forgotten; // fetched again and taken, or left alone for another reason
+    for (const CalDavObject &o : batch.objects) {
+        if (m_leftOut.contains(o.href) && !leftHrefs.contains(o.href))
+            forgotten.append(o.href);
     }
 
     const int received = int(remote.size());
@@ -308,15 +579,21 @@ void SyncEngine::applyFetched()
     ok = ok && m_store.applyChanges(remote, ChangeOrigin::Remote).has_value();
     ok = ok && m_store.applyChanges(copies, ChangeOrigin::User).has_value();
     for (const Mark &m : std::as_const(marks))
-        ok = ok && m_store.markSynced(m.uid, m.revision, m.etag);
+        ok = ok && m_store.markSynced(m.uid, m.revision, m.etag, m.hash);
+    for (const auto &[uid, etag] : std::as_const(retagged))
+        ok = ok && m_store.noteServerEtag(uid, etag);
     for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
         ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
-    ok = ok && m_store.setSyncState(TokenKey.toString(), m_token);
+    for (const SyncLeftOut &item : std::as_const(leftOut))
+        ok = ok && m_store.setSyncLeftOut(item);
+    for (const QString &href : std::as_const(forgotten))
+        ok = ok && m_store.forgetSyncLeftOut(href);
     if (!ok || !m_store.commitBatch()) {
         const QString reason = m_store.errorString();
         m_store.rollbackBatch();
-        return fail(CalDavError::None,
+        fail(CalDavError::None,
             QCoreApplication::translate("velmora", "任务数据库无法写入，服务器上的更改没有接收：%1").arg(reason));
+        return false;
     }
     m_report.received += received;
     for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it) {
@@ -325,6 +602,89 @@ void SyncEngine::applyFetched()
         else
             m_storedHrefs.insert(it.key(), it.value());
     }
+    for (const Event &e : std::as_const(events)) {
+        m_known.insert(e.event.uid, { e.etag, e.hash });
+        m_hrefUids.insert(e.href, e.event.uid);
+    }
+    for (const QString &href : std::as_const(forgotten))
+        m_leftOut.remove(href);
+    for (const SyncLeftOut &item : std::as_const(leftOut))
+        m_leftOut.insert(item.href, item);
+    return true;
+}
+
+void SyncEngine::finishFetching()
+{
+    std::vector<IncomingTask> remote;
+    // markSynced calls: UID, revision.
+    QList<std::pair<QString, qint64>> marks;
+    QHash<QString, QString> hrefEntries;
+    QStringList forgotten;
+    QStringList removedUids;
+    QSet<QString> removedUidSet;
+    for (const QString &href : std::as_const(m_removedHrefs)) {
+        const QString uid = m_hrefUids.value(href);
+        if (uid.isEmpty() || m_seenUids.contains(uid) || m_known.value(uid).etag.isEmpty()
+            || removedUidSet.contains(uid))
+            continue;
+        removedUidSet.insert(uid);
+        removedUids.append(uid);
+    }
+    const auto pendingList = m_store.pendingChangesOf(removedUids);
+    if (!pendingList)
+        return fail(CalDavError::None, storeFailure(m_store));
+    QHash<QString, SyncItem> pending;
+    for (const SyncItem &item : *pendingList)
+        pending.insert(item.uid, item);
+    for (const QString &uid : std::as_const(removedUids)) {
+        if (m_storedHrefs.contains(uid))
+            hrefEntries.insert(uid, QString());
+        const auto local = pending.constFind(uid);
+        if (local == pending.cend())
+            remote.push_back({ uid, std::nullopt, {}, {} });
+        else if (local->deleted)
+            marks.append({ uid, local->revision }); // deleted on both sides
+        else
+            marks.append({ uid, 0 }); // deleted there, edited here: the edit goes out as a new resource
+    }
+    // What is gone from the server, or no longer listed by a listing of everything, needs no note.
+    for (auto it = m_leftOut.cbegin(); it != m_leftOut.cend(); ++it) {
+        if (m_removedHrefs.contains(it.key()) || (m_fullListing && !m_listedEtags.contains(it.key())))
+            forgotten.append(it.key());
+    }
+
+    // Everything listed was applied: the next run starts from the new token. Otherwise from the
+    // old one, which lists the rest again.
+    const bool whole = m_report.rest == SyncRest::None && m_toFetch.isEmpty();
+    bool ok = m_store.beginBatch();
+    ok = ok && m_store.applyChanges(remote, ChangeOrigin::Remote).has_value();
+    for (const auto &[uid, revision] : std::as_const(marks))
+        ok = ok && m_store.markSynced(uid, revision, QString());
+    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
+        ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
+    for (const QString &href : std::as_const(forgotten))
+        ok = ok && m_store.forgetSyncLeftOut(href);
+    if (whole) {
+        ok = ok && m_store.setSyncState(TokenKey.toString(), m_token);
+        ok = ok && m_store.setSyncState(CursorKey.toString(), QString());
+    } else if (!m_lastChangedFetched.isEmpty()) {
+        // The next run goes on after the last changed resource fetched.
+        ok = ok && m_store.setSyncState(CursorKey.toString(), m_lastChangedFetched);
+    }
+    if (!ok || !m_store.commitBatch()) {
+        const QString reason = m_store.errorString();
+        m_store.rollbackBatch();
+        return fail(CalDavError::None,
+            QCoreApplication::translate("velmora", "任务数据库无法写入，服务器上的更改没有接收：%1").arg(reason));
+    }
+    m_report.received += int(remote.size());
+    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
+        m_storedHrefs.remove(it.key());
+    for (const QString &href : std::as_const(forgotten))
+        m_leftOut.remove(href);
+    m_toFetch.clear();
+    if (m_report.rest == SyncRest::TimeBudget)
+        return finish();
     stage(SyncStage::Uploading);
     uploadPending();
 }
@@ -335,14 +695,26 @@ void SyncEngine::uploadPending()
     if (!pendingList)
         return fail(CalDavError::None, storeFailure(m_store));
     m_uploads = *pendingList;
+    const size_t room = size_t(std::max(0, m_limits.maxItemsPerSync - m_sentCount));
+    if (m_uploads.size() > room) {
+        m_uploads.resize(room);
+        m_report.rest = SyncRest::ItemCap;
+    }
     m_nextUpload = 0;
     m_inFlight = 0;
+    tell(SyncProgress::Phase::Sending, 0, int(m_uploads.size()));
     uploadNext();
 }
 
 void SyncEngine::uploadNext()
 {
-    while (!m_failure && m_inFlight < MaxInFlight && m_nextUpload < m_uploads.size()) {
+    while (!m_failure && m_report.rest != SyncRest::TimeBudget && m_inFlight < MaxInFlight
+        && m_nextUpload < m_uploads.size()) {
+        const auto armed = armRequest();
+        if (!armed) {
+            m_report.rest = SyncRest::TimeBudget;
+            break;
+        }
         const SyncItem item = m_uploads[m_nextUpload++];
         const QString href = hrefFor(item.uid);
         if (item.deleted || !item.task) {
@@ -353,8 +725,10 @@ void SyncEngine::uploadNext()
                 continue;
             }
             ++m_inFlight;
-            m_client->remove(
-                href, item.etag, [this, item, href](const CalDavResult &r) { uploadDone(item, href, r, QString()); });
+            ++m_sentCount;
+            m_client->remove(href, item.etag, [this, item, href, budgetBound = *armed](const CalDavResult &r) {
+                uploadDone(item, href, r, QString(), QString(), budgetBound);
+            });
             continue;
         }
         IcalExportOptions options;
@@ -366,25 +740,28 @@ void SyncEngine::uploadNext()
             continue; // too damaged to describe: stays pending, and stays here
         }
         ++m_inFlight;
+        ++m_sentCount;
         const CalDavWrite condition = item.etag.isEmpty() ? CalDavWrite::create() : CalDavWrite::replace(item.etag);
         m_client->put(href, event.data, condition,
-            [this, item, href](const CalDavPutResult &r) { uploadDone(item, href, r, r.etag); });
+            [this, item, href, hash = contentHash(item.uid, *item.task), budgetBound = *armed](
+                const CalDavPutResult &r) { uploadDone(item, href, r, r.etag, hash, budgetBound); });
     }
     if (m_inFlight > 0)
         return;
     if (m_failure)
         return fail(m_failure->error, m_failure->message);
-    if (m_again && m_pass < MaxPasses)
+    if (m_again && m_pass < MaxPasses && m_report.rest != SyncRest::TimeBudget)
         return begin();
     finish();
 }
 
-void SyncEngine::uploadDone(const SyncItem &item, const QString &href, const CalDavResult &result, const QString &etag)
+void SyncEngine::uploadDone(const SyncItem &item, const QString &href, const CalDavResult &result, const QString &etag,
+    const QString &contentHash, bool budgetBound)
 {
     --m_inFlight;
     const bool deletion = item.deleted || !item.task;
     if (result.ok() || (deletion && result.error == CalDavError::NotFound)) {
-        bool ok = m_store.markSynced(item.uid, item.revision, deletion ? QString() : etag);
+        bool ok = m_store.markSynced(item.uid, item.revision, deletion ? QString() : etag, contentHash);
         if (deletion && m_storedHrefs.contains(item.uid))
             ok = ok && m_store.setSyncState(hrefKey(item.uid), QString());
         if (!ok && !m_failure)
@@ -395,11 +772,15 @@ void SyncEngine::uploadDone(const SyncItem &item, const QString &href, const Cal
             m_hrefUids.insert(href, item.uid);
         ++m_report.uploaded;
     } else if (result.error == CalDavError::PreconditionFailed || result.error == CalDavError::NotFound) {
-        // Changed or deleted there since the listing: the next pass sees how and settles it.
+        // Another version there: the next pass fetches it, whatever its listing says, and settles it.
         m_again = true;
+        m_recheck.insert(href);
+    } else if (result.error == CalDavError::TimedOut && budgetBound) {
+        m_report.rest = SyncRest::TimeBudget;
     } else if (!m_failure) {
         m_failure = result;
     }
+    tell(SyncProgress::Phase::Sending, int(m_nextUpload) - m_inFlight, int(m_uploads.size()));
     uploadNext();
 }
 
@@ -411,10 +792,26 @@ void SyncEngine::fail(CalDavError error, const QString &message)
     finish();
 }
 
+QList<SyncLeftOutNote> SyncEngine::leftOutNotes()
+{
+    QList<SyncLeftOutNote> notes;
+    const auto items = m_store.syncLeftOut();
+    for (const SyncLeftOut &item : items.value_or(std::vector<SyncLeftOut> {})) {
+        SyncLeftOutNote note { item.reason, item.href, {}, item.name, item.limit };
+        if (item.reason == SyncLeftOutReason::SharedUid && m_client)
+            note.keptHref = boundHref(item.uid);
+        notes.append(note);
+    }
+    std::sort(notes.begin(), notes.end(), [](const auto &a, const auto &b) { return a.href < b.href; });
+    return notes;
+}
+
 void SyncEngine::finish()
 {
     m_report.ok = !m_failed;
     m_report.finishedAt = m_clock.now();
+    if (m_report.ok)
+        m_report.leftOut = leftOutNotes();
     m_running = false;
     // Dropped from the event loop: this may run inside one of the client's callbacks.
     if (m_client)

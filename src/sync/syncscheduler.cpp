@@ -21,10 +21,15 @@ SyncScheduler::SyncScheduler(SyncEngine &engine, TaskStore &store, QObject *pare
     connect(&m_afterChange, &QTimer::timeout, this, &SyncScheduler::syncNow);
     connect(&m_every, &QTimer::timeout, this, &SyncScheduler::syncNow);
     // The run's own bookkeeping is no edit; whatever the user changed meanwhile is seen at its end.
-    // After a failure the regular sync tries again, not every few seconds.
+    // After a failure the regular sync tries again, not every few seconds. A run that got somewhere
+    // and left the rest for the next one is followed by that one soon; one that got nowhere (a
+    // server too slow for the run's time) waits for the regular sync.
     connect(&m_engine, &SyncEngine::finished, this, [this](const SyncReport &report) {
-        if (report.ok)
-            storeChanged();
+        if (!report.ok)
+            return;
+        if (report.rest != SyncRest::None && report.received + report.uploaded > 0 && m_every.isActive())
+            m_afterChange.start();
+        storeChanged();
     });
 }
 

@@ -11,10 +11,10 @@ class SyncEngine;
 class TaskStore;
 
 // When the running program syncs: at start-up, a little while after the user changed a task
-// (edits come in bursts: one sync for the burst), and every few minutes for the other side's
-// changes. The store tells every change, the scan's marks and due times too; only a change that
-// left something to send counts. Runs on the UI thread: each look is one query, each sync
-// asynchronous.
+// (edits come in bursts: one sync for the burst), a little while after a sync that left part of
+// its work for the next, and every few minutes for the other side's changes. The store tells
+// every change, the scan's marks and due times too; only a change that left something to send
+// counts. Runs on the UI thread: each look is one query, each sync asynchronous.
 class SyncScheduler : public QObject {
     Q_OBJECT
 

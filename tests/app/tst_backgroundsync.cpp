@@ -2,6 +2,7 @@
 // user's edits; the account comes from the settings file and the environment's password.
 
 #include "app/velmoraapp.h"
+#include "shell/ui/tray.h"
 #include "support/apprun.h"
 #include "support/radicale.h"
 #include "sync/caldavclient.h"
@@ -42,7 +43,14 @@ void TestBackgroundSync::syncsAfterStartAndAfterEdits()
     QVERIFY(run.app->mainWindow()->isVisible());
     QVERIFY(run.app->syncEngine());
     QVERIFY(serverResources(server) <= 0);
+    // The tray's tip tells where the sync is, under the date, and loses the line when it is over.
+    QStringList tips;
+    connect(run.app->syncEngine(), &SyncEngine::progress, this, [&] { tips.append(run.app->tray()->tip()); });
     QTRY_COMPARE_WITH_TIMEOUT(serverResources(server), 1, 30000);
+    QTRY_VERIFY(!run.app->syncEngine()->isRunning());
+    const QString dateTip = run.app->tray()->tip();
+    QVERIFY2(!dateTip.isEmpty() && !dateTip.contains(u"同步"), qPrintable(dateTip));
+    QVERIFY2(tips.contains(dateTip + u"\n正在同步：上传 1/1"_s), qPrintable(tips.join(u" | ")));
 
     run.app->syncScheduler()->setIntervals(200ms, 1h);
     QVERIFY(run.app->store().insertTask(dailyTask(u"added while running"_s, u"2026-12-16 08:00:00"_s)));

@@ -14,6 +14,7 @@
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
+#include "sync/syncengine.h"
 #include "sync/syncsettings.h"
 #include "sync/ui/syncsettingsdialog.h"
 
@@ -241,6 +242,26 @@ int main(int argc, char **argv)
     (void)writeSyncAccount(
         run.dir.path(), { QUrl(QStringLiteral("https://dav.example.com/calendars/me/tasks/")), QStringLiteral("me") });
     save(SyncSettingsDialog::open(run.dir.path(), nullptr, main), "sync-settings");
+    closeTopLevels(nullptr);
+
+    // A sync under way, after one that left things for the next.
+    SyncReport last;
+    last.ok = true;
+    last.received = 5000;
+    last.rest = SyncRest::ItemCap;
+    last.leftOut = {
+        { SyncLeftOutReason::TooLarge, QStringLiteral("/calendars/me/tasks/8f14e45f-ceea-467a-9af0-fd0b4a8c1b2e.ics"),
+            {}, {}, 4 * 1024 * 1024 },
+        { SyncLeftOutReason::SharedUid, QStringLiteral("/calendars/me/tasks/copy.ics"),
+            QStringLiteral("/calendars/me/tasks/meeting.ics"), QStringLiteral("每周例会"), 0 },
+        { SyncLeftOutReason::TooLong, QStringLiteral("/calendars/me/tasks/notes.ics"), {}, QStringLiteral("读书笔记"),
+            65536 },
+        { SyncLeftOutReason::TooLarge, QStringLiteral("/calendars/me/tasks/big.ics"), {}, {}, 4 * 1024 * 1024 },
+    };
+    SyncSettingsDialog *running = SyncSettingsDialog::open(run.dir.path(), nullptr, main);
+    running->setLastResult(last.summaryText(MaxShownSyncNotes));
+    running->setProgress(syncProgressText({ SyncProgress::Phase::Receiving, 1200, 5000 }));
+    save(running, "sync-settings-running");
     closeTopLevels(nullptr);
     return 0;
 }

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void deletionIsKeptUntilSent();
     void userEditAndItsBookkeepingAreOneWrite();
     void migrationFromVersion5KeepsTasksAndGivesUids();
+    void migrationFromVersion8KeepsWhatWasSynced();
+    void newEtagOfTheSameContentKeepsTheEditPending();
     void applyChanges_data();
     void applyChanges();
     void failedChangeAppliesNone();
@@ -225,6 +227,61 @@ void TestSyncItems::migrationFromVersion5KeepsTasksAndGivesUids()
     TaskStore again(clock);
     QCOMPARE(again.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(again.fileVersion(), store::SchemaVersion);
+}
+
+void TestSyncItems::migrationFromVersion8KeepsWhatWasSynced()
+{
+    SyncedStore s;
+    s.store.close();
+    // As version 8 left a file: ETags without the hash of their content, nothing left alone. This
+    // SQLite has no DROP COLUMN: the table is made again as it was.
+    QVERIFY(test::alterStore(s.dir.databasePath(),
+        { u"ALTER TABLE sync_items RENAME TO synced"_s,
+            u"CREATE TABLE sync_items (task_id INTEGER UNIQUE, uid TEXT PRIMARY KEY NOT NULL, etag TEXT, "
+            u"revision INTEGER NOT NULL DEFAULT 1, synced_revision INTEGER NOT NULL DEFAULT 0, "
+            u"deleted INTEGER NOT NULL DEFAULT 0)"_s,
+            u"INSERT INTO sync_items SELECT task_id, uid, etag, revision, synced_revision, deleted FROM synced"_s,
+            u"DROP TABLE synced"_s,
+            u"CREATE INDEX sync_items_pending ON sync_items (uid) WHERE revision>synced_revision"_s,
+            u"DROP TABLE sync_left_out"_s, u"PRAGMA user_version=8"_s }));
+
+    TaskStore store(s.clock);
+    QCOMPARE(store.openAtStartup(s.dir.path(), test::testPassword()), StoreOpening::Opened);
+    QCOMPARE(store.fileVersion(), 8);
+    QCOMPARE(store.uidOf(s.id), std::optional<QString>(s.uid));
+    QVERIFY(store.pendingChanges()->empty());
+    // Known by its ETag alone until its next sync gives it a hash.
+    const auto before = store.syncedVersions();
+    QVERIFY(before);
+    QCOMPARE(before->value(s.uid).etag, u"etag-1"_s);
+    QVERIFY(before->value(s.uid).contentHash.isEmpty());
+    QVERIFY(store.markSynced(s.uid, 1, u"etag-2"_s, u"hash-2"_s));
+    QCOMPARE(store.syncedVersions()->value(s.uid).contentHash, u"hash-2"_s);
+    QVERIFY(store.setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
+    QCOMPARE(store.syncLeftOut()->size(), size_t(1));
+}
+
+void TestSyncItems::newEtagOfTheSameContentKeepsTheEditPending()
+{
+    SyncedStore s;
+    QVERIFY(s.store.markSynced(s.uid, 1, u"etag-1"_s, u"hash-1"_s));
+    TaskRecord t = *s.store.task(s.id);
+    t.Tname = u"edited here"_s;
+    QVERIFY(s.store.updateTask(t));
+
+    QVERIFY(s.store.noteServerEtag(s.uid, u"etag-2"_s));
+    const auto pending = s.store.pendingChanges();
+    QCOMPARE(pending->size(), size_t(1));
+    QCOMPARE(pending->front().etag, u"etag-2"_s); // the edit goes out against the new one
+    QCOMPARE(pending->front().task->Tname, u"edited here"_s);
+    QCOMPARE(s.store.syncedVersions()->value(s.uid).contentHash, u"hash-1"_s);
+
+    // Another collection knows none of it: hashes and resources left alone go with the ETags.
+    QVERIFY(s.store.setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
+    QVERIFY(s.store.restartSync());
+    QCOMPARE(s.store.syncedVersions()->value(s.uid).etag, QString());
+    QCOMPARE(s.store.syncedVersions()->value(s.uid).contentHash, QString());
+    QVERIFY(s.store.syncLeftOut()->empty());
 }
 
 void TestSyncItems::applyChanges_data()

@@ -6,6 +6,7 @@
 #include "sync/caldavclient.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -64,6 +65,12 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1/%2/%3/").arg(m_port).arg(User, name));
     }
     [[nodiscard]] quint16 port() const { return m_port; }
+    // The folder that holds the calendar's resources, one .ics file each: a test may write a
+    // resource there that the server would refuse (two with one UID).
+    [[nodiscard]] QString calendarFolder(const QString &name = QStringLiteral("tasks")) const
+    {
+        return m_dir.filePath(QStringLiteral("store/collection-root/%1/%2").arg(User, name));
+    }
 
     // Starts the server again on the same port and storage, after stop().
     bool start()
@@ -112,6 +119,81 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     bool m_answers = false;
+};
+
+// A server that lies, in front of a Radicale: tests/sync/lyingcaldav.py, which hands every request
+// on and bends the answers as told (new ETags for the same items, no sync-collection, slow or
+// huge answers), and logs every request. `script` is that file's path.
+class LyingCalDav {
+public:
+    LyingCalDav(const Radicale &server, const QString &script)
+        : m_server(server)
+    {
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments({ script, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+            m_dir.filePath(QStringLiteral("control")), m_dir.filePath(QStringLiteral("log")) });
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired() && !m_process.canReadLine() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        m_port = quint16(m_process.readLine().trimmed().toUInt());
+    }
+    ~LyingCalDav()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    LyingCalDav(const LyingCalDav &) = delete;
+    LyingCalDav &operator=(const LyingCalDav &) = delete;
+
+    [[nodiscard]] bool ok() const { return m_port != 0 && m_process.state() == QProcess::Running; }
+    [[nodiscard]] QString errorOutput() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+    // The calendar as seen through the liar.
+    [[nodiscard]] QUrl calendarUrl(const QString &name = QStringLiteral("tasks")) const
+    {
+        QUrl url = m_server.calendarUrl(name);
+        url.setPort(m_port);
+        return url;
+    }
+
+    // How it lies from the next request on: the words of lyingcaldav.py, a line each.
+    bool behave(const QStringList &words)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("control")));
+        const QByteArray text = words.join(u'\n').toUtf8() + '\n';
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    }
+
+    // The requests so far, a line each: the method, the REPORT's kind and the hrefs asked for.
+    [[nodiscard]] QList<QByteArray> requests() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+    // The hrefs the multigets so far asked for, repeats included.
+    [[nodiscard]] QList<QByteArray> fetchedHrefs() const
+    {
+        QList<QByteArray> hrefs;
+        for (const QByteArray &line : requests()) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.value(1) == "calendar-multiget")
+                hrefs += words.mid(2);
+        }
+        return hrefs;
+    }
+
+private:
+    const Radicale &m_server;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
 };
 
 // The server's items as it lists them to the test user, href to ETag; nothing when it does not

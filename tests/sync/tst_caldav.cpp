@@ -314,9 +314,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("expected");
-        QTest::newRow("no answer") << int(test::LocalSite::Mode::Silent) << int(CalDavError::Unreachable);
-        QTest::newRow("a byte at a time") << int(test::LocalSite::Mode::Trickle) << int(CalDavError::Unreachable);
-        QTest::newRow("endless body") << int(test::LocalSite::Mode::Endless) << int(CalDavError::BadResponse);
+        QTest::newRow("no answer") << int(test::LocalSite::Mode::Silent) << int(CalDavError::TimedOut);
+        QTest::newRow("a byte at a time") << int(test::LocalSite::Mode::Trickle) << int(CalDavError::TimedOut);
+        QTest::newRow("endless body") << int(test::LocalSite::Mode::Endless) << int(CalDavError::TooLarge);
         QTest::newRow("not XML") << int(test::LocalSite::Mode::Answer) << int(CalDavError::BadResponse);
     }
     void hostileServer()

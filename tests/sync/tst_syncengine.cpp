@@ -25,9 +25,13 @@ namespace {
 // One machine: its data folder, store and sync engine.
 struct Home {
     explicit Home(const test::Radicale &server, const QString &password = test::Radicale::Password.toString())
+        : Home(server.calendarUrl(), password)
+    {
+    }
+    explicit Home(const QUrl &calendar, const QString &password = test::Radicale::Password.toString())
     {
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-        engine.setAccount(server.calendarUrl(), test::Radicale::User.toString(), password);
+        engine.setAccount(calendar, test::Radicale::User.toString(), password);
         engine.setTimeout(std::chrono::seconds(10));
     }
 
@@ -100,9 +104,44 @@ QHash<QString, QString> serverEtags(const test::Radicale &server)
     return test::listedEtags(server).value_or(QHash<QString, QString>());
 }
 
+QString lyingScript()
+{
+    return QStringLiteral(VELMORA_SYNC_TEST_DIR "/lyingcaldav.py");
+}
+
+// An event of another program, as it would put it on the server.
+QByteArray foreignEvent(const QString &uid, const QString &summary, const QString &description = QString())
+{
+    QByteArray ics
+        = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//other//EN\r\nBEGIN:VEVENT\r\nUID:" + uid.toUtf8()
+        + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261220T080000\r\nSUMMARY:" + summary.toUtf8() + "\r\n";
+    if (!description.isEmpty()) {
+        // Folded as iCalendar wants: lines of at most 75 octets.
+        const QByteArray line = "DESCRIPTION:" + description.toUtf8();
+        for (qsizetype i = 0; i < line.size(); i += 74)
+            ics += (i == 0 ? "" : " ") + line.mid(i, 74) + "\r\n";
+    }
+    return ics + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// Writes a resource as the server's own client would, under If-None-Match: *.
+bool putResource(const test::Radicale &server, const QString &name, const QByteArray &ics)
+{
+    CalDavClient client(server.calendarUrl(), test::Radicale::User.toString(), test::Radicale::Password.toString());
+    std::optional<CalDavPutResult> put;
+    client.put(name, ics, CalDavWrite::create(), [&](const CalDavPutResult &r) { put = r; });
+    return QTest::qWaitFor([&] { return put.has_value(); }, 30000) && put->ok();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SyncStage)
+Q_DECLARE_METATYPE(SyncLeftOutReason)
+Q_DECLARE_METATYPE(SyncRest)
+
+// How the first of two syncs is stopped short.
+enum class Stop { ItemCap, ClockSpent, SlowAnswers };
+Q_DECLARE_METATYPE(Stop)
 
 class TestSyncEngine : public QObject {
     Q_OBJECT
@@ -121,6 +160,16 @@ private Q_SLOTS:
     void invalidTokenFallsBackToEtags();
     void requestDuringRunIsQueuedOnce();
     void anotherCollectionStartsAfresh();
+    void serverThatRetagsMakesNoConflict_data();
+    void serverThatRetagsMakesNoConflict();
+    void oneUidOnTwoResourcesDoesNotFlip();
+    void otherResourceOfAUidTakesOverWhenTheKeptOneGoes_data();
+    void otherResourceOfAUidTakesOverWhenTheKeptOneGoes();
+    void itemOverALimitIsLeftOut_data();
+    void itemOverALimitIsLeftOut();
+    void hugeItemIsCutOffAndLeftOut();
+    void stoppedSyncResumes_data();
+    void stoppedSyncResumes();
 };
 
 void TestSyncEngine::changesTravelBothWays()
@@ -433,6 +482,332 @@ void TestSyncEngine::anotherCollectionStartsAfresh()
     QCOMPARE(r.uploaded, 0);
     QCOMPARE(a.names(), (QStringList { u"one"_s, u"two"_s }));
     QCOMPARE(serverEtags(server).size(), 2);
+}
+
+void TestSyncEngine::serverThatRetagsMakesNoConflict_data()
+{
+    QTest::addColumn<bool>("syncTokens");
+    // Every sync lists every resource, each under a new ETag.
+    QTest::newRow("without sync tokens") << false;
+    // The token is lost once, so that one listing names everything under new ETags.
+    QTest::newRow("with sync tokens") << true;
+}
+
+void TestSyncEngine::serverThatRetagsMakesNoConflict()
+{
+    QFETCH(bool, syncTokens);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    QVERIFY(liar.behave(syncTokens ? QStringList { u"retag"_s } : QStringList { u"retag"_s, u"no-sync-collection"_s }));
+    Home a(liar.calendarUrl());
+    Home b(liar.calendarUrl());
+    QVERIFY(a.add(u"other"_s));
+    QVERIFY(shareTask(a, b, u"shared"_s));
+
+    // An edit on B while the server had nothing new: it goes out as it is.
+    QVERIFY(b.rename(u"shared"_s, u"edited on B"_s));
+    if (syncTokens)
+        QVERIFY(b.store.setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
+    SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.conflicts, 0);
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.uploaded, 1);
+    const QStringList names { u"edited on B"_s, u"other"_s };
+    QCOMPARE(b.names(), names);
+    QVERIFY(b.store.pendingChanges()->empty());
+    r = a.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.conflicts, 0);
+    QCOMPARE(r.received, 1);
+    QCOMPARE(a.names(), names);
+
+    // Nothing changed since: nothing is taken, and where the server keeps tokens nothing is fetched.
+    // B's own write, listed under another ETag than its answer gave: fetched once, and the same.
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.conflicts, 0);
+    const qsizetype fetched = liar.fetchedHrefs().size();
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.conflicts, 0);
+    QCOMPARE(r.uploaded, 0);
+    QCOMPARE(b.names(), names);
+    if (syncTokens)
+        QCOMPARE(liar.fetchedHrefs().size(), fetched);
+    QCOMPARE(serverEtags(server).size(), 2);
+}
+
+void TestSyncEngine::oneUidOnTwoResourcesDoesNotFlip()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    // Every sync lists every resource, so that both come up each time.
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    QVERIFY(liar.behave({ u"no-sync-collection"_s }));
+    Home b(liar.calendarUrl());
+    QVERIFY(b.sync().ok);
+    // The server refuses a second resource with a UID it has: written beside it instead.
+    const QString folder = server.calendarFolder();
+    test::writeFile(folder + u"/dup-a.ics"_s, foreignEvent(u"one-uid"_s, u"version a"_s));
+    test::writeFile(folder + u"/dup-b.ics"_s, foreignEvent(u"one-uid"_s, u"version b"_s));
+
+    for (int run = 0; run < 3; ++run) {
+        const SyncReport r = b.sync();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.received, run == 0 ? 1 : 0);
+        QCOMPARE(b.names(), QStringList { u"version a"_s });
+        QCOMPARE(r.leftOut.size(), 1);
+        QCOMPARE(r.leftOut[0].reason, SyncLeftOutReason::SharedUid);
+        QVERIFY(r.leftOut[0].href.endsWith(u"/dup-b.ics"));
+        QVERIFY(r.leftOut[0].keptHref.endsWith(u"/dup-a.ics"));
+        QVERIFY2(r.summaryText().contains(u"version b：两个条目使用同一个UID，同步的是 dup-a.ics，dup-b.ics 未同步"),
+            qPrintable(r.summaryText()));
+    }
+
+    // An edit goes to the resource kept; the other one stays as it was.
+    const QByteArray other = test::readFile(folder + u"/dup-b.ics"_s);
+    QVERIFY(b.rename(u"version a"_s, u"edited"_s));
+    const SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 1);
+    QVERIFY(test::readFile(folder + u"/dup-a.ics"_s).contains("SUMMARY:edited"));
+    QCOMPARE(test::readFile(folder + u"/dup-b.ics"_s), other);
+    QCOMPARE(b.names(), QStringList { u"edited"_s });
+}
+
+void TestSyncEngine::otherResourceOfAUidTakesOverWhenTheKeptOneGoes_data()
+{
+    QTest::addColumn<bool>("syncTokens");
+    QTest::newRow("listing every ETag") << false;
+    QTest::newRow("listing changes since a token") << true;
+}
+
+void TestSyncEngine::otherResourceOfAUidTakesOverWhenTheKeptOneGoes()
+{
+    QFETCH(bool, syncTokens);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    if (!syncTokens)
+        QVERIFY(liar.behave({ u"no-sync-collection"_s }));
+    Home b(liar.calendarUrl());
+    QVERIFY(b.sync().ok);
+    const QString folder = server.calendarFolder();
+    test::writeFile(folder + u"/dup-a.ics"_s, foreignEvent(u"one-uid"_s, u"version a"_s));
+    test::writeFile(folder + u"/dup-b.ics"_s, foreignEvent(u"one-uid"_s, u"version b"_s));
+    SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(b.names(), QStringList { u"version a"_s });
+    QCOMPARE(r.leftOut.size(), 1);
+
+    // Deleted by another program: the task stays, as the other resource has it.
+    QVERIFY(QFile::remove(folder + u"/dup-a.ics"_s));
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 1);
+    QCOMPARE(b.names(), QStringList { u"version b"_s });
+    QVERIFY(r.leftOut.isEmpty());
+    QVERIFY(b.store.pendingChanges()->empty());
+
+    // And it is the one synced from now on.
+    QVERIFY(b.rename(u"version b"_s, u"edited"_s));
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.uploaded, 1);
+    QVERIFY(test::readFile(folder + u"/dup-b.ics"_s).contains("SUMMARY:edited"));
+    QCOMPARE(serverEtags(server).size(), 1);
+}
+
+void TestSyncEngine::itemOverALimitIsLeftOut_data()
+{
+    QTest::addColumn<qint64>("maxItemBytes");
+    QTest::addColumn<SyncLeftOutReason>("reason");
+    QTest::addColumn<QString>("line");
+
+    // The same resource, with a note of 100 000 characters.
+    QTest::newRow("larger than one item may be")
+        << qint64(64 * 1024) << SyncLeftOutReason::TooLarge << u"big.ics：大于 0.0625 MB，未同步"_s;
+    QTest::newRow("texts longer than a task keeps")
+        << SyncLimits().maxItemBytes << SyncLeftOutReason::TooLong << u"big：文字超过 65536 个字符，未同步"_s;
+}
+
+void TestSyncEngine::itemOverALimitIsLeftOut()
+{
+    QFETCH(qint64, maxItemBytes);
+    QFETCH(SyncLeftOutReason, reason);
+    QFETCH(QString, line);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    // Every sync lists every resource: the one left alone comes up each time.
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    QVERIFY(liar.behave({ u"no-sync-collection"_s }));
+    Home a(server);
+    QVERIFY(a.add(u"small"_s));
+    QVERIFY(a.sync().ok);
+    QVERIFY(putResource(server, u"big.ics"_s, foreignEvent(u"big"_s, u"big"_s, QString(100000, u'x'))));
+
+    Home b(liar.calendarUrl());
+    SyncLimits limits;
+    limits.maxItemBytes = maxItemBytes;
+    b.engine.setLimits(limits);
+    for (int run = 0; run < 2; ++run) {
+        const qsizetype fetched = liar.fetchedHrefs().size();
+        const SyncReport r = b.sync();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.received, run == 0 ? 1 : 0);
+        QCOMPARE(b.names(), QStringList { u"small"_s });
+        // Told at every sync while it is there, downloaded again only when it changes.
+        QCOMPARE(r.leftOut.size(), 1);
+        QCOMPARE(r.leftOut[0].reason, reason);
+        QVERIFY(r.leftOut[0].href.endsWith(u"/big.ics"));
+        QVERIFY2(r.summaryText().split(u'\n').contains(line), qPrintable(r.summaryText()));
+        if (run > 0)
+            QCOMPARE(liar.fetchedHrefs().size(), fetched);
+    }
+    QVERIFY(b.store.pendingChanges()->empty());
+    QCOMPARE(serverEtags(server).size(), 2);
+}
+
+void TestSyncEngine::hugeItemIsCutOffAndLeftOut()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    // 100 MB, sent as a stream for as long as the client reads.
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    QVERIFY(liar.behave({ u"huge 100"_s }));
+    Home a(server);
+    QVERIFY(a.add(u"small"_s));
+    QVERIFY(a.sync().ok);
+
+    Home b(liar.calendarUrl());
+    SyncReport r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 1);
+    QCOMPARE(b.names(), QStringList { u"small"_s });
+    QCOMPARE(r.leftOut.size(), 1);
+    QCOMPARE(r.leftOut[0].reason, SyncLeftOutReason::TooLarge);
+    QVERIFY2(r.summaryText().split(u'\n').contains(u"huge.ics：大于 4 MB，未同步"), qPrintable(r.summaryText()));
+    // Each download stopped soon after the cap. What went out also filled the sockets' buffers
+    // (here up to 32 MB to receive and 4 MB to send): far less than the whole, and less than the
+    // 64 MB any other answer may have.
+    const auto sent = [&liar] {
+        QList<qint64> out;
+        for (const QByteArray &line : liar.requests()) {
+            if (line.startsWith("huge-sent "))
+                out.append(line.mid(10).toLongLong());
+        }
+        return out;
+    };
+    QTRY_VERIFY(!sent().isEmpty());
+    for (const qint64 bytes : sent())
+        QVERIFY2(bytes < 50 * 1024 * 1024, qPrintable(QString::number(bytes)));
+
+    // Not downloaded again while its ETag stays, and still told.
+    const qsizetype fetched = liar.fetchedHrefs().size();
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.received, 0);
+    QCOMPARE(r.leftOut.size(), 1);
+    QCOMPARE(liar.fetchedHrefs().size(), fetched);
+}
+
+void TestSyncEngine::stoppedSyncResumes_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<SyncRest>("rest");
+    QTest::addColumn<int>("receivedFirst");
+    QTest::addColumn<bool>("sentFirst");
+
+    // Three of five: the edits to send have a cap of their own.
+    QTest::newRow("more than one sync takes") << Stop::ItemCap << SyncRest::ItemCap << 3 << true;
+    // Batches of two, three minutes each, five minutes in all: two batches.
+    QTest::newRow("its time spent between batches") << Stop::ClockSpent << SyncRest::TimeBudget << 4 << false;
+    // Batches of two; the second answer comes a few bytes at a time, past the time left.
+    QTest::newRow("an answer too slow for its time") << Stop::SlowAnswers << SyncRest::TimeBudget << 2 << false;
+}
+
+void TestSyncEngine::stoppedSyncResumes()
+{
+    QFETCH(Stop, stop);
+    QFETCH(SyncRest, rest);
+    QFETCH(int, receivedFirst);
+    QFETCH(bool, sentFirst);
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    test::LyingCalDav liar(server, lyingScript());
+    QVERIFY2(liar.ok(), qPrintable(liar.errorOutput()));
+    Home a(server);
+    QStringList all { u"B's"_s };
+    for (int i = 1; i <= 5; ++i) {
+        all.append(u"A%1"_s.arg(i));
+        QVERIFY(a.add(all.last()));
+    }
+    all.sort();
+    QVERIFY(a.sync().ok);
+
+    Home b(liar.calendarUrl());
+    QVERIFY(b.add(u"B's"_s));
+    SyncLimits limits;
+    limits.fetchBatch = 2;
+    QMetaObject::Connection clockMoves;
+    switch (stop) {
+    case Stop::ItemCap:
+        limits.maxItemsPerSync = 3;
+        break;
+    case Stop::ClockSpent:
+        limits.timeBudget = std::chrono::minutes(5);
+        clockMoves = QObject::connect(&b.engine, &SyncEngine::progress, [&](const SyncProgress &p) {
+            if (p.phase == SyncProgress::Phase::Receiving && p.done > 0)
+                b.clock.advanceMinutes(3);
+        });
+        break;
+    case Stop::SlowAnswers:
+        limits.timeBudget = std::chrono::seconds(3);
+        QVERIFY(liar.behave({ u"slow-after 1"_s }));
+        break;
+    }
+    b.engine.setLimits(limits);
+    std::optional<SyncProgress> received;
+    const auto watch = QObject::connect(&b.engine, &SyncEngine::progress, [&](const SyncProgress &p) {
+        if (p.phase == SyncProgress::Phase::Receiving)
+            received = p;
+    });
+    SyncReport r = b.sync();
+    QObject::disconnect(watch);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.rest, rest);
+    QCOMPARE(r.received, receivedFirst);
+    // Told as it went, out of what this sync takes.
+    QVERIFY(received);
+    QCOMPARE(
+        syncProgressText(*received), u"正在同步：接收 %1/%2"_s.arg(receivedFirst).arg(stop == Stop::ItemCap ? 3 : 5));
+    QCOMPARE(r.uploaded, sentFirst ? 1 : 0);
+    QCOMPARE(b.names().size(), receivedFirst + 1);
+    // Started again from where it was: the token stays the one it started from (none).
+    QVERIFY(!b.store.syncState()->contains(u"token"_s));
+    QCOMPARE(b.store.pendingChanges()->size(), size_t(sentFirst ? 0 : 1));
+
+    QObject::disconnect(clockMoves);
+    QVERIFY(liar.behave({}));
+    r = b.sync();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.rest, SyncRest::None);
+    QCOMPARE(r.received, 5 - receivedFirst);
+    QCOMPARE(r.uploaded, sentFirst ? 0 : 1);
+    QCOMPARE(b.names(), all);
+    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(a.sync().ok);
+    QCOMPARE(a.names(), all);
+    QCOMPARE(serverEtags(server).size(), all.size());
 }
 
 QTEST_GUILESS_MAIN(TestSyncEngine)

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void editsSyncOnceAfterTheWait();
     void scanWritesDoNotSync();
     void syncsEveryWhile();
+    void cappedSyncIsFollowedSoon();
     void nothingWithoutAnAccount();
 };
 
@@ -108,6 +109,28 @@ void TestSyncScheduler::syncsEveryWhile()
     f.scheduler.setIntervals(1h, 200ms);
     f.scheduler.start();
     QVERIFY(QTest::qWaitFor([&] { return f.syncs >= 3; }, 30000));
+}
+
+void TestSyncScheduler::cappedSyncIsFollowedSoon()
+{
+    test::Radicale server;
+    QVERIFY2(server.ok(), qPrintable(server.errorOutput()));
+    Fixture a(server);
+    for (const QString &name : { u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s })
+        QVERIFY(a.store.insertTask(dailyTask(name, u"2026-12-16 08:00:00"_s)));
+    a.engine.start();
+    QVERIFY(QTest::qWaitFor([&] { return a.syncs == 1; }, 30000));
+
+    // Two at a time: the rest follows after the short wait, not the regular one.
+    Fixture b(server);
+    SyncLimits limits;
+    limits.maxItemsPerSync = 2;
+    b.engine.setLimits(limits);
+    b.scheduler.setIntervals(100ms, 1h);
+    b.scheduler.start();
+    QVERIFY(QTest::qWaitFor([&] { return b.store.allTasksNewestFirst()->size() == 5; }, 30000));
+    b.settle(500ms);
+    QCOMPARE(b.syncs, 3);
 }
 
 void TestSyncScheduler::nothingWithoutAnAccount()

@@ -20,6 +20,7 @@ public:
     // Adds the icon with its menu; false when the desktop has no tray.
     bool add(const QIcon &icon, QMenu *menu);
     void setTip(const QString &tip);
+    [[nodiscard]] QString tip() const { return m_tip; }
     void remove();
     [[nodiscard]] bool isAdded() const { return m_icon != nullptr; }
 

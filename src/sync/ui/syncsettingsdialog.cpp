@@ -93,6 +93,11 @@ SyncSettingsDialog::SyncSettingsDialog(QString dataDir, SecretStore *secrets, QW
     lastRow->addWidget(lastCaption, 0, Qt::AlignTop);
     lastRow->addWidget(m_lastResult, 1);
 
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("LabelProgress"));
+    setTextColour(m_progress, SkinGreen);
+    m_progress->hide();
+
     m_sync = new QPushButton(tr("立即同步(&Y)"), this);
     m_sync->setObjectName(QStringLiteral("CmdSync"));
     m_sync->setAutoDefault(false);
@@ -115,6 +120,7 @@ SyncSettingsDialog::SyncSettingsDialog(QString dataDir, SecretStore *secrets, QW
     layout->addWidget(m_message);
     layout->addSpacing(4);
     layout->addLayout(lastRow);
+    layout->addWidget(m_progress);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -152,6 +158,12 @@ SyncSettingsDialog *SyncSettingsDialog::current()
 void SyncSettingsDialog::setLastResult(const QString &text)
 {
     m_lastResult->setText(text);
+}
+
+void SyncSettingsDialog::setProgress(const QString &text)
+{
+    m_progress->setText(text);
+    m_progress->setVisible(!text.isEmpty());
 }
 
 void SyncSettingsDialog::load()

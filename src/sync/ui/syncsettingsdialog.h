@@ -29,6 +29,8 @@ public:
 
     // How the last sync ended, as the sync tells it.
     void setLastResult(const QString &text);
+    // Where the running sync is; empty when none runs.
+    void setProgress(const QString &text);
 
     // The 保存 button: checks what was typed, saves, and closes; a problem is shown in the
     // window, which stays open.
@@ -57,6 +59,7 @@ private:
     QLineEdit *m_password = nullptr;
     QLabel *m_message = nullptr;
     QLabel *m_lastResult = nullptr;
+    QLabel *m_progress = nullptr;
     QPushButton *m_sync = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;

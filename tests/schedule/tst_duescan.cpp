@@ -565,10 +565,12 @@ void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce()
     QCOMPARE(p.files.opened.size(), runs);
     QVERIFY(p.view.unsaved.contains(StoreWrite::Scan));
 
-    // Nothing reached the file; the next start takes the task again.
+    // Nothing reached the file, so the next start takes the task again.
     blocker.release();
-    QCOMPARE(p.store.task(id)->TShowstate, 0);
-    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:00:00"));
+    TaskStore file(p.clock);
+    QVERIFY(file.open(p.dir.databasePath(), test::testPassword()));
+    QCOMPARE(file.task(id)->TShowstate, 0);
+    QCOMPARE(file.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:00:00"));
     p.tickFor(15);
     QCOMPARE(p.view.rings().size(), rings);
     QCOMPARE(p.files.opened.size(), runs);

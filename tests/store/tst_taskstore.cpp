@@ -93,6 +93,8 @@ private Q_SLOTS:
     void userTextTravelsAsParameters();
     void updateKeepsIdAddTimeAndMark();
     void deleteRemovesOneRow();
+    void failedWriteLeavesTheStoreReadable_data();
+    void failedWriteLeavesTheStoreReadable();
 };
 
 void TestTaskStore::dueQueries_data()
@@ -699,6 +701,61 @@ void TestTaskStore::deleteRemovesOneRow()
     QVERIFY(store.task(b));
     // Ids are never handed out again, so a window still holding a deleted id finds nothing.
     QVERIFY(*store.insertTask(dailyTask(QStringLiteral("c"), QString())) > b);
+}
+
+using StoreWriteStep = std::function<bool(TaskStore &, TaskId)>;
+Q_DECLARE_METATYPE(StoreWriteStep)
+
+void TestTaskStore::failedWriteLeavesTheStoreReadable_data()
+{
+    QTest::addColumn<StoreWriteStep>("write");
+
+    QTest::newRow("snooze") << StoreWriteStep([](TaskStore &s, TaskId id) { return s.snooze(id, 5); });
+    QTest::newRow("user edit") << StoreWriteStep([](TaskStore &s, TaskId id) {
+        TaskRecord t = *s.task(id);
+        t.Tname = u"renamed"_s;
+        return s.updateTask(t);
+    });
+    QTest::newRow("scan batch") << StoreWriteStep([](TaskStore &s, TaskId id) {
+        return s.beginBatch() && s.markTask(id) && s.reschedule(id, at(2024, 3, 6, 8, 0)) && s.commitBatch();
+    });
+}
+
+// A file made immutable under an open connection: the commit fails half way, and the journal it
+// leaves cannot be rolled back into the file, so every read of that connection (and of any new
+// one) fails until the flag goes. Reads go on, nothing is called damage, and writes work again
+// once the file takes them.
+void TestTaskStore::failedWriteLeavesTheStoreReadable()
+{
+    QFETCH(StoreWriteStep, write);
+    if (::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0, 30));
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    const TaskId id = *store.insertTask(dailyTask(u"a"_s, u"2024-03-05 08:00:00"_s));
+    (void)*store.insertTask(dailyTask(u"b"_s, u"2024-03-06 08:00:00"_s));
+    const QString journal = dir.databasePath() + u"-journal"_s;
+    {
+        const test::Unwritable file(dir.databasePath());
+        QVERIFY(file.ok());
+        QVERIFY(!write(store, id));
+        QVERIFY2(QFile::exists(journal), "the failure left no journal: nothing to recover from");
+        store::Database fresh;
+        QVERIFY(!fresh.open(dir.databasePath(), test::testPassword(), clock, store::Database::Mode::OpenExisting)
+            || !fresh.quickCheck());
+
+        QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+        QCOMPARE(store.task(id)->Tname, u"a"_s);
+        QVERIFY(!store.corruptionSeen());
+        QVERIFY(!write(store, id));
+        QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+    }
+    QVERIFY(write(store, id));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(store.checkIntact());
+    QVERIFY(!store.corruptionSeen());
 }
 
 QTEST_GUILESS_MAIN(TestTaskStore)

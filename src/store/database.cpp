@@ -553,7 +553,11 @@ bool Database::readFromCopy()
     const QString journal = path + u"-journal";
     if (!QFileInfo::exists(journal))
         return false;
-    auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-XXXXXX")));
+    // No temporary folder (TMPDIR names none that exists) would put the copy in the working folder.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return false;
+    auto folder = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("velmora-XXXXXX")));
     if (!folder->isValid())
         return false;
     // The same name beside its journal, so that opening the copy rolls the journal back into it.

@@ -515,10 +515,11 @@ std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
     const bool merged = !rows.empty();
     if (firstScan || !m_db.isOpen() || laterScanMayFindDueTasks()) {
         auto stored = readDue(firstScan);
-        if (!stored)
+        // What is due in memory rings even when the file cannot be read.
+        if (!stored && !merged)
             return std::nullopt;
         // The file's word on these is stale for this run.
-        for (TaskRecord &row : *stored) {
+        for (TaskRecord &row : stored.value_or(std::vector<TaskRecord> {})) {
             if (!m_taken.contains(row.ID) && !m_dueInMemory.contains(row.ID) && !m_finished.contains(row.ID))
                 rows.push_back(std::move(row));
         }

@@ -63,6 +63,7 @@ struct WriteBlocker {
         }();
     }
     void release() { (void)db.execute(u"ROLLBACK"); }
+    ~WriteBlocker() { release(); }
 };
 
 // One run of the program against a fresh store.
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void repeatsThroughTheRepeatedHourRunOnce();
     void storeThatRefusesWritesHandlesEachTaskOnce_data();
     void storeThatRefusesWritesHandlesEachTaskOnce();
+    void snoozeThatCannotBeWrittenStillRingsAgain_data();
     void snoozeThatCannotBeWrittenStillRingsAgain();
     void rowsWrittenByAnotherProgramAreSeen();
     void numbersTooWideForTheirColumnNeverAct_data();
@@ -576,8 +578,25 @@ void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce()
     QCOMPARE(p.files.opened.size(), runs);
 }
 
+enum class Refusal { Locked, Immutable, ImmutableNoCopy };
+Q_DECLARE_METATYPE(Refusal)
+
+void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+
+    QTest::newRow("locked by another program") << Refusal::Locked;
+    // The failed commit leaves a journal the file refuses to take back: the file cannot be read.
+    QTest::newRow("immutable file") << Refusal::Immutable;
+    // Nor a copy of it made: the row the scan took is all there is.
+    QTest::newRow("immutable file, no room for a copy") << Refusal::ImmutableNoCopy;
+}
+
 void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
 {
+    QFETCH(Refusal, refusal);
+    if (refusal != Refusal::Locked && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
     Program p(at(2024, 3, 5, 8, 0, 0));
     const TaskId id
         = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
@@ -585,21 +604,51 @@ void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
     QCOMPARE(p.view.rings().size(), 1);
 
     p.failWritesFast();
-    WriteBlocker blocker(p.dir.databasePath());
+    std::optional<WriteBlocker> blocker;
+    std::optional<test::Unwritable> immutable;
+    std::optional<test::Unwritable> fullTemp;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    if (refusal == Refusal::Locked) {
+        blocker.emplace(p.dir.databasePath());
+    } else {
+        immutable.emplace(p.dir.databasePath());
+        QVERIFY(immutable->ok());
+    }
+    if (refusal == Refusal::ImmutableNoCopy) {
+        const QString temp = p.dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        fullTemp.emplace(temp);
+        QVERIFY(fullTemp->ok());
+        qputenv("TMPDIR", QFile::encodeName(temp));
+    }
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 0, p.clock.now()); // 5 minutes
     QCOMPARE(answer.unsaved, std::optional<StoreWrite>(StoreWrite::Snooze));
+    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:05:10"));
+    QCOMPARE(p.store.database().readingFromCopy(), refusal == Refusal::Immutable);
     p.tickFor(4 * 60 + 50); // up to 08:04:59
     QCOMPARE(p.view.rings().size(), 1);
     p.tickFor(1); // due 08:05:10, in its minute
     QCOMPARE(p.view.rings().size(), 2);
     p.tickFor(60);
     QCOMPARE(p.view.rings().size(), 2);
+    // The ringing reminder reads the task, and answering it works from what it read.
+    QCOMPARE(p.store.task(id)->Tname, QStringLiteral("task"));
+    QCOMPARE(rescheduleAfterOccurrence(p.store, id, p.clock.now()), false);
+    p.tickFor(60);
+    QCOMPARE(p.view.rings().size(), 2);
 
     // Answered once the store takes writes again: rescheduled as usual.
-    blocker.release();
+    blocker.reset();
+    immutable.reset();
+    fullTemp.reset();
+    if (!tmp.isNull())
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
     QVERIFY(rescheduleAfterOccurrence(p.store, id, p.clock.now()));
     QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-06 08:00:00"));
     QCOMPARE(p.store.task(id)->TShowstate, 0);
+    QVERIFY(p.store.checkIntact());
 }
 
 void TestDueScan::rowsWrittenByAnotherProgramAreSeen()

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void everyBoxComesAboveTheReminders();
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
+    void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage();
     void resumeScansAtOnce();
     void taskWrittenByAnotherProgramRingsInItsMinute();
     void hiddenProgramSleeps();
@@ -331,6 +332,46 @@ void TestRingFlow::writeFailuresAreToldOnce()
     QTRY_COMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
     (void)blocker.execute(u"ROLLBACK");
+}
+
+void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage()
+{
+    if (::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    Run run;
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttime = QStringLiteral("22:00");
+    const TaskId id = run.add(t);
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+
+    const test::Unwritable immutable(run.dir.databasePath());
+    QVERIFY(immutable.ok());
+    run.rings()[0]->findChild<QAction *>(QStringLiteral("Lwait5"))->trigger();
+    QTRY_VERIFY(run.rings().isEmpty());
+    int opened = 0;
+    for (int second = 0; second < 6 * 60; ++second) {
+        run.clock.advanceSeconds(1);
+        run.app->scan().tick();
+        if (!run.rings().isEmpty() && run.rings()[0]->isVisible() && opened == 0)
+            opened = second + 1;
+    }
+    // Due at 22:05:00, rung in that minute, and once.
+    QVERIFY2(opened >= 5 * 60 && opened < 5 * 60 + 60, qPrintable(QString::number(opened)));
+    QCOMPARE(run.rings().size(), 1);
+    QCOMPARE(run.app->store().task(id)->Tname, QStringLiteral("喝水"));
+    // The daily copy's check of every page finds nothing wrong.
+    QVERIFY(run.app->store().checkIntact());
+    run.app->scan().tick();
+    QTRY_VERIFY(!run.prompter.boxes.isEmpty());
+    QTest::qWait(0);
+    QStringList texts;
+    for (const auto &box : std::as_const(run.prompter.boxes))
+        texts.append(box.text);
+    QVERIFY(texts.contains(SnoozeUnsavedMessage.toString()));
+    QVERIFY(!texts.contains(StoreCorruptMessage.toString()));
 }
 
 void TestRingFlow::resumeScansAtOnce()

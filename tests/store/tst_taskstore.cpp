@@ -2,6 +2,7 @@
 
 #include "store/migrations.h"
 #include "store/statements.h"
+#include "store/storebackups.h"
 #include "store/taskstore.h"
 #include "support/testsupport.h"
 
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void deleteRemovesOneRow();
     void failedWriteLeavesTheStoreReadable_data();
     void failedWriteLeavesTheStoreReadable();
+    void pageCheckSpeaksOfDamageOnlyForABadPage_data();
+    void pageCheckSpeaksOfDamageOnlyForABadPage();
 };
 
 void TestTaskStore::dueQueries_data()
@@ -748,6 +751,8 @@ void TestTaskStore::failedWriteLeavesTheStoreReadable()
 
         QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
         QCOMPARE(store.task(id)->Tname, u"a"_s);
+        // The daily copy checks every page first: there is no damage to find.
+        QVERIFY(StoreBackups(dir.path()).makeDaily(store, QDate(2024, 3, 5), test::testPassword(), clock));
         QVERIFY(!store.corruptionSeen());
         QVERIFY(!write(store, id));
         QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
@@ -756,6 +761,53 @@ void TestTaskStore::failedWriteLeavesTheStoreReadable()
     QVERIFY(!QFile::exists(journal));
     QVERIFY(store.checkIntact());
     QVERIFY(!store.corruptionSeen());
+}
+
+enum class PageTrouble { None, BadPage, RefusedJournal };
+Q_DECLARE_METATYPE(PageTrouble)
+
+void TestTaskStore::pageCheckSpeaksOfDamageOnlyForABadPage_data()
+{
+    QTest::addColumn<PageTrouble>("trouble");
+    QTest::addColumn<store::Database::Integrity>("integrity");
+
+    QTest::newRow("sound file") << PageTrouble::None << store::Database::Integrity::Sound;
+    QTest::newRow("bad page") << PageTrouble::BadPage << store::Database::Integrity::Damaged;
+    // Every read fails with an I/O error, the check too: that says nothing about the pages.
+    QTest::newRow("journal the file refuses") << PageTrouble::RefusedJournal << store::Database::Integrity::Unknown;
+}
+
+void TestTaskStore::pageCheckSpeaksOfDamageOnlyForABadPage()
+{
+    QFETCH(PageTrouble, trouble);
+    QFETCH(store::Database::Integrity, integrity);
+    if (trouble == PageTrouble::RefusedJournal && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.beginBatch());
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(store.insertTask(dailyTask(u"t%1"_s.arg(i), u"2024-03-05 08:00:00"_s)));
+        QVERIFY(store.commitBatch());
+    }
+    if (trouble == PageTrouble::BadPage) {
+        QFile f(dir.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(16 * 1024 + 100));
+        f.write(QByteArray(16, 'Z'));
+    }
+    store::Database db;
+    QVERIFY(db.open(dir.databasePath(), test::testPassword(), clock, store::Database::Mode::OpenExisting));
+    std::optional<test::Unwritable> immutable;
+    if (trouble == PageTrouble::RefusedJournal) {
+        immutable.emplace(dir.databasePath());
+        QVERIFY(immutable->ok());
+        QVERIFY(!db.execute(u"UPDATE timedata SET Tname='x'"));
+    }
+    QCOMPARE(db.checkPages(), integrity);
 }
 
 QTEST_GUILESS_MAIN(TestTaskStore)

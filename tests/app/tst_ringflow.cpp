@@ -99,6 +99,7 @@ private Q_SLOTS:
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
     void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage();
+    void unreadableRowsAreToldOnce();
     void resumeScansAtOnce();
     void taskWrittenByAnotherProgramRingsInItsMinute();
     void hiddenProgramSleeps();
@@ -372,6 +373,39 @@ void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage()
         texts.append(box.text);
     QVERIFY(texts.contains(SnoozeUnsavedMessage.toString()));
     QVERIFY(!texts.contains(StoreCorruptMessage.toString()));
+}
+
+void TestRingFlow::unreadableRowsAreToldOnce()
+{
+    Run run;
+    QList<TaskId> ids;
+    for (const QString &name : { QStringLiteral("旧格式"), QStringLiteral("喝水"), QStringLiteral("太大") }) {
+        TaskRecord t = test::dailyTask(name, QStringLiteral("2024-03-05 22:00:00"));
+        t.Ttime = QStringLiteral("22:00");
+        ids.append(run.add(t));
+    }
+    QVERIFY(test::alterStore(run.dir.databasePath(),
+        { QStringLiteral("UPDATE timedata SET Tway=9 WHERE ID=%1").arg(ids[0]),
+            QStringLiteral("UPDATE timedata SET TreDotime=4294967301 WHERE ID=%1").arg(ids[2]) }));
+    run.start();
+    // Shown so in the list before it is due, and never as running.
+    QCOMPARE(run.rowStatus(ids[0]), QStringLiteral("无法读取"));
+    QCOMPARE(run.rowStatus(ids[2]), QStringLiteral("无法读取"));
+    for (int second = 0; second < 90; ++second) {
+        run.clock.advanceSeconds(1);
+        run.app->scan().tick();
+        QTest::qWait(0);
+    }
+    QCOMPARE(run.rings().size(), 1);
+    QTRY_COMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(
+        run.prompter.boxes[0].text, QStringLiteral("任务“旧格式”无法读取，已跳过。\n任务“太大”无法读取，已跳过。"));
+    QCOMPARE(run.rowStatus(ids[0]), QStringLiteral("无法读取"));
+    // A look that finds more than a box can name counts the rest.
+    QStringList many;
+    for (int i = 0; i < UnreadableTasksNamed + 2; ++i)
+        many.append(QString::number(i));
+    QVERIFY(unreadableTasksMessage(many).endsWith(QStringLiteral("另有 2 个任务无法读取，已跳过。")));
 }
 
 void TestRingFlow::resumeScansAtOnce()

@@ -26,6 +26,10 @@ public:
     void highlightRow(TaskId id) override { events.append(QStringLiteral("band %1").arg(id)); }
     void lockList() override { ++locks; }
     void storeWriteFailed(StoreWrite what) override { unsaved.append(what); }
+    void taskUnreadable(TaskId id, const QString &name) override
+    {
+        events.append(QStringLiteral("unreadable %1 ").arg(id) + name);
+    }
 
     QStringList rings() const { return events.filter(QStringLiteral("ring")); }
 
@@ -123,8 +127,8 @@ private Q_SLOTS:
     void snoozeThatCannotBeWrittenStillRingsAgain_data();
     void snoozeThatCannotBeWrittenStillRingsAgain();
     void rowsWrittenByAnotherProgramAreSeen();
-    void numbersTooWideForTheirColumnNeverAct_data();
-    void numbersTooWideForTheirColumnNeverAct();
+    void rowsThatCannotBeReadNeverActAndAreTold_data();
+    void rowsThatCannotBeReadNeverActAndAreTold();
     void oneTickIsOneCommit();
 };
 
@@ -668,33 +672,48 @@ void TestDueScan::rowsWrittenByAnotherProgramAreSeen()
     QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring %1").arg(id) });
 }
 
-void TestDueScan::numbersTooWideForTheirColumnNeverAct_data()
+void TestDueScan::rowsThatCannotBeReadNeverActAndAreTold_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
 
     // 4294967301 would read as 5 (at every start) if cut to 32 bits.
-    QTest::newRow("run file, way") << TypeRunFile.toString() << "Tway";
-    QTest::newRow("shutdown, way") << TypeShutdown.toString() << "Tway";
-    QTest::newRow("reminder, enabled flag") << TypeReminder.toString() << "TloseDo";
-    QTest::newRow("run file, repeat step") << TypeRunFile.toString() << "TreDotime";
+    QTest::newRow("run file, way") << TypeRunFile.toString() << "Tway"
+                                   << "4294967301";
+    QTest::newRow("shutdown, way") << TypeShutdown.toString() << "Tway"
+                                   << "4294967301";
+    QTest::newRow("reminder, enabled flag") << TypeReminder.toString() << "TloseDo"
+                                            << "4294967301";
+    QTest::newRow("run file, repeat step") << TypeRunFile.toString() << "TreDotime"
+                                           << "4294967301";
+    QTest::newRow("reminder, a way it does not know") << TypeReminder.toString() << "Tway"
+                                                      << "9";
+    QTest::newRow("run file, a negative way") << TypeRunFile.toString() << "Tway"
+                                              << "-1";
 }
 
-void TestDueScan::numbersTooWideForTheirColumnNeverAct()
+void TestDueScan::rowsThatCannotBeReadNeverActAndAreTold()
 {
     QFETCH(QString, type);
     QFETCH(QString, column);
+    QFETCH(QString, value);
     Program p(at(2024, 3, 5, 8, 0, 0));
     TaskRecord t = task(type, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00"));
     t.Tfile = QStringLiteral("/home/u/job");
+    t.Tname = QStringLiteral("坏行");
     const TaskId id = p.add(t);
     QVERIFY(test::alterStore(
-        p.dir.databasePath(), { QStringLiteral("UPDATE timedata SET %1=4294967301 WHERE ID=%2").arg(column).arg(id) }));
+        p.dir.databasePath(), { QStringLiteral("UPDATE timedata SET %1=%2 WHERE ID=%3").arg(column, value).arg(id) }));
     p.tickFor(30);
     QVERIFY(p.view.rings().isEmpty());
     QVERIFY(p.files.opened.isEmpty());
     QVERIFY(p.store.isTaken(id));
     QCOMPARE(p.store.task(id)->TShowstate, 1);
+    // Told once, by its name, and shown so in the list.
+    QCOMPARE(p.view.events.filter(QStringLiteral("unreadable")),
+        QStringList { QStringLiteral("unreadable %1 坏行").arg(id) });
+    QCOMPARE(p.view.statuses.value(id), StatusUnreadable.toString());
 }
 
 void TestDueScan::oneTickIsOneCommit()

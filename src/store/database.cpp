@@ -124,6 +124,9 @@ bool connectionMayBeLost(int code)
 
 // A failed recovery is tried again only after this long.
 constexpr qint64 RecoveryRetryMs = 60'000;
+// While nothing can read the file, it is left alone for this long: each try to roll its journal
+// back costs several syncs, and the scan reads every second.
+constexpr qint64 UnreadableRestMs = 10'000;
 
 } // namespace
 
@@ -141,6 +144,13 @@ struct Database::Recovery {
     // When opening the file again last failed (boot-time ms): each try derives the key anew,
     // which costs a noticeable fraction of a second.
     std::optional<qint64> failedAttempt;
+    // When the file was last found unreadable with nothing to stand in for it.
+    std::optional<qint64> unreadableSince;
+
+    [[nodiscard]] bool resting() const
+    {
+        return unreadableSince && clock->read().boottimeMs - *unreadableSince < UnreadableRestMs;
+    }
 };
 
 QString translateJetSql(QStringView sql)
@@ -393,6 +403,10 @@ Statement Database::prepare(QStringView sql)
         m_error = QStringLiteral("database not open");
         return {};
     }
+    if (m_recovery && m_recovery->resting()) {
+        m_error = QStringLiteral("the database cannot be read at the moment");
+        return {};
+    }
     const QByteArray utf8 = translateJetSql(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -516,22 +530,32 @@ bool Database::recover(int failure)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (readingFromCopy())
         return returnToFile() || canRead(m_db);
+    if (m_recovery->resting())
+        return false;
     // A moved file still reads through the old connection, but no write reaches the file now at
     // its place.
     const bool moved = failure == SQLITE_READONLY_DBMOVED;
-    if (!moved && canRead(m_db))
+    if (!moved && canRead(m_db)) {
+        m_recovery->unreadableSince.reset();
         return true;
+    }
     if (!moved && !connectionMayBeLost(sqlite3_extended_errcode(m_db)))
         return false;
     const qint64 now = m_recovery->clock->read().boottimeMs;
-    if (m_recovery->failedAttempt && now - *m_recovery->failedAttempt < RecoveryRetryMs)
-        return canRead(m_db);
-    if (reopenFile() || (!moved && readFromCopy())) {
-        m_recovery->failedAttempt.reset();
+    if (!m_recovery->failedAttempt || now - *m_recovery->failedAttempt >= RecoveryRetryMs) {
+        if (reopenFile() || (!moved && readFromCopy())) {
+            m_recovery->failedAttempt.reset();
+            m_recovery->unreadableSince.reset();
+            return true;
+        }
+        m_recovery->failedAttempt = now;
+    }
+    if (canRead(m_db)) {
+        m_recovery->unreadableSince.reset();
         return true;
     }
-    m_recovery->failedAttempt = now;
-    return canRead(m_db);
+    m_recovery->unreadableSince = now;
+    return false;
 }
 
 bool Database::reopenFile()

@@ -99,7 +99,8 @@ public:
     // I/O error, the file moved away under it) is replaced by a fresh one to the same file with the same key. When the
     // file refuses the writes that rolling back its journal needs (an immutable file), no connection can read it; reads
     // then go to a private copy rolled back to the last commit, which takes no writes, until the file can be read
-    // again. False when nothing can be read.
+    // again. False when nothing can be read; every statement then fails at once for a few seconds before the file
+    // is tried again.
     [[nodiscard]] bool recover(int failure);
     // Leaves the copy for the file once the file can be read again; true when reading the file.
     bool returnToFile();

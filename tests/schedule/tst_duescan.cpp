@@ -9,6 +9,7 @@
 #include "schedule/workdayrefresh.h"
 #include "store/statements.h"
 #include "store/tempreminderstore.h"
+#include "support/failingwrites.h"
 #include "support/testsupport.h"
 
 #include <QRandomGenerator>
@@ -80,9 +81,12 @@ struct Program {
     RecordingView view;
     DueScan scan { store, temporary, clock, files, view };
 
-    explicit Program(const WallTime &start)
+    // `beforeOpening` sees the store's path before the program's connection is made.
+    explicit Program(const WallTime &start, const std::function<void(const QString &)> &beforeOpening = {})
         : clock(start)
     {
+        if (beforeOpening)
+            beforeOpening(dir.databasePath());
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
         scan.setFirstScanPending(true);
     }
@@ -582,7 +586,7 @@ void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce()
     QCOMPARE(p.files.opened.size(), runs);
 }
 
-enum class Refusal { Locked, Immutable, ImmutableNoCopy };
+enum class Refusal { Locked, Immutable, ImmutableNoCopy, FailingWrites, FailingWritesNoCopy };
 Q_DECLARE_METATYPE(Refusal)
 
 void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain_data()
@@ -594,14 +598,20 @@ void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain_data()
     QTest::newRow("immutable file") << Refusal::Immutable;
     // Nor a copy of it made: the row the scan took is all there is.
     QTest::newRow("immutable file, no room for a copy") << Refusal::ImmutableNoCopy;
+    // The same in SQLite's own file layer, which needs no root.
+    QTest::newRow("failing page writes") << Refusal::FailingWrites;
+    QTest::newRow("failing page writes, no room for a copy") << Refusal::FailingWritesNoCopy;
 }
 
 void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
 {
     QFETCH(Refusal, refusal);
-    if (refusal != Refusal::Locked && ::geteuid() != 0)
+    const bool immutableFile = refusal == Refusal::Immutable || refusal == Refusal::ImmutableNoCopy;
+    const bool noCopy = refusal == Refusal::ImmutableNoCopy || refusal == Refusal::FailingWritesNoCopy;
+    if (immutableFile && ::geteuid() != 0)
         QSKIP("making a file immutable needs root");
-    Program p(at(2024, 3, 5, 8, 0, 0));
+    std::optional<test::FailingWrites> failing;
+    Program p(at(2024, 3, 5, 8, 0, 0), [&failing](const QString &path) { failing.emplace(path); });
     const TaskId id
         = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
     p.tickFor(10);
@@ -614,11 +624,14 @@ void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
     const QByteArray tmp = qgetenv("TMPDIR");
     if (refusal == Refusal::Locked) {
         blocker.emplace(p.dir.databasePath());
-    } else {
+    } else if (immutableFile) {
         immutable.emplace(p.dir.databasePath());
         QVERIFY(immutable->ok());
+    } else {
+        QVERIFY(failing->ok());
+        failing->setFailing(true);
     }
-    if (refusal == Refusal::ImmutableNoCopy) {
+    if (noCopy) {
         const QString temp = p.dir.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temp));
         fullTemp.emplace(temp);
@@ -628,7 +641,7 @@ void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 0, p.clock.now()); // 5 minutes
     QCOMPARE(answer.unsaved, std::optional<StoreWrite>(StoreWrite::Snooze));
     QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:05:10"));
-    QCOMPARE(p.store.database().readingFromCopy(), refusal == Refusal::Immutable);
+    QCOMPARE(p.store.database().readingFromCopy(), refusal != Refusal::Locked && !noCopy);
     p.tickFor(4 * 60 + 50); // up to 08:04:59
     QCOMPARE(p.view.rings().size(), 1);
     p.tickFor(1); // due 08:05:10, in its minute
@@ -645,6 +658,10 @@ void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
     blocker.reset();
     immutable.reset();
     fullTemp.reset();
+    if (failing)
+        failing->setFailing(false);
+    // A file that nothing could read is tried again within seconds.
+    p.clock.advanceSeconds(30);
     if (!tmp.isNull())
         qputenv("TMPDIR", tmp);
     else

@@ -4,6 +4,7 @@
 #include "store/statements.h"
 #include "store/storebackups.h"
 #include "store/taskstore.h"
+#include "support/failingwrites.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -709,31 +710,44 @@ void TestTaskStore::deleteRemovesOneRow()
 using StoreWriteStep = std::function<bool(TaskStore &, TaskId)>;
 Q_DECLARE_METATYPE(StoreWriteStep)
 
+enum class Refusal { Immutable, FailingWrites };
+Q_DECLARE_METATYPE(Refusal)
+
 void TestTaskStore::failedWriteLeavesTheStoreReadable_data()
 {
+    QTest::addColumn<Refusal>("refusal");
     QTest::addColumn<StoreWriteStep>("write");
 
-    QTest::newRow("snooze") << StoreWriteStep([](TaskStore &s, TaskId id) { return s.snooze(id, 5); });
-    QTest::newRow("user edit") << StoreWriteStep([](TaskStore &s, TaskId id) {
+    const StoreWriteStep snooze = [](TaskStore &s, TaskId id) { return s.snooze(id, 5); };
+    const StoreWriteStep edit = [](TaskStore &s, TaskId id) {
         TaskRecord t = *s.task(id);
         t.Tname = u"renamed"_s;
         return s.updateTask(t);
-    });
-    QTest::newRow("scan batch") << StoreWriteStep([](TaskStore &s, TaskId id) {
+    };
+    const StoreWriteStep batch = [](TaskStore &s, TaskId id) {
         return s.beginBatch() && s.markTask(id) && s.reschedule(id, at(2024, 3, 6, 8, 0)) && s.commitBatch();
-    });
+    };
+    for (const auto &[refusal, name] : { std::pair { Refusal::Immutable, "immutable file" },
+             std::pair { Refusal::FailingWrites, "failing page writes" } }) {
+        QTest::addRow("%s: snooze", name) << refusal << snooze;
+        QTest::addRow("%s: user edit", name) << refusal << edit;
+        QTest::addRow("%s: scan batch", name) << refusal << batch;
+    }
 }
 
-// A file made immutable under an open connection: the commit fails half way, and the journal it
-// leaves cannot be rolled back into the file, so every read of that connection (and of any new
-// one) fails until the flag goes. Reads go on, nothing is called damage, and writes work again
-// once the file takes them.
+// The file refuses writes under an open connection: the commit fails half way, and the journal
+// it leaves cannot be rolled back into the file, so every read of that connection (and of any new
+// one) fails until the file takes writes again. Reads go on, nothing is called damage, and writes
+// work again once the file takes them.
 void TestTaskStore::failedWriteLeavesTheStoreReadable()
 {
+    QFETCH(Refusal, refusal);
     QFETCH(StoreWriteStep, write);
-    if (::geteuid() != 0)
+    if (refusal == Refusal::Immutable && ::geteuid() != 0)
         QSKIP("making a file immutable needs root");
     test::AppDirFixture dir;
+    test::FailingWrites failing(dir.databasePath());
+    QVERIFY(failing.ok());
     ManualClock clock(at(2024, 3, 5, 8, 0, 30));
     TaskStore store(clock);
     QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
@@ -741,8 +755,13 @@ void TestTaskStore::failedWriteLeavesTheStoreReadable()
     (void)*store.insertTask(dailyTask(u"b"_s, u"2024-03-06 08:00:00"_s));
     const QString journal = dir.databasePath() + u"-journal"_s;
     {
-        const test::Unwritable file(dir.databasePath());
-        QVERIFY(file.ok());
+        std::optional<test::Unwritable> immutable;
+        if (refusal == Refusal::Immutable) {
+            immutable.emplace(dir.databasePath());
+            QVERIFY(immutable->ok());
+        } else {
+            failing.setFailing(true);
+        }
         QVERIFY(!write(store, id));
         QVERIFY2(QFile::exists(journal), "the failure left no journal: nothing to recover from");
         store::Database fresh;
@@ -756,6 +775,7 @@ void TestTaskStore::failedWriteLeavesTheStoreReadable()
         QVERIFY(!store.corruptionSeen());
         QVERIFY(!write(store, id));
         QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+        failing.setFailing(false);
     }
     QVERIFY(write(store, id));
     QVERIFY(!QFile::exists(journal));

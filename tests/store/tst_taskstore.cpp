@@ -775,6 +775,9 @@ void TestTaskStore::failedWriteLeavesTheStoreReadable()
         QVERIFY(!store.corruptionSeen());
         QVERIFY(!write(store, id));
         QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+        // Started again meanwhile, the program says the file takes no writes, not that it is damaged.
+        TaskStore next(clock);
+        QCOMPARE(next.openAtStartup(dir.path(), test::testPassword()), StoreOpening::ReadOnly);
         failing.setFailing(false);
     }
     QVERIFY(write(store, id));

@@ -11,6 +11,7 @@
 #include "shell/ui/timemain.h"
 #include "store/database.h"
 #include "support/apprun.h"
+#include "support/failingwrites.h"
 #include "support/ringwindow.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void everyBoxComesAboveTheReminders();
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
+    void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage_data();
     void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage();
     void unreadableRowsAreToldOnce();
     void resumeScansAtOnce();
@@ -335,11 +337,25 @@ void TestRingFlow::writeFailuresAreToldOnce()
     (void)blocker.execute(u"ROLLBACK");
 }
 
+void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage_data()
+{
+    QTest::addColumn<bool>("immutableFile");
+
+    QTest::newRow("immutable file") << true;
+    // The same refusal in SQLite's own file layer, which needs no root.
+    QTest::newRow("failing page writes") << false;
+}
+
 void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage()
 {
-    if (::geteuid() != 0)
+    QFETCH(bool, immutableFile);
+    if (immutableFile && ::geteuid() != 0)
         QSKIP("making a file immutable needs root");
+    // Outlives the program's connection, which goes through it.
+    std::optional<test::FailingWrites> failing;
     Run run;
+    failing.emplace(run.dir.databasePath());
+    QVERIFY(failing->ok());
     TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
     t.Ttime = QStringLiteral("22:00");
     const TaskId id = run.add(t);
@@ -348,8 +364,13 @@ void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage()
     run.app->scan().tick();
     QCOMPARE(run.rings().size(), 1);
 
-    const test::Unwritable immutable(run.dir.databasePath());
-    QVERIFY(immutable.ok());
+    std::optional<test::Unwritable> immutable;
+    if (immutableFile) {
+        immutable.emplace(run.dir.databasePath());
+        QVERIFY(immutable->ok());
+    } else {
+        failing->setFailing(true);
+    }
     run.rings()[0]->findChild<QAction *>(QStringLiteral("Lwait5"))->trigger();
     QTRY_VERIFY(run.rings().isEmpty());
     int opened = 0;

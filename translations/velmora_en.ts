@@ -41,10 +41,6 @@
         <translation>The task database cannot be written at the moment (the disk is full, the file is read-only, or another program has locked it). Due tasks still ring only once in this run, but their next times were not saved. Check the free disk space and the permissions of the Pro_mdbs folder.</translation>
     </message>
     <message>
-        <source>签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。该任务本次运行中不会再提醒；请检查磁盘剩余空间和Pro_mdbs文件夹的权限。</source>
-        <translation>The dismissal was not saved to the task database (the disk is full, the file is read-only, or another program has locked it). The task will not ring again in this run; check the free disk space and the permissions of the Pro_mdbs folder.</translation>
-    </message>
-    <message>
         <source>稍后提醒没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中仍会按时再次提醒，但退出程序后不会保留。</source>
         <translation>The snooze was not saved to the task database (the disk is full, the file is read-only, or another program has locked it). The reminder still rings again on time in this run, but the snooze is lost when the program exits.</translation>
     </message>
@@ -1503,6 +1499,29 @@ The data folder can then be copied to another computer, but other users of this 
     <message>
         <source>另有 %1 项未同步。</source>
         <translation>%1 more not synced.</translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 个任务无法读取，已跳过。</source>
+        <translation>
+            <numerusform>%n more task cannot be read and was skipped.</numerusform>
+            <numerusform>%n more tasks cannot be read and were skipped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中该任务仍按签收后的安排提醒，但退出程序后不会保留；请检查磁盘剩余空间和Pro_mdbs文件夹的权限。</source>
+        <translation>Your answer was not saved to the task database (disk full, file read-only or locked by another program). For this run the task still follows the answer, but this is lost when the program exits. Please check the free disk space and the permissions of the Pro_mdbs folder.</translation>
+    </message>
+    <message>
+        <source>任务“%1”无法读取，已跳过。</source>
+        <translation>Task &quot;%1&quot; cannot be read and was skipped.</translation>
+    </message>
+    <message>
+        <source>无法读取，已跳过</source>
+        <translation>Cannot be read, skipped</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>Unreadable</translation>
     </message>
 </context>
 <context>

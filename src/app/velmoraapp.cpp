@@ -44,7 +44,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace velmora {
 
@@ -662,6 +664,24 @@ void VelmoraApp::scanTick()
     }
 }
 
+void VelmoraApp::taskUnreadable(TaskId id, const QString &name)
+{
+    if (m_toldUnreadable.contains(id))
+        return;
+    m_toldUnreadable.insert(id);
+    // One box for all that one look finds, once the look is over.
+    if (m_unreadableFound.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_prompter.inform(
+                    PromptIcon::Exclamation, unreadableTasksMessage(std::exchange(m_unreadableFound, {})));
+            },
+            Qt::QueuedConnection);
+    }
+    m_unreadableFound.append(name);
+}
+
 void VelmoraApp::storeWriteFailed(StoreWrite what)
 {
     // Once a kind a run: a store that refuses writes would otherwise say so at every look.
@@ -697,6 +717,18 @@ QString storeWriteFailedMessage(StoreWrite what)
         return uiText(SnoozeUnsavedMessage);
     }
     return {};
+}
+
+QString unreadableTasksMessage(const QStringList &names)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(names.size(), UnreadableTasksNamed); ++i)
+        lines.append(uiText(TaskUnreadableMessage).arg(names[i]));
+    if (names.size() > UnreadableTasksNamed) {
+        const int more = int(names.size() - UnreadableTasksNamed);
+        lines.append(QCoreApplication::translate("velmora", "另有 %n 个任务无法读取，已跳过。", nullptr, more));
+    }
+    return lines.join(u'\n');
 }
 
 void VelmoraApp::clearHighlight(TaskId id)

@@ -113,8 +113,8 @@ inline constexpr QStringView ScanUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora
     "任务数据库暂时无法写入（磁盘已满、文件只读或被其他程序锁定）。到期的任务本次运行中仍只提醒一次，但新的执行"
     "时间没有保存。请检查磁盘剩余空间和Pro_mdbs文件夹的权限。");
 inline constexpr QStringView AnswerUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora",
-    "签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。该任务本次运行中不会再提醒；请检查磁盘"
-    "剩余空间和Pro_mdbs文件夹的权限。");
+    "签收结果没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中该任务仍按签收后的安排提醒，"
+    "但退出程序后不会保留；请检查磁盘剩余空间和Pro_mdbs文件夹的权限。");
 inline constexpr QStringView SnoozeUnsavedMessage = u"" QT_TRANSLATE_NOOP("velmora",
     "稍后提醒没有保存到任务数据库（磁盘已满、文件只读或被其他程序锁定）。本次运行中仍会按时再次提醒，但退出程序"
     "后不会保留。");
@@ -133,6 +133,10 @@ inline constexpr QStringView StoreRestoredMessage
     = u"" QT_TRANSLATE_NOOP("velmora", "已用 %1 的备份恢复任务数据库。损坏的文件已保留为 %2。");
 inline constexpr QStringView RestoreFailedMessage = u"" QT_TRANSLATE_NOOP(
     "velmora", "备份无法恢复（文件夹只读或磁盘已满）。为保护您的任务，程序没有改动损坏的文件，现在退出。");
+// %1: the task's name.
+inline constexpr QStringView TaskUnreadableMessage = u"" QT_TRANSLATE_NOOP("velmora", "任务“%1”无法读取，已跳过。");
+// How many unreadable tasks one message names before it only counts the rest.
+inline constexpr int UnreadableTasksNamed = 12;
 inline constexpr QStringView ExitQuestion
     = u"" QT_TRANSLATE_NOOP("velmora", "程序退出后将不能为您进行任务安排，您真的要退出程序吗？");
 
@@ -144,6 +148,8 @@ inline constexpr int CalendarNotesShown = 12;
 // What the user is told when the system will not restart or shut down, or a write failed.
 [[nodiscard]] QString powerRefusedMessage(PowerKind kind, const QString &reason);
 [[nodiscard]] QString storeWriteFailedMessage(StoreWrite what);
+// One message for the unreadable tasks a look found, each named up to UnreadableTasksNamed.
+[[nodiscard]] QString unreadableTasksMessage(const QStringList &names);
 
 // Start-up and exit of a run, and the objects that live for the whole run.
 class VelmoraApp : public QObject, private DueScanView, private ReminderHost {
@@ -223,6 +229,7 @@ private:
     void highlightRow(TaskId id) override;
     void lockList() override;
     void storeWriteFailed(StoreWrite what) override;
+    void taskUnreadable(TaskId id, const QString &name) override;
 
     // ReminderHost
     void clearHighlight(TaskId id) override;
@@ -259,6 +266,9 @@ private:
     bool m_ownStoreKey = false;
     bool m_changingStoreKey = false;
     bool m_toldCorruption = false;
+    // Each unreadable task is told once a run, after the look that found it.
+    QSet<TaskId> m_toldUnreadable;
+    QStringList m_unreadableFound;
     QDate m_lastBackupDay;
     bool m_backupDelayOver = false;
     TaskStore m_store;

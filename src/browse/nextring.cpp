@@ -33,6 +33,9 @@ bool pastEnd(const TaskRecord &task, QDate day)
 NextRing nextRingOf(const TaskRecord &task, const WallTime &now)
 {
     const bool enabled = task.TuseYN == 1;
+    // The scan never takes such a row.
+    if (!task.readable)
+        return ofKind(NextRing::Kind::Unknown);
     if (task.Tspace == 0)
         return ofKind(NextRing::Kind::Finished);
     if (task.Tway == WayAtStartup)

@@ -3,6 +3,7 @@
 #include "browse/nextring.h"
 #include "browse/tasklistlogic.h"
 #include "platform/wallclock.h"
+#include "schedule/statustext.h"
 #include "store/taskstore.h"
 
 namespace velmora {
@@ -87,6 +88,12 @@ TaskDetails storedTaskDetails(const TaskRecord &task, const WallTime &now)
         f[6] = shownNote(singleLine(task.Tbody));
     }
     f[TaskDetails::NextRingField] = nextRingText(nextRingOf(task, now));
+    if (!task.readable) {
+        // Its schedule says nothing the scan can use: it is never taken.
+        if (f[2].isEmpty())
+            f[2] = uiText(StatusUnreadable);
+        f[TaskDetails::NextRingField] = QCoreApplication::translate("velmora", "无法读取，已跳过");
+    }
     details.enableShown = task.TuseYN == 0;
     details.stopShown = !details.enableShown;
     return details;

@@ -186,6 +186,9 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
 
 QString LoadStatusText(const TaskRecord &task, const WallTime &now)
 {
+    // Neither running nor finished: the scan skips it whatever its other columns say.
+    if (!task.readable)
+        return StatusUnreadable.toString();
     // Only 1 is ever picked up as due, so nothing else may read as enabled.
     if (task.TuseYN != 1)
         return StatusDisabled.toString();

@@ -30,9 +30,12 @@ bool applyReschedule(TaskStore &store, const TaskRecord &task, const WallTime &n
 
 bool rescheduleAfterOccurrence(TaskStore &store, TaskId id, const WallTime &now)
 {
-    // A task deleted meanwhile has nothing left to write.
-    const auto task = store.task(id);
-    return !task || applyReschedule(store, *task, now);
+    const TaskRead read = store.readTask(id);
+    // A task deleted meanwhile has nothing left to write; one that cannot be read, nothing the
+    // answer could be written from.
+    if (!read.task)
+        return !read.failed;
+    return applyReschedule(store, *read.task, now);
 }
 
 DueScan::DueScan(
@@ -91,10 +94,13 @@ void DueScan::scanStoredTasks()
     for (const TaskRecord &task : *rows) {
         // Taken before anything else, so the next tick cannot take it again, even when the
         // mark cannot be written.
-        saved = m_store.markTask(task.ID) && saved;
-        // A row holding numbers it cannot hold is never acted on; it stays taken.
-        if (!task.readable)
+        saved = m_store.markTask(task) && saved;
+        // A row holding what no task can hold is never acted on; it stays taken, and says so.
+        if (!task.readable) {
+            m_view.setRowStatus(task.ID, StatusUnreadable.toString());
+            m_view.taskUnreadable(task.ID, task.Tname);
             continue;
+        }
         const auto dueAt = parseDateTime(task.TNextDotime);
         const bool onTime
             = !dueAt || MinuteSpan(now, *dueAt) == 0 || (awake && MinuteSpan(previous->local, *dueAt) > 0);

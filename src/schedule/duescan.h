@@ -29,6 +29,12 @@ public:
     virtual void lockList() = 0;
     // Something the scan did could not be saved; it still happened once in this run.
     virtual void storeWriteFailed(StoreWrite what) = 0;
+    // A due row holds what no task can hold (see TaskRecord::readable): it is skipped.
+    virtual void taskUnreadable(TaskId id, const QString &name)
+    {
+        (void)id;
+        (void)name;
+    }
 };
 
 // The look for due items (ScanWaker says when): temporary reminders first, then the stored tasks, each

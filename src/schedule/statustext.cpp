@@ -79,7 +79,7 @@ QString scanStatusText(const TaskRecord &task, const WallTime &now)
 
 StatusColour statusColour(QStringView statusText)
 {
-    if (statusText == StatusDisabled)
+    if (statusText == StatusDisabled || statusText == StatusUnreadable)
         return StatusColour::Grey;
     if (statusText == StatusFinished || statusText == StatusDone)
         return StatusColour::LightBlue;

@@ -21,6 +21,8 @@ inline constexpr QStringView StatusFinished = u"" QT_TRANSLATE_NOOP("velmora", "
 inline constexpr QStringView StatusPending
     = u"" QT_TRANSLATE_NOOP("velmora", "待执行"); // temporary reminder not yet rung
 inline constexpr QStringView StatusDone = u"" QT_TRANSLATE_NOOP("velmora", "已执行"); // temporary reminder acknowledged
+// A stored row that holds what no task can hold: the scan skips it.
+inline constexpr QStringView StatusUnreadable = u"" QT_TRANSLATE_NOOP("velmora", "无法读取");
 
 // The status text of a temporary reminder.
 [[nodiscard]] QStringView temporaryStatusText(TempStatus status);

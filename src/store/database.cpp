@@ -3,8 +3,10 @@
 #include "platform/clock.h"
 #include "platform/wallclock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -104,7 +106,52 @@ bool isIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// Starting a read is where SQLite rolls back a journal left by a failed commit; a connection that
+// cannot do that cannot read at all.
+bool canRead(sqlite3 *db)
+{
+    return db && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Failures after which the connection may be of no further use: an I/O error (a failed rollback
+// leaves a journal that every later read tries to roll back again), a journal that a read-only
+// connection cannot roll back, and a file that was moved or replaced under the connection.
+bool connectionMayBeLost(int code)
+{
+    return (code & 0xFF) == SQLITE_IOERR || code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_DBMOVED
+        || code == SQLITE_READONLY_RECOVERY;
+}
+
+// A failed recovery is tried again only after this long.
+constexpr qint64 RecoveryRetryMs = 60'000;
+// While nothing can read the file, it is left alone for this long: each try to roll its journal
+// back costs several syncs, and the scan reads every second.
+constexpr qint64 UnreadableRestMs = 10'000;
+
 } // namespace
+
+struct Database::Recovery {
+    QString path;
+    QByteArray key;
+    const Clock *clock = nullptr;
+    int busyTimeoutMs = 2000;
+    std::optional<int> cacheKiB;
+    // The file's own connection, kept while reads go to the copy: it rolls the journal back by
+    // itself once the file takes writes again.
+    sqlite3 *file = nullptr;
+    std::unique_ptr<QTemporaryDir> copyFolder;
+    int generation = 0;
+    // When opening the file again last failed (boot-time ms): each try derives the key anew,
+    // which costs a noticeable fraction of a second.
+    std::optional<qint64> failedAttempt;
+    // When the file was last found unreadable with nothing to stand in for it.
+    std::optional<qint64> unreadableSince;
+
+    [[nodiscard]] bool resting() const
+    {
+        return unreadableSince && clock->read().boottimeMs - *unreadableSince < UnreadableRestMs;
+    }
+};
 
 QString translateJetSql(QStringView sql)
 {
@@ -244,6 +291,8 @@ QString Statement::text(QStringView name) const
     return text(columnIndex(name));
 }
 
+Database::Database() = default;
+
 Database::~Database()
 {
     close();
@@ -252,6 +301,8 @@ Database::~Database()
 Database::Database(Database &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr))
     , m_error(std::move(other.m_error))
+    , m_errorCode(other.m_errorCode)
+    , m_recovery(std::move(other.m_recovery))
 {
 }
 
@@ -261,6 +312,8 @@ Database &Database::operator=(Database &&other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_error = std::move(other.m_error);
+        m_errorCode = other.m_errorCode;
+        m_recovery = std::move(other.m_recovery);
     }
     return *this;
 }
@@ -269,6 +322,7 @@ bool Database::open(const QString &path, const QByteArray &key, const Clock &clo
 {
     close();
     m_error.clear();
+    m_errorCode = 0;
     if (mode == Mode::OpenExisting && !QFileInfo(path).isFile()) {
         m_error = QStringLiteral("no database file");
         return false;
@@ -320,6 +374,10 @@ bool Database::open(const QString &path, const QByteArray &key, const Clock &clo
     }
     // Each commit reaches the disk before it returns; the writes are few and small.
     sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    m_recovery = std::make_unique<Recovery>();
+    m_recovery->path = path;
+    m_recovery->key = key;
+    m_recovery->clock = &clock;
     return true;
 }
 
@@ -329,6 +387,15 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    dropRecovery();
+}
+
+void Database::dropRecovery()
+{
+    if (!m_recovery)
+        return;
+    sqlite3_close_v2(std::exchange(m_recovery->file, nullptr));
+    m_recovery.reset();
 }
 
 bool Database::execute(QStringView sql)
@@ -351,6 +418,10 @@ Statement Database::prepare(QStringView sql)
         m_error = QStringLiteral("database not open");
         return {};
     }
+    if (m_recovery && m_recovery->resting()) {
+        m_error = QStringLiteral("the database cannot be read at the moment");
+        return {};
+    }
     const QByteArray utf8 = translateJetSql(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -371,10 +442,24 @@ int Database::changes() const
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
-bool Database::quickCheck()
+Database::Integrity Database::checkPages()
 {
     Statement stmt = prepare(u"PRAGMA quick_check");
-    return stmt.step() == Statement::Step::Row && stmt.text(0) == u"ok" && stmt.step() == Statement::Step::Done;
+    // A bad page may stop the check itself; an I/O error or a lock says nothing about the pages.
+    const auto failed = [this] { return lastErrorIsCorruption() ? Integrity::Damaged : Integrity::Unknown; };
+    if (!stmt.isValid())
+        return failed();
+    switch (stmt.step()) {
+    case Statement::Step::Row:
+        break;
+    case Statement::Step::Done:
+        return Integrity::Unknown;
+    case Statement::Step::Error:
+        return failed();
+    }
+    if (stmt.text(0) != u"ok")
+        return Integrity::Damaged;
+    return stmt.step() == Statement::Step::Done ? Integrity::Sound : failed();
 }
 
 bool Database::copyTo(const QString &path, const QByteArray &key, const Clock &clock)
@@ -421,12 +506,16 @@ bool Database::rekey(const QByteArray &key)
 
 void Database::setBusyTimeout(int milliseconds)
 {
+    if (m_recovery)
+        m_recovery->busyTimeoutMs = milliseconds;
     if (m_db)
         sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 bool Database::setCacheSize(int kibibytes)
 {
+    if (m_recovery)
+        m_recovery->cacheKiB = kibibytes;
     // A negative size counts KiB rather than pages.
     return execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kibibytes));
 }
@@ -442,13 +531,133 @@ qint64 Database::cacheUsed() const
 
 int Database::lastErrorCode() const
 {
-    return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+    if (m_db)
+        return sqlite3_extended_errcode(m_db);
+    return m_errorCode != 0 ? m_errorCode : SQLITE_MISUSE;
 }
 
 bool Database::lastErrorIsCorruption() const
 {
     const int primary = lastErrorCode() & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool Database::lastErrorIsWriteRefused() const
+{
+    return (lastErrorCode() & 0xFF) == SQLITE_READONLY;
+}
+
+bool Database::recover(int failure)
+{
+    if (!m_db || !m_recovery)
+        return false;
+    // A failed statement may leave its transaction open (a statement error), or SQLite may have
+    // ended it already (an I/O error or a full disk roll the whole transaction back).
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (readingFromCopy())
+        return returnToFile() || canRead(m_db);
+    if (m_recovery->resting())
+        return false;
+    // A moved file still reads through the old connection, but no write reaches the file now at
+    // its place.
+    const bool moved = failure == SQLITE_READONLY_DBMOVED;
+    if (!moved && canRead(m_db)) {
+        m_recovery->unreadableSince.reset();
+        return true;
+    }
+    if (!moved && !connectionMayBeLost(sqlite3_extended_errcode(m_db)))
+        return false;
+    const qint64 now = m_recovery->clock->read().boottimeMs;
+    if (!m_recovery->failedAttempt || now - *m_recovery->failedAttempt >= RecoveryRetryMs) {
+        if (reopenFile() || (!moved && readFromCopy())) {
+            m_recovery->failedAttempt.reset();
+            m_recovery->unreadableSince.reset();
+            return true;
+        }
+        m_recovery->failedAttempt = now;
+    }
+    if (canRead(m_db)) {
+        m_recovery->unreadableSince.reset();
+        return true;
+    }
+    m_recovery->unreadableSince = now;
+    return false;
+}
+
+bool Database::reopenFile()
+{
+    Database fresh;
+    if (!fresh.open(m_recovery->path, m_recovery->key, *m_recovery->clock, Mode::OpenExisting))
+        return false;
+    // A file that refuses writes opens read-only, and such a connection stays read-only when the
+    // file takes writes again: better to keep the one there is.
+    if (sqlite3_db_readonly(fresh.m_db, "main") != 0)
+        return false;
+    useConnection(std::exchange(fresh.m_db, nullptr));
+    return true;
+}
+
+bool Database::readFromCopy()
+{
+    const QString &path = m_recovery->path;
+    const QString journal = path + u"-journal";
+    if (!QFileInfo::exists(journal))
+        return false;
+    // No temporary folder (TMPDIR names none that exists) would put the copy in the working folder.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return false;
+    auto folder = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("velmora-XXXXXX")));
+    if (!folder->isValid())
+        return false;
+    // The same name beside its journal, so that opening the copy rolls the journal back into it.
+    const QString copy = folder->filePath(QFileInfo(path).fileName());
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFile::copy(path, copy) || !QFile::copy(journal, copy + u"-journal") || !QFile::setPermissions(copy, ownerOnly)
+        || !QFile::setPermissions(copy + u"-journal", ownerOnly))
+        return false;
+    Database reader;
+    if (!reader.open(copy, m_recovery->key, *m_recovery->clock, Mode::OpenExisting)
+        || !reader.execute(u"PRAGMA query_only=1"))
+        return false;
+    // The file's connection stays: once the file takes writes, it rolls the journal back itself.
+    m_recovery->file = std::exchange(m_db, nullptr);
+    m_recovery->copyFolder = std::move(folder);
+    useConnection(std::exchange(reader.m_db, nullptr));
+    return true;
+}
+
+bool Database::returnToFile()
+{
+    if (!readingFromCopy())
+        return m_db != nullptr;
+    if (!canRead(m_recovery->file))
+        return false;
+    useConnection(std::exchange(m_recovery->file, nullptr));
+    m_recovery->copyFolder.reset();
+    return true;
+}
+
+void Database::useConnection(sqlite3 *db)
+{
+    sqlite3_close_v2(m_db);
+    m_db = db;
+    sqlite3_busy_timeout(m_db, m_recovery->busyTimeoutMs);
+    if (m_recovery->cacheKiB)
+        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(*m_recovery->cacheKiB)).constData(),
+            nullptr, nullptr, nullptr);
+    ++m_recovery->generation;
+}
+
+bool Database::readingFromCopy() const
+{
+    return m_recovery && m_recovery->file;
+}
+
+int Database::generation() const
+{
+    return m_recovery ? m_recovery->generation : 0;
 }
 
 std::optional<qint64> Database::dataVersion()
@@ -462,6 +671,7 @@ std::optional<qint64> Database::dataVersion()
 void Database::recordError()
 {
     m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    m_errorCode = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
 }
 
 } // namespace velmora::store

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -55,7 +56,7 @@ private:
 // the program's clock. Errors never throw: calls report success, errorString() says why not.
 class Database {
 public:
-    Database() = default;
+    Database();
     ~Database();
     Database(Database &&other) noexcept;
     Database &operator=(Database &&other) noexcept;
@@ -78,12 +79,36 @@ public:
     [[nodiscard]] qint64 lastInsertId() const;
     [[nodiscard]] int changes() const;
     [[nodiscard]] QString errorString() const { return m_error; }
-    // SQLite's (extended) result code of the last call that failed on this connection.
+    // SQLite's (extended) result code of the last call that failed on this connection, or of the
+    // open that failed.
     [[nodiscard]] int lastErrorCode() const;
     // The last failure says the file is damaged (a bad page, or not a database at all).
     [[nodiscard]] bool lastErrorIsCorruption() const;
-    // SQLite's quick check of every page: true when the file is sound.
-    [[nodiscard]] bool quickCheck();
+    // The last failure says the file takes no writes: read-only, immutable, or holding a journal
+    // that cannot be rolled back for that reason.
+    [[nodiscard]] bool lastErrorIsWriteRefused() const;
+
+    // What SQLite's quick check of every page says. Unknown when the check itself could not run
+    // (an I/O error, a lock): only a check that ran and found a bad page calls the file damaged.
+    enum class Integrity { Sound, Damaged, Unknown };
+    [[nodiscard]] Integrity checkPages();
+    // True when the file is sound.
+    [[nodiscard]] bool quickCheck() { return checkPages() == Integrity::Sound; }
+
+    // After a statement failed with `failure` (lastErrorCode() then): what is left of its
+    // transaction is rolled back, and the connection is made to read again. A connection that can no longer read (an
+    // I/O error, the file moved away under it) is replaced by a fresh one to the same file with the same key. When the
+    // file refuses the writes that rolling back its journal needs (an immutable file), no connection can read it; reads
+    // then go to a private copy rolled back to the last commit, which takes no writes, until the file can be read
+    // again. False when nothing can be read; every statement then fails at once for a few seconds before the file
+    // is tried again.
+    [[nodiscard]] bool recover(int failure);
+    // Leaves the copy for the file once the file can be read again; true when reading the file.
+    bool returnToFile();
+    [[nodiscard]] bool readingFromCopy() const;
+    // Changes whenever recovery replaces the connection: what was learned through the old one (its
+    // data version, its cached pages) says nothing about the new one.
+    [[nodiscard]] int generation() const;
     // Copies the whole database, page by page through SQLite's backup API, into a new file keyed
     // with `key`; written under a temporary name and renamed, so a file at `path` is always whole.
     [[nodiscard]] bool copyTo(const QString &path, const QByteArray &key, const Clock &clock);
@@ -103,9 +128,18 @@ public:
 
 private:
     void recordError();
+    [[nodiscard]] bool reopenFile();
+    [[nodiscard]] bool readFromCopy();
+    void useConnection(sqlite3 *db);
+    void dropRecovery();
+
+    // What recovery needs to open the file again, and what it keeps while reading from a copy.
+    struct Recovery;
 
     sqlite3 *m_db = nullptr;
     QString m_error;
+    int m_errorCode = 0;
+    std::unique_ptr<Recovery> m_recovery;
 };
 
 // Jet calls its parameterless Now without parentheses, SQLite needs them. Rewrites each bare

@@ -136,6 +136,9 @@ TaskRecord readTaskRecord(const store::Statement &row, const TaskColumns &c)
     t.Taddtime = row.text(c.Taddtime);
     t.TNextDotime = row.text(c.TNextDotime);
     t.TShowstate = number(c.TShowstate);
+    // A way no version of the program writes: nothing can say when such a task is due.
+    if (t.Tway < WayDaily || t.Tway > WayWorkdays)
+        t.readable = false;
     return t;
 }
 
@@ -197,12 +200,20 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     m_fileVersion = 0;
     m_taken.clear();
     m_releasedInBatch.clear();
-    m_unsavedSnoozes.clear();
+    m_rescheduledInBatch.clear();
+    m_dueInMemory.clear();
+    m_keptRows.clear();
+    m_finished.clear();
     m_inBatch = false;
+    m_inEdit = false;
+    m_failure = 0;
     m_corruptionSeen = false;
     m_readOnly = false;
-    if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting))
+    if (!m_db.open(path, password, m_clock, store::Database::Mode::OpenExisting)) {
+        // A journal left by a commit the file refused, and that it still refuses to roll back.
+        m_readOnly = probe == WriteProbe::Yes && m_db.lastErrorIsWriteRefused();
         return false;
+    }
     // Before the quick check, so that the pages it reads stay for what follows.
     (void)m_db.setCacheSize(PageCacheKiB);
     // Running on a store that takes no writes would ring the same tasks at every start and
@@ -210,8 +221,14 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     // cache, so it comes before anything worth keeping there is read.
     m_readOnly = probe == WriteProbe::Yes && !probeWritable();
     // A damaged page shows here, before any task on it is silently skipped.
-    if (!m_db.quickCheck()) {
+    switch (m_db.checkPages()) {
+    case store::Database::Integrity::Sound:
+        break;
+    case store::Database::Integrity::Damaged:
         m_corruptionSeen = true;
+        m_db.close();
+        return false;
+    case store::Database::Integrity::Unknown:
         m_db.close();
         return false;
     }
@@ -240,25 +257,43 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     }
     // Read before the forms are looked at: a commit of another program in between is noticed.
     m_dataVersion = m_db.dataVersion();
+    m_generation = m_db.generation();
     settleDueTimeForms();
     return true;
 }
 
 bool TaskStore::checkIntact()
 {
-    if (m_db.quickCheck())
+    switch (m_db.checkPages()) {
+    case store::Database::Integrity::Sound:
         return true;
-    m_corruptionSeen = true;
+    case store::Database::Integrity::Damaged:
+        m_corruptionSeen = true;
+        return false;
+    case store::Database::Integrity::Unknown:
+        break;
+    }
     return false;
+}
+
+void TaskStore::useFileAgain()
+{
+    // Reading from a copy of a file that refused a rollback: back to the file once it reads.
+    // Never within a transaction, which belongs to the connection it began on.
+    if (m_db.readingFromCopy() && !m_inBatch && !m_inEdit)
+        (void)m_db.returnToFile();
 }
 
 void TaskStore::noticeForeignCommits()
 {
-    // Another program (or another connection) committed: what the store remembers is stale.
+    useFileAgain();
+    // Another program (or another connection) committed, or the connection was replaced: what
+    // the store remembers is stale.
     const auto version = m_db.dataVersion();
-    if (version == m_dataVersion)
+    if (version == m_dataVersion && m_db.generation() == m_generation)
         return;
     m_dataVersion = version;
+    m_generation = m_db.generation();
     forgetEarliestDue();
     m_dueFormsSettled = false;
 }
@@ -325,6 +360,7 @@ bool TaskStore::beginBatch()
 {
     if (m_inBatch)
         return true;
+    useFileAgain();
     m_inBatch = ran(m_db.execute(u"BEGIN IMMEDIATE"));
     return m_inBatch;
 }
@@ -335,14 +371,22 @@ bool TaskStore::commitBatch()
         return true;
     m_inBatch = false;
     forgetEarliestDue();
+    const auto rescheduled = std::exchange(m_rescheduledInBatch, {});
+    const auto released = std::exchange(m_releasedInBatch, {});
     if (!ran(m_db.execute(u"COMMIT"))) {
         (void)m_db.execute(u"ROLLBACK");
-        m_releasedInBatch.clear();
+        // The next due times it held still hold in this run.
+        for (auto it = rescheduled.cbegin(); it != rescheduled.cend(); ++it)
+            keepDueInMemory(it.key(), it.value());
         return false;
     }
-    for (const TaskId id : std::as_const(m_releasedInBatch))
+    for (const TaskId id : released) {
         m_taken.remove(id);
-    m_releasedInBatch.clear();
+        if (!m_dueInMemory.contains(id))
+            m_keptRows.remove(id);
+    }
+    if (m_failure != 0)
+        recoverConnection();
     return true;
 }
 
@@ -354,22 +398,87 @@ void TaskStore::rollbackBatch()
     forgetEarliestDue();
     (void)m_db.execute(u"ROLLBACK");
     m_releasedInBatch.clear();
+    m_rescheduledInBatch.clear();
+    if (m_failure != 0)
+        recoverConnection();
 }
 
 bool TaskStore::ran(bool ok)
 {
-    if (!ok && m_db.lastErrorIsCorruption())
-        m_corruptionSeen = true;
+    if (!ok)
+        failed();
     return ok;
+}
+
+void TaskStore::failed()
+{
+    if (m_failure == 0)
+        m_failure = m_db.lastErrorCode();
+    // A code is no proof: a check of every page decides whether the file is damaged.
+    if (!m_corruptionSeen && m_db.lastErrorIsCorruption() && m_db.checkPages() == store::Database::Integrity::Damaged)
+        m_corruptionSeen = true;
+    // Within a transaction, its end comes first.
+    if (!m_inBatch && !m_inEdit)
+        recoverConnection();
+}
+
+void TaskStore::recoverConnection()
+{
+    (void)m_db.recover(std::exchange(m_failure, 0));
+    if (m_db.generation() != m_generation) {
+        forgetEarliestDue();
+        m_dueFormsSettled = false;
+    }
 }
 
 void TaskStore::release(TaskId id)
 {
-    m_unsavedSnoozes.remove(id);
-    if (m_inBatch)
+    m_dueInMemory.remove(id);
+    if (m_inBatch) {
         m_releasedInBatch.insert(id);
-    else
-        m_taken.remove(id);
+        return;
+    }
+    m_taken.remove(id);
+    m_keptRows.remove(id);
+}
+
+void TaskStore::keepDueInMemory(TaskId id, const WallTime &due)
+{
+    forgetEarliestDue();
+    // Finished in this run: it stays taken rather than coming due again.
+    if (m_finished.contains(id))
+        return;
+    if (!m_keptRows.contains(id)) {
+        if (const auto row = readStored(id).task)
+            m_keptRows.insert(id, *row);
+    }
+    m_dueInMemory.insert(id, due);
+    m_taken.remove(id);
+    m_releasedInBatch.remove(id);
+}
+
+void TaskStore::showInMemory(TaskRecord &task) const
+{
+    if (const auto due = m_dueInMemory.constFind(task.ID); due != m_dueInMemory.cend())
+        task.TNextDotime = dateTimeText(*due);
+}
+
+void TaskStore::storedByUser(const TaskRecord &task)
+{
+    forgetInMemory(task.ID);
+    if (const auto kept = m_keptRows.find(task.ID); kept != m_keptRows.end()) {
+        const QString added = kept->Taddtime;
+        *kept = task;
+        kept->Taddtime = added;
+    }
+}
+
+void TaskStore::forgetInMemory(TaskId id)
+{
+    m_dueInMemory.remove(id);
+    m_finished.remove(id);
+    if (!m_taken.contains(id))
+        m_keptRows.remove(id);
 }
 
 void TaskStore::close()
@@ -394,20 +503,24 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
 bool TaskStore::clearAllMarks()
 {
     m_taken.clear();
-    m_unsavedSnoozes.clear();
+    m_dueInMemory.clear();
+    m_keptRows.clear();
+    m_finished.clear();
     return write(sql::ClearAllMarks.toString());
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
 {
-    std::vector<TaskRecord> rows = dueUnsavedSnoozes();
+    std::vector<TaskRecord> rows = dueInMemory();
     const bool merged = !rows.empty();
     if (firstScan || !m_db.isOpen() || laterScanMayFindDueTasks()) {
         auto stored = readDue(firstScan);
-        if (!stored)
+        // What is due in memory rings even when the file cannot be read.
+        if (!stored && !merged)
             return std::nullopt;
-        for (TaskRecord &row : *stored) {
-            if (!m_taken.contains(row.ID) && !m_unsavedSnoozes.contains(row.ID))
+        // The file's word on these is stale for this run.
+        for (TaskRecord &row : stored.value_or(std::vector<TaskRecord> {})) {
+            if (!m_taken.contains(row.ID) && !m_dueInMemory.contains(row.ID) && !m_finished.contains(row.ID))
                 rows.push_back(std::move(row));
         }
     }
@@ -435,18 +548,22 @@ std::optional<std::vector<TaskRecord>> TaskStore::readDue(bool firstScan)
     return readRows(stmt);
 }
 
-std::vector<TaskRecord> TaskStore::dueUnsavedSnoozes()
+std::vector<TaskRecord> TaskStore::dueInMemory()
 {
     std::vector<TaskRecord> rows;
+    QList<TaskId> gone;
     const WallTime now = m_clock.now();
-    for (auto it = m_unsavedSnoozes.cbegin(); it != m_unsavedSnoozes.cend(); ++it) {
+    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
         if (MinuteSpan(now, it.value()) >= 1 || m_taken.contains(it.key()))
             continue;
-        if (auto row = task(it.key())) {
-            row->TNextDotime = dateTimeText(it.value());
-            rows.push_back(std::move(*row));
-        }
+        TaskRead read = readTask(it.key());
+        if (read.task)
+            rows.push_back(std::move(*read.task));
+        else if (!read.failed)
+            gone.append(it.key()); // deleted by another program
     }
+    for (const TaskId id : std::as_const(gone))
+        forgetInMemory(id);
     return rows;
 }
 
@@ -465,7 +582,7 @@ std::optional<WallTime> TaskStore::nextDueTime()
         next = now; // cannot tell: look every time
     else
         next = m_earliestDue;
-    for (auto it = m_unsavedSnoozes.cbegin(); it != m_unsavedSnoozes.cend(); ++it) {
+    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
         if (!m_taken.contains(it.key()) && (!next || it.value() < *next))
             next = it.value();
     }
@@ -489,8 +606,10 @@ bool TaskStore::refreshEarliestDue()
             return false;
         auto first = m_db.prepare(sql::EarliestDue);
         const auto step = first.step();
-        if (step == store::Statement::Step::Error)
+        if (step == store::Statement::Step::Error) {
+            failed();
             return false;
+        }
         m_earliestDue = step == store::Statement::Step::Row ? parseDateTime(first.text(0)) : std::nullopt;
         m_earliestDueKnown = true;
         m_earliestDueDay = now.date();
@@ -501,6 +620,7 @@ bool TaskStore::refreshEarliestDue()
 bool TaskStore::write(const QString &sql)
 {
     forgetEarliestDue();
+    useFileAgain();
     return ran(m_db.execute(sql));
 }
 
@@ -515,20 +635,31 @@ bool TaskStore::markTask(TaskId id)
 {
     m_taken.insert(id);
     m_releasedInBatch.remove(id);
-    m_unsavedSnoozes.remove(id);
     return write(sql::withId(sql::MarkTask, id));
+}
+
+bool TaskStore::markTask(const TaskRecord &task)
+{
+    m_keptRows.insert(task.ID, task);
+    return markTask(task.ID);
 }
 
 bool TaskStore::reschedule(TaskId id, const WallTime &next)
 {
-    if (!write(sql::reschedule(next, id)))
+    if (!write(sql::reschedule(next, id))) {
+        keepDueInMemory(id, next);
         return false;
+    }
+    if (m_inBatch)
+        m_rescheduledInBatch.insert(id, next);
     release(id);
     return true;
 }
 
 bool TaskStore::finishTask(TaskId id)
 {
+    m_finished.insert(id);
+    m_dueInMemory.remove(id);
     return write(sql::withId(sql::FinishTask, id));
 }
 
@@ -537,22 +668,49 @@ bool TaskStore::snooze(TaskId id, int minutes)
     if (minutes < 1)
         return false;
     forgetEarliestDue();
+    const WallTime due = m_clock.now().addSecs(qint64(minutes) * 60);
+    useFileAgain();
     auto stmt = m_db.prepare(sql::Snooze);
     if (!ran(stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && runToEnd(stmt))) {
-        m_taken.remove(id);
-        m_unsavedSnoozes.insert(id, m_clock.now().addSecs(qint64(minutes) * 60));
+        keepDueInMemory(id, due);
         return false;
     }
     release(id);
     return true;
 }
 
-std::optional<TaskRecord> TaskStore::task(TaskId id)
+TaskRead TaskStore::readStored(TaskId id)
 {
-    auto stmt = m_db.prepare(sql::withId(sql::TaskById, id));
-    if (stmt.step() != store::Statement::Step::Row)
-        return std::nullopt;
-    return readTaskRecord(stmt);
+    TaskRead read;
+    // A second time through a connection that recovery put in place.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto stmt = m_db.prepare(sql::withId(sql::TaskById, id));
+        const auto step = stmt.step();
+        if (step != store::Statement::Step::Error) {
+            if (step == store::Statement::Step::Row)
+                read.task = readTaskRecord(stmt);
+            return read;
+        }
+        stmt = {};
+        const int generation = m_db.generation();
+        failed();
+        if (m_db.generation() == generation)
+            break;
+    }
+    read.failed = true;
+    return read;
+}
+
+TaskRead TaskStore::readTask(TaskId id)
+{
+    TaskRead read = readStored(id);
+    if (read.failed) {
+        if (const auto kept = m_keptRows.constFind(id); kept != m_keptRows.cend())
+            read.task = *kept;
+    }
+    if (read.task)
+        showInMemory(*read.task);
+    return read;
 }
 
 std::optional<std::vector<TaskRecord>> TaskStore::allTasksNewestFirst()
@@ -572,8 +730,11 @@ bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord
         return false;
     const TaskColumns columns = TaskColumns::of(stmt);
     store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row)
-        visit(readTaskRecord(stmt, columns));
+    while ((step = stmt.step()) == store::Statement::Step::Row) {
+        TaskRecord row = readTaskRecord(stmt, columns);
+        showInMemory(row);
+        visit(row);
+    }
     return ran(step != store::Statement::Step::Error);
 }
 
@@ -590,8 +751,10 @@ std::optional<std::vector<TaskRecord>> TaskStore::readRows(store::Statement &stm
     const TaskColumns columns = TaskColumns::of(stmt);
     std::vector<TaskRecord> rows;
     store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row)
+    while ((step = stmt.step()) == store::Statement::Step::Row) {
         rows.push_back(readTaskRecord(stmt, columns));
+        showInMemory(rows.back());
+    }
     if (!ran(step != store::Statement::Step::Error))
         return std::nullopt;
     return rows;
@@ -611,7 +774,10 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 
 bool TaskStore::updateTask(const TaskRecord &task)
 {
-    return beginEdit() && endEdit(updateRow(task) && countEdit(task.ID));
+    if (!beginEdit() || !endEdit(updateRow(task) && countEdit(task.ID)))
+        return false;
+    storedByUser(task);
+    return true;
 }
 
 bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
@@ -624,7 +790,10 @@ bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
     const bool ok
         = ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
         && m_db.changes() == 1 && countEdit(id);
-    return endEdit(ok);
+    if (!endEdit(ok))
+        return false;
+    forgetInMemory(id);
+    return true;
 }
 
 bool TaskStore::deleteTask(TaskId id)
@@ -632,7 +801,10 @@ bool TaskStore::deleteTask(TaskId id)
     if (!beginEdit())
         return false;
     auto tombstone = m_db.prepare(sql::TombstoneTask);
-    return endEdit(deleteRow(id) && ran(tombstone.bind(1, id) && runToEnd(tombstone)));
+    if (!endEdit(deleteRow(id) && ran(tombstone.bind(1, id) && runToEnd(tombstone))))
+        return false;
+    forgetInMemory(id);
+    return true;
 }
 
 std::optional<TaskId> TaskStore::insertRow(const TaskRecord &task)
@@ -666,7 +838,11 @@ bool TaskStore::deleteRow(TaskId id)
 bool TaskStore::beginEdit()
 {
     // Inside a batch a savepoint, so that a failed edit leaves the batch's other writes alone.
-    return ran(m_db.execute(m_inBatch ? u"SAVEPOINT user_edit" : u"BEGIN IMMEDIATE"));
+    if (m_inBatch)
+        return ran(m_db.execute(u"SAVEPOINT user_edit"));
+    useFileAgain();
+    m_inEdit = ran(m_db.execute(u"BEGIN IMMEDIATE"));
+    return m_inEdit;
 }
 
 bool TaskStore::endEdit(bool ok)
@@ -676,9 +852,12 @@ bool TaskStore::endEdit(bool ok)
             (void)m_db.execute(u"ROLLBACK TO user_edit");
         return ran(m_db.execute(u"RELEASE user_edit")) && ok;
     }
+    m_inEdit = false;
     if (ok && ran(m_db.execute(u"COMMIT")))
         return true;
     (void)m_db.execute(u"ROLLBACK");
+    if (m_failure != 0)
+        recoverConnection();
     forgetEarliestDue();
     return false;
 }
@@ -732,7 +911,7 @@ std::optional<QString> TaskStore::uidOf(TaskId id)
             const auto step = stmt.step();
             if (step == store::Statement::Step::Row)
                 return stmt.text(0);
-            if (step == store::Statement::Step::Error || attempt > 0 || !task(id))
+            if (step == store::Statement::Step::Error || attempt > 0 || !readStored(id).task)
                 return std::nullopt;
         }
         if (!giveMissingUids())
@@ -818,7 +997,7 @@ std::optional<SyncItem> TaskStore::readSyncItem(store::Statement &stmt)
     item.revision = stmt.integer(3);
     item.deleted = stmt.integer(4) != 0;
     if (!item.deleted && !stmt.isNull(1)) {
-        item.task = task(stmt.integer(1));
+        item.task = readStored(stmt.integer(1)).task;
         if (!item.task)
             return std::nullopt;
     }
@@ -958,7 +1137,7 @@ bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, Applie
         if (known && !find.isNull(0))
             existing = find.integer(0);
     }
-    if (existing && !task(*existing))
+    if (existing && !readStored(*existing).task)
         existing.reset(); // its row went by a raw write: the task comes back as new
 
     if (!change.task) {
@@ -978,7 +1157,7 @@ bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, Applie
     TaskRecord row = *change.task;
     TaskId id = 0;
     if (existing) {
-        const auto stored = task(*existing);
+        const auto stored = readStored(*existing).task;
         if (!stored)
             return false;
         row.ID = *existing;

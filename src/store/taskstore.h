@@ -105,12 +105,21 @@ struct AppliedChanges {
     QList<TaskId> ids; // the task each incoming one became; 0 for a deletion
 };
 
+// A row read by its ID. No task and not failed: there is no such row.
+struct TaskRead {
+    std::optional<TaskRecord> task;
+    // The file could not be read; `task` is then what this run kept of the row, if anything.
+    bool failed = false;
+};
+
 // The task table: the one connection (TaskDatabase) and every statement the program issues
-// on it. All calls run on the UI thread; a failing statement changes nothing and reports false.
+// on it. All calls run on the UI thread; a failing statement changes nothing and reports false,
+// and the connection is then made to read again (see store::Database::recover).
 //
 // What the scan takes stays taken for the rest of the run even when the mark cannot be written,
-// and a snooze that cannot be written is kept in memory: a store that refuses writes never makes
-// a task ring twice, nor lets a snoozed one go silent.
+// a task finished stays finished, and a snooze or a next due time that cannot be written is kept
+// in memory with the row as the scan took it: a store that refuses writes, or even reads, never
+// makes a task ring twice, nor lets one go silent.
 class TaskStore {
 public:
     explicit TaskStore(const Clock &clock);
@@ -135,9 +144,11 @@ public:
     void rollbackBatch();
     [[nodiscard]] bool inBatch() const { return m_inBatch; }
 
-    // The last failure said that the file is damaged.
+    // A check of every page found damage, at opening or after a failure that spoke of it. An
+    // I/O error or a refused write is never taken for damage.
     [[nodiscard]] bool corruptionSeen() const { return m_corruptionSeen; }
-    // Reads every page; a damaged one is seen (and told like any other) rather than copied.
+    // Reads every page; a damaged one is seen (and told like any other) rather than copied. False
+    // too when the check cannot run.
     [[nodiscard]] bool checkIntact();
 
     [[nodiscard]] bool clearAllMarks();
@@ -147,15 +158,23 @@ public:
     [[nodiscard]] std::optional<std::vector<TaskRecord>> dueTasks(bool firstScan);
     // Takes the row for this run (in memory, whatever the write does) and marks it.
     [[nodiscard]] bool markTask(TaskId id);
-    // Releases the row (written as unmarked) with its next due time.
+    // The same for a row as the scan read it, which is kept while it is taken: its reminder can
+    // ring, and be answered, when the file cannot be read.
+    [[nodiscard]] bool markTask(const TaskRecord &task);
+    // Releases the row (written as unmarked) with its next due time. When the write fails the row
+    // is released all the same and comes due at that time in this run, unless it was finished.
     [[nodiscard]] bool reschedule(TaskId id, const WallTime &next);
+    // Finished for the rest of the run, whatever the write does.
     [[nodiscard]] bool finishTask(TaskId id);
     // Due again `minutes` from now (at least one), with the mark released. When the write
     // fails the snooze still holds for this run.
     [[nodiscard]] bool snooze(TaskId id, int minutes);
     [[nodiscard]] bool isTaken(TaskId id) const { return m_taken.contains(id); }
 
-    [[nodiscard]] std::optional<TaskRecord> task(TaskId id);
+    // The row as this run sees it: a due time kept in memory shows in TNextDotime, and when the
+    // file cannot be read a row the run keeps (taken, or due in memory) stands in for it.
+    [[nodiscard]] TaskRead readTask(TaskId id);
+    [[nodiscard]] std::optional<TaskRecord> task(TaskId id) { return readTask(id).task; }
     [[nodiscard]] std::optional<std::vector<TaskRecord>> allTasksNewestFirst();
     [[nodiscard]] std::optional<std::vector<TaskRecord>> waitingWorkdayTasks();
     // Every task, newest added first, handed over one at a time so that no copy of the whole
@@ -237,6 +256,18 @@ private:
     [[nodiscard]] std::optional<QHash<QString, QString>> readPairs(QStringView sql);
     [[nodiscard]] std::optional<SyncItem> readSyncItem(store::Statement &stmt);
     [[nodiscard]] bool ran(bool ok);
+    // After a failed statement: damage is confirmed by a check, and outside a transaction the
+    // connection is made to read again.
+    void failed();
+    void recoverConnection();
+    void useFileAgain();
+    // The row in the file only, nothing kept in memory.
+    [[nodiscard]] TaskRead readStored(TaskId id);
+    void showInMemory(TaskRecord &task) const;
+    void keepDueInMemory(TaskId id, const WallTime &due);
+    // A change the user made reached the file: what the run kept of the row gives way to it.
+    void storedByUser(const TaskRecord &task);
+    void forgetInMemory(TaskId id);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.
     [[nodiscard]] bool refreshEarliestDue();
@@ -252,22 +283,34 @@ private:
     void noteDueTimeWritten(QStringView dueTime);
     void release(TaskId id);
     void forgetEarliestDue();
-    [[nodiscard]] std::vector<TaskRecord> dueUnsavedSnoozes();
+    [[nodiscard]] std::vector<TaskRecord> dueInMemory();
 
     const Clock &m_clock;
     store::Database m_db;
     int m_fileVersion = 0;
     bool m_tooNew = false;
     bool m_inBatch = false;
+    // A user's edit outside a batch holds its own transaction.
+    bool m_inEdit = false;
     bool m_corruptionSeen = false;
     bool m_readOnly = false;
     std::optional<qint64> m_dataVersion;
+    int m_generation = 0;
+    // The first failure since the connection was last made to read; 0 when none.
+    int m_failure = 0;
     std::function<void()> m_changed;
 
     QSet<TaskId> m_taken;
     // Released within the open batch: they become free only once it is committed.
     QSet<TaskId> m_releasedInBatch;
-    QHash<TaskId, WallTime> m_unsavedSnoozes;
+    // Next due times written within the open batch: kept in memory when the batch fails.
+    QHash<TaskId, WallTime> m_rescheduledInBatch;
+    // Due times of this run that the file does not hold (a snooze or a next due time whose write
+    // failed): each such task comes due at its time here, and reads of it show that time.
+    QHash<TaskId, WallTime> m_dueInMemory;
+    // The rows taken or due in memory, as the scan took them (or as read when a write failed).
+    QHash<TaskId, TaskRecord> m_keptRows;
+    QSet<TaskId> m_finished;
 
     // A due time in a looser form than the stored one (typed by hand, written by another
     // program) breaks the text order the due index keeps. Such times are rewritten in the stored

@@ -11,6 +11,7 @@
 #include "shell/ui/timemain.h"
 #include "store/database.h"
 #include "support/apprun.h"
+#include "support/failingwrites.h"
 #include "support/ringwindow.h"
 
 #include <QApplication>
@@ -98,6 +99,9 @@ private Q_SLOTS:
     void everyBoxComesAboveTheReminders();
     void refusedShutdownIsTold();
     void writeFailuresAreToldOnce();
+    void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage_data();
+    void snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage();
+    void unreadableRowsAreToldOnce();
     void resumeScansAtOnce();
     void taskWrittenByAnotherProgramRingsInItsMinute();
     void hiddenProgramSleeps();
@@ -331,6 +335,98 @@ void TestRingFlow::writeFailuresAreToldOnce()
     QTRY_COMPARE(run.prompter.boxes.size(), 1);
     QCOMPARE(run.prompter.boxes[0].text, ScanUnsavedMessage.toString());
     (void)blocker.execute(u"ROLLBACK");
+}
+
+void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage_data()
+{
+    QTest::addColumn<bool>("immutableFile");
+
+    QTest::newRow("immutable file") << true;
+    // The same refusal in SQLite's own file layer, which needs no root.
+    QTest::newRow("failing page writes") << false;
+}
+
+void TestRingFlow::snoozeOnAnImmutableStoreRingsAgainWithoutTalkOfDamage()
+{
+    QFETCH(bool, immutableFile);
+    if (immutableFile && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    // Outlives the program's connection, which goes through it.
+    std::optional<test::FailingWrites> failing;
+    Run run;
+    failing.emplace(run.dir.databasePath());
+    QVERIFY(failing->ok());
+    TaskRecord t = test::dailyTask(QStringLiteral("喝水"), QStringLiteral("2024-03-05 22:00:00"));
+    t.Ttime = QStringLiteral("22:00");
+    const TaskId id = run.add(t);
+    run.start();
+    run.clock.advanceSeconds(1);
+    run.app->scan().tick();
+    QCOMPARE(run.rings().size(), 1);
+
+    std::optional<test::Unwritable> immutable;
+    if (immutableFile) {
+        immutable.emplace(run.dir.databasePath());
+        QVERIFY(immutable->ok());
+    } else {
+        failing->setFailing(true);
+    }
+    run.rings()[0]->findChild<QAction *>(QStringLiteral("Lwait5"))->trigger();
+    QTRY_VERIFY(run.rings().isEmpty());
+    int opened = 0;
+    for (int second = 0; second < 6 * 60; ++second) {
+        run.clock.advanceSeconds(1);
+        run.app->scan().tick();
+        if (!run.rings().isEmpty() && run.rings()[0]->isVisible() && opened == 0)
+            opened = second + 1;
+    }
+    // Due at 22:05:00, rung in that minute, and once.
+    QVERIFY2(opened >= 5 * 60 && opened < 5 * 60 + 60, qPrintable(QString::number(opened)));
+    QCOMPARE(run.rings().size(), 1);
+    QCOMPARE(run.app->store().task(id)->Tname, QStringLiteral("喝水"));
+    // The daily copy's check of every page finds nothing wrong.
+    QVERIFY(run.app->store().checkIntact());
+    run.app->scan().tick();
+    QTRY_VERIFY(!run.prompter.boxes.isEmpty());
+    QTest::qWait(0);
+    QStringList texts;
+    for (const auto &box : std::as_const(run.prompter.boxes))
+        texts.append(box.text);
+    QVERIFY(texts.contains(SnoozeUnsavedMessage.toString()));
+    QVERIFY(!texts.contains(StoreCorruptMessage.toString()));
+}
+
+void TestRingFlow::unreadableRowsAreToldOnce()
+{
+    Run run;
+    QList<TaskId> ids;
+    for (const QString &name : { QStringLiteral("旧格式"), QStringLiteral("喝水"), QStringLiteral("太大") }) {
+        TaskRecord t = test::dailyTask(name, QStringLiteral("2024-03-05 22:00:00"));
+        t.Ttime = QStringLiteral("22:00");
+        ids.append(run.add(t));
+    }
+    QVERIFY(test::alterStore(run.dir.databasePath(),
+        { QStringLiteral("UPDATE timedata SET Tway=9 WHERE ID=%1").arg(ids[0]),
+            QStringLiteral("UPDATE timedata SET TreDotime=4294967301 WHERE ID=%1").arg(ids[2]) }));
+    run.start();
+    // Shown so in the list before it is due, and never as running.
+    QCOMPARE(run.rowStatus(ids[0]), QStringLiteral("无法读取"));
+    QCOMPARE(run.rowStatus(ids[2]), QStringLiteral("无法读取"));
+    for (int second = 0; second < 90; ++second) {
+        run.clock.advanceSeconds(1);
+        run.app->scan().tick();
+        QTest::qWait(0);
+    }
+    QCOMPARE(run.rings().size(), 1);
+    QTRY_COMPARE(run.prompter.boxes.size(), 1);
+    QCOMPARE(
+        run.prompter.boxes[0].text, QStringLiteral("任务“旧格式”无法读取，已跳过。\n任务“太大”无法读取，已跳过。"));
+    QCOMPARE(run.rowStatus(ids[0]), QStringLiteral("无法读取"));
+    // A look that finds more than a box can name counts the rest.
+    QStringList many;
+    for (int i = 0; i < UnreadableTasksNamed + 2; ++i)
+        many.append(QString::number(i));
+    QVERIFY(unreadableTasksMessage(many).endsWith(QStringLiteral("另有 2 个任务无法读取，已跳过。")));
 }
 
 void TestRingFlow::resumeScansAtOnce()

@@ -122,6 +122,19 @@ void TestTaskDetails::storedField_data()
         t.Tfile = QStringLiteral("/home/u/报告.odt");
         t.Tbody = QStringLiteral("备注");
     }) << 6 << QStringLiteral("/home/u/报告.odt");
+
+    // A row holding what no task can hold: the scan skips it, and the window says so.
+    const auto unknownWay = changed([](TaskRecord &t) {
+        t.Tway = 9;
+        t.readable = false;
+    });
+    const auto tooWide = changed([](TaskRecord &t) { t.readable = false; });
+    QTest::newRow("unknown way: schedule") << unknownWay << 2 << QStringLiteral("无法读取");
+    QTest::newRow("unknown way: next ring")
+        << unknownWay << int(TaskDetails::NextRingField) << QStringLiteral("无法读取，已跳过");
+    QTest::newRow("number too wide: schedule as stored") << tooWide << 2 << QStringLiteral("从2010年03月08日起,每天");
+    QTest::newRow("number too wide: next ring")
+        << tooWide << int(TaskDetails::NextRingField) << QStringLiteral("无法读取，已跳过");
 }
 
 void TestTaskDetails::storedField()

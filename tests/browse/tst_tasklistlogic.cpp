@@ -220,6 +220,12 @@ void TestTaskListLogic::loadStatus_data()
     TaskRecord odd = task(WayDaily, mar5);
     odd.TuseYN = -1;
     QTest::newRow("flag other than 1") << odd << at(2024, 3, 6) << off;
+
+    // A row the scan skips never reads as running, nor as anything it could become.
+    TaskRecord unreadable = task(WayDaily, mar5);
+    unreadable.readable = false;
+    QTest::newRow("unreadable, would be running") << unreadable << at(2024, 3, 6) << StatusUnreadable.toString();
+    QTest::newRow("unreadable and disabled") << disabled(unreadable) << at(2024, 3, 6) << StatusUnreadable.toString();
 }
 
 void TestTaskListLogic::loadStatus()

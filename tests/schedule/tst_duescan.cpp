@@ -9,6 +9,7 @@
 #include "schedule/workdayrefresh.h"
 #include "store/statements.h"
 #include "store/tempreminderstore.h"
+#include "support/failingwrites.h"
 #include "support/testsupport.h"
 
 #include <QRandomGenerator>
@@ -26,6 +27,10 @@ public:
     void highlightRow(TaskId id) override { events.append(QStringLiteral("band %1").arg(id)); }
     void lockList() override { ++locks; }
     void storeWriteFailed(StoreWrite what) override { unsaved.append(what); }
+    void taskUnreadable(TaskId id, const QString &name) override
+    {
+        events.append(QStringLiteral("unreadable %1 ").arg(id) + name);
+    }
 
     QStringList rings() const { return events.filter(QStringLiteral("ring")); }
 
@@ -63,6 +68,7 @@ struct WriteBlocker {
         }();
     }
     void release() { (void)db.execute(u"ROLLBACK"); }
+    ~WriteBlocker() { release(); }
 };
 
 // One run of the program against a fresh store.
@@ -75,9 +81,12 @@ struct Program {
     RecordingView view;
     DueScan scan { store, temporary, clock, files, view };
 
-    explicit Program(const WallTime &start)
+    // `beforeOpening` sees the store's path before the program's connection is made.
+    explicit Program(const WallTime &start, const std::function<void(const QString &)> &beforeOpening = {})
         : clock(start)
     {
+        if (beforeOpening)
+            beforeOpening(dir.databasePath());
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
         scan.setFirstScanPending(true);
     }
@@ -119,10 +128,11 @@ private Q_SLOTS:
     void repeatsThroughTheRepeatedHourRunOnce();
     void storeThatRefusesWritesHandlesEachTaskOnce_data();
     void storeThatRefusesWritesHandlesEachTaskOnce();
+    void snoozeThatCannotBeWrittenStillRingsAgain_data();
     void snoozeThatCannotBeWrittenStillRingsAgain();
     void rowsWrittenByAnotherProgramAreSeen();
-    void numbersTooWideForTheirColumnNeverAct_data();
-    void numbersTooWideForTheirColumnNeverAct();
+    void rowsThatCannotBeReadNeverActAndAreTold_data();
+    void rowsThatCannotBeReadNeverActAndAreTold();
     void oneTickIsOneCommit();
 };
 
@@ -565,39 +575,101 @@ void TestDueScan::storeThatRefusesWritesHandlesEachTaskOnce()
     QCOMPARE(p.files.opened.size(), runs);
     QVERIFY(p.view.unsaved.contains(StoreWrite::Scan));
 
-    // Nothing reached the file; the next start takes the task again.
+    // Nothing reached the file, so the next start takes the task again.
     blocker.release();
-    QCOMPARE(p.store.task(id)->TShowstate, 0);
-    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:00:00"));
+    TaskStore file(p.clock);
+    QVERIFY(file.open(p.dir.databasePath(), test::testPassword()));
+    QCOMPARE(file.task(id)->TShowstate, 0);
+    QCOMPARE(file.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:00:00"));
     p.tickFor(15);
     QCOMPARE(p.view.rings().size(), rings);
     QCOMPARE(p.files.opened.size(), runs);
 }
 
+enum class Refusal { Locked, Immutable, ImmutableNoCopy, FailingWrites, FailingWritesNoCopy };
+Q_DECLARE_METATYPE(Refusal)
+
+void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+
+    QTest::newRow("locked by another program") << Refusal::Locked;
+    // The failed commit leaves a journal the file refuses to take back: the file cannot be read.
+    QTest::newRow("immutable file") << Refusal::Immutable;
+    // Nor a copy of it made: the row the scan took is all there is.
+    QTest::newRow("immutable file, no room for a copy") << Refusal::ImmutableNoCopy;
+    // The same in SQLite's own file layer, which needs no root.
+    QTest::newRow("failing page writes") << Refusal::FailingWrites;
+    QTest::newRow("failing page writes, no room for a copy") << Refusal::FailingWritesNoCopy;
+}
+
 void TestDueScan::snoozeThatCannotBeWrittenStillRingsAgain()
 {
-    Program p(at(2024, 3, 5, 8, 0, 0));
+    QFETCH(Refusal, refusal);
+    const bool immutableFile = refusal == Refusal::Immutable || refusal == Refusal::ImmutableNoCopy;
+    const bool noCopy = refusal == Refusal::ImmutableNoCopy || refusal == Refusal::FailingWritesNoCopy;
+    if (immutableFile && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    std::optional<test::FailingWrites> failing;
+    Program p(at(2024, 3, 5, 8, 0, 0), [&failing](const QString &path) { failing.emplace(path); });
     const TaskId id
         = p.add(task(TypeReminder, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00")));
     p.tickFor(10);
     QCOMPARE(p.view.rings().size(), 1);
 
     p.failWritesFast();
-    WriteBlocker blocker(p.dir.databasePath());
+    std::optional<WriteBlocker> blocker;
+    std::optional<test::Unwritable> immutable;
+    std::optional<test::Unwritable> fullTemp;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    if (refusal == Refusal::Locked) {
+        blocker.emplace(p.dir.databasePath());
+    } else if (immutableFile) {
+        immutable.emplace(p.dir.databasePath());
+        QVERIFY(immutable->ok());
+    } else {
+        QVERIFY(failing->ok());
+        failing->setFailing(true);
+    }
+    if (noCopy) {
+        const QString temp = p.dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        fullTemp.emplace(temp);
+        QVERIFY(fullTemp->ok());
+        qputenv("TMPDIR", QFile::encodeName(temp));
+    }
     const ReminderAnswer answer = snoozeReminder(p.store, p.temporary, id, 0, p.clock.now()); // 5 minutes
     QCOMPARE(answer.unsaved, std::optional<StoreWrite>(StoreWrite::Snooze));
+    QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-05 08:05:10"));
+    QCOMPARE(p.store.database().readingFromCopy(), refusal != Refusal::Locked && !noCopy);
     p.tickFor(4 * 60 + 50); // up to 08:04:59
     QCOMPARE(p.view.rings().size(), 1);
     p.tickFor(1); // due 08:05:10, in its minute
     QCOMPARE(p.view.rings().size(), 2);
     p.tickFor(60);
     QCOMPARE(p.view.rings().size(), 2);
+    // The ringing reminder reads the task, and answering it works from what it read.
+    QCOMPARE(p.store.task(id)->Tname, QStringLiteral("task"));
+    QCOMPARE(rescheduleAfterOccurrence(p.store, id, p.clock.now()), false);
+    p.tickFor(60);
+    QCOMPARE(p.view.rings().size(), 2);
 
     // Answered once the store takes writes again: rescheduled as usual.
-    blocker.release();
+    blocker.reset();
+    immutable.reset();
+    fullTemp.reset();
+    if (failing)
+        failing->setFailing(false);
+    // A file that nothing could read is tried again within seconds.
+    p.clock.advanceSeconds(30);
+    if (!tmp.isNull())
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
     QVERIFY(rescheduleAfterOccurrence(p.store, id, p.clock.now()));
     QCOMPARE(p.store.task(id)->TNextDotime, QStringLiteral("2024-03-06 08:00:00"));
     QCOMPARE(p.store.task(id)->TShowstate, 0);
+    QVERIFY(p.store.checkIntact());
 }
 
 void TestDueScan::rowsWrittenByAnotherProgramAreSeen()
@@ -617,33 +689,48 @@ void TestDueScan::rowsWrittenByAnotherProgramAreSeen()
     QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring %1").arg(id) });
 }
 
-void TestDueScan::numbersTooWideForTheirColumnNeverAct_data()
+void TestDueScan::rowsThatCannotBeReadNeverActAndAreTold_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
 
     // 4294967301 would read as 5 (at every start) if cut to 32 bits.
-    QTest::newRow("run file, way") << TypeRunFile.toString() << "Tway";
-    QTest::newRow("shutdown, way") << TypeShutdown.toString() << "Tway";
-    QTest::newRow("reminder, enabled flag") << TypeReminder.toString() << "TloseDo";
-    QTest::newRow("run file, repeat step") << TypeRunFile.toString() << "TreDotime";
+    QTest::newRow("run file, way") << TypeRunFile.toString() << "Tway"
+                                   << "4294967301";
+    QTest::newRow("shutdown, way") << TypeShutdown.toString() << "Tway"
+                                   << "4294967301";
+    QTest::newRow("reminder, enabled flag") << TypeReminder.toString() << "TloseDo"
+                                            << "4294967301";
+    QTest::newRow("run file, repeat step") << TypeRunFile.toString() << "TreDotime"
+                                           << "4294967301";
+    QTest::newRow("reminder, a way it does not know") << TypeReminder.toString() << "Tway"
+                                                      << "9";
+    QTest::newRow("run file, a negative way") << TypeRunFile.toString() << "Tway"
+                                              << "-1";
 }
 
-void TestDueScan::numbersTooWideForTheirColumnNeverAct()
+void TestDueScan::rowsThatCannotBeReadNeverActAndAreTold()
 {
     QFETCH(QString, type);
     QFETCH(QString, column);
+    QFETCH(QString, value);
     Program p(at(2024, 3, 5, 8, 0, 0));
     TaskRecord t = task(type, WayDaily, QStringLiteral("08:00"), QStringLiteral("2024-03-05 08:00:00"));
     t.Tfile = QStringLiteral("/home/u/job");
+    t.Tname = QStringLiteral("坏行");
     const TaskId id = p.add(t);
     QVERIFY(test::alterStore(
-        p.dir.databasePath(), { QStringLiteral("UPDATE timedata SET %1=4294967301 WHERE ID=%2").arg(column).arg(id) }));
+        p.dir.databasePath(), { QStringLiteral("UPDATE timedata SET %1=%2 WHERE ID=%3").arg(column, value).arg(id) }));
     p.tickFor(30);
     QVERIFY(p.view.rings().isEmpty());
     QVERIFY(p.files.opened.isEmpty());
     QVERIFY(p.store.isTaken(id));
     QCOMPARE(p.store.task(id)->TShowstate, 1);
+    // Told once, by its name, and shown so in the list.
+    QCOMPARE(p.view.events.filter(QStringLiteral("unreadable")),
+        QStringList { QStringLiteral("unreadable %1 坏行").arg(id) });
+    QCOMPARE(p.view.statuses.value(id), StatusUnreadable.toString());
 }
 
 void TestDueScan::oneTickIsOneCommit()

@@ -118,6 +118,7 @@ void TestStatusText::colours_data()
     QTest::addColumn<QString>("rgb"); // "r,g,b", or empty for the palette's window text
 
     QTest::newRow("not enabled") << StatusDisabled.toString() << int(StatusColour::Grey) << "125,125,125";
+    QTest::newRow("unreadable") << StatusUnreadable.toString() << int(StatusColour::Grey) << "125,125,125";
     QTest::newRow("finished") << StatusFinished.toString() << int(StatusColour::LightBlue) << "125,125,255";
     QTest::newRow("temporary done") << StatusDone.toString() << int(StatusColour::LightBlue) << "125,125,255";
     QTest::newRow("scheduled") << StatusScheduled.toString() << int(StatusColour::WindowText) << "";

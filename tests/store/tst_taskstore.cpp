@@ -2,7 +2,9 @@
 
 #include "store/migrations.h"
 #include "store/statements.h"
+#include "store/storebackups.h"
 #include "store/taskstore.h"
+#include "support/failingwrites.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -93,6 +95,10 @@ private Q_SLOTS:
     void userTextTravelsAsParameters();
     void updateKeepsIdAddTimeAndMark();
     void deleteRemovesOneRow();
+    void failedWriteLeavesTheStoreReadable_data();
+    void failedWriteLeavesTheStoreReadable();
+    void pageCheckSpeaksOfDamageOnlyForABadPage_data();
+    void pageCheckSpeaksOfDamageOnlyForABadPage();
 };
 
 void TestTaskStore::dueQueries_data()
@@ -699,6 +705,132 @@ void TestTaskStore::deleteRemovesOneRow()
     QVERIFY(store.task(b));
     // Ids are never handed out again, so a window still holding a deleted id finds nothing.
     QVERIFY(*store.insertTask(dailyTask(QStringLiteral("c"), QString())) > b);
+}
+
+using StoreWriteStep = std::function<bool(TaskStore &, TaskId)>;
+Q_DECLARE_METATYPE(StoreWriteStep)
+
+enum class Refusal { Immutable, FailingWrites };
+Q_DECLARE_METATYPE(Refusal)
+
+void TestTaskStore::failedWriteLeavesTheStoreReadable_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<StoreWriteStep>("write");
+
+    const StoreWriteStep snooze = [](TaskStore &s, TaskId id) { return s.snooze(id, 5); };
+    const StoreWriteStep edit = [](TaskStore &s, TaskId id) {
+        TaskRecord t = *s.task(id);
+        t.Tname = u"renamed"_s;
+        return s.updateTask(t);
+    };
+    const StoreWriteStep batch = [](TaskStore &s, TaskId id) {
+        return s.beginBatch() && s.markTask(id) && s.reschedule(id, at(2024, 3, 6, 8, 0)) && s.commitBatch();
+    };
+    for (const auto &[refusal, name] : { std::pair { Refusal::Immutable, "immutable file" },
+             std::pair { Refusal::FailingWrites, "failing page writes" } }) {
+        QTest::addRow("%s: snooze", name) << refusal << snooze;
+        QTest::addRow("%s: user edit", name) << refusal << edit;
+        QTest::addRow("%s: scan batch", name) << refusal << batch;
+    }
+}
+
+// The file refuses writes under an open connection: the commit fails half way, and the journal
+// it leaves cannot be rolled back into the file, so every read of that connection (and of any new
+// one) fails until the file takes writes again. Reads go on, nothing is called damage, and writes
+// work again once the file takes them.
+void TestTaskStore::failedWriteLeavesTheStoreReadable()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(StoreWriteStep, write);
+    if (refusal == Refusal::Immutable && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    test::AppDirFixture dir;
+    test::FailingWrites failing(dir.databasePath());
+    QVERIFY(failing.ok());
+    ManualClock clock(at(2024, 3, 5, 8, 0, 30));
+    TaskStore store(clock);
+    QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+    const TaskId id = *store.insertTask(dailyTask(u"a"_s, u"2024-03-05 08:00:00"_s));
+    (void)*store.insertTask(dailyTask(u"b"_s, u"2024-03-06 08:00:00"_s));
+    const QString journal = dir.databasePath() + u"-journal"_s;
+    {
+        std::optional<test::Unwritable> immutable;
+        if (refusal == Refusal::Immutable) {
+            immutable.emplace(dir.databasePath());
+            QVERIFY(immutable->ok());
+        } else {
+            failing.setFailing(true);
+        }
+        QVERIFY(!write(store, id));
+        QVERIFY2(QFile::exists(journal), "the failure left no journal: nothing to recover from");
+        store::Database fresh;
+        QVERIFY(!fresh.open(dir.databasePath(), test::testPassword(), clock, store::Database::Mode::OpenExisting)
+            || !fresh.quickCheck());
+
+        QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+        QCOMPARE(store.task(id)->Tname, u"a"_s);
+        // The daily copy checks every page first: there is no damage to find.
+        QVERIFY(StoreBackups(dir.path()).makeDaily(store, QDate(2024, 3, 5), test::testPassword(), clock));
+        QVERIFY(!store.corruptionSeen());
+        QVERIFY(!write(store, id));
+        QCOMPARE(names(store.allTasksNewestFirst()), (QList<QString> { u"a"_s, u"b"_s }));
+        // Started again meanwhile, the program says the file takes no writes, not that it is damaged.
+        TaskStore next(clock);
+        QCOMPARE(next.openAtStartup(dir.path(), test::testPassword()), StoreOpening::ReadOnly);
+        failing.setFailing(false);
+    }
+    QVERIFY(write(store, id));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(store.checkIntact());
+    QVERIFY(!store.corruptionSeen());
+}
+
+enum class PageTrouble { None, BadPage, RefusedJournal };
+Q_DECLARE_METATYPE(PageTrouble)
+
+void TestTaskStore::pageCheckSpeaksOfDamageOnlyForABadPage_data()
+{
+    QTest::addColumn<PageTrouble>("trouble");
+    QTest::addColumn<store::Database::Integrity>("integrity");
+
+    QTest::newRow("sound file") << PageTrouble::None << store::Database::Integrity::Sound;
+    QTest::newRow("bad page") << PageTrouble::BadPage << store::Database::Integrity::Damaged;
+    // Every read fails with an I/O error, the check too: that says nothing about the pages.
+    QTest::newRow("journal the file refuses") << PageTrouble::RefusedJournal << store::Database::Integrity::Unknown;
+}
+
+void TestTaskStore::pageCheckSpeaksOfDamageOnlyForABadPage()
+{
+    QFETCH(PageTrouble, trouble);
+    QFETCH(store::Database::Integrity, integrity);
+    if (trouble == PageTrouble::RefusedJournal && ::geteuid() != 0)
+        QSKIP("making a file immutable needs root");
+    test::AppDirFixture dir;
+    ManualClock clock(at(2024, 3, 5, 8, 0));
+    {
+        TaskStore store(clock);
+        QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
+        QVERIFY(store.beginBatch());
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(store.insertTask(dailyTask(u"t%1"_s.arg(i), u"2024-03-05 08:00:00"_s)));
+        QVERIFY(store.commitBatch());
+    }
+    if (trouble == PageTrouble::BadPage) {
+        QFile f(dir.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(16 * 1024 + 100));
+        f.write(QByteArray(16, 'Z'));
+    }
+    store::Database db;
+    QVERIFY(db.open(dir.databasePath(), test::testPassword(), clock, store::Database::Mode::OpenExisting));
+    std::optional<test::Unwritable> immutable;
+    if (trouble == PageTrouble::RefusedJournal) {
+        immutable.emplace(dir.databasePath());
+        QVERIFY(immutable->ok());
+        QVERIFY(!db.execute(u"UPDATE timedata SET Tname='x'"));
+    }
+    QCOMPARE(db.checkPages(), integrity);
 }
 
 QTEST_GUILESS_MAIN(TestTaskStore)

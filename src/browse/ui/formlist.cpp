@@ -51,8 +51,8 @@ const QColor LockNoteColour(176, 0, 0);
 
 // Every text the type and status columns can show, as stored; they are shown translated.
 constexpr std::array<QStringView, 5> TypeTexts { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown, TypeTemporary };
-constexpr std::array<QStringView, 6> StatusTexts { StatusDisabled, StatusScheduled, StatusRunning, StatusFinished,
-    StatusPending, StatusDone };
+constexpr std::array<QStringView, 7> StatusTexts { StatusDisabled, StatusScheduled, StatusRunning, StatusFinished,
+    StatusPending, StatusDone, StatusUnreadable };
 
 } // namespace
 

@@ -16,7 +16,7 @@ PACKAGES=(
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     python3-dbusmock python3-lunardate
-    fonts-wqy-microhei
+    fonts-wqy-microhei tzdata
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick

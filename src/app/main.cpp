@@ -32,6 +32,8 @@
 
 int main(int argc, char **argv)
 {
+    // First, while no other thread runs: it may set TZ.
+    const QString zoneFile = velmora::pinLocalZone();
     // Calendar files are read and written without a display, and without a running instance's
     // windows: no QApplication, no lock, no window.
     if (velmora::isCalendarFileCommand(argc, argv)) {
@@ -84,7 +86,7 @@ int main(int argc, char **argv)
     velmora::DesktopUrlOpener urlOpener;
     velmora::DialogFileChooser fileChooser;
     velmora::LogindSleepMonitor sleepMonitor;
-    velmora::TimerFdClockSetMonitor clockSetMonitor;
+    velmora::TimerFdClockSetMonitor clockSetMonitor(zoneFile);
     velmora::LocalSocketChannel instanceChannel(folders.data);
     velmora::StatusNotifierWatch trayAvailability(
         QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });

@@ -37,6 +37,7 @@ class InstanceLock;
 class PowerAction;
 class SleepMonitor;
 class TrayAvailability;
+class WindowCover;
 class FormList;
 class HolidayUpdate;
 class Prompter;
@@ -81,6 +82,8 @@ struct AppServices {
     DesktopNotifier *notifier = nullptr;
     // May be null: the sync password then comes from the environment only.
     SecretStore *secretStore = nullptr;
+    // May be null: the seconds clock then also ticks while other windows cover the main window.
+    WindowCover *windowCover = nullptr;
 };
 
 // How long after start-up the day's copy of the store is made.

@@ -132,8 +132,13 @@ private:
     // The characters a time is written with.
     static constexpr QStringView DigitCharacters = u"0123456789:";
 
-    // All of the text on one baseline, as one laid-out line would have it.
-    [[nodiscard]] qreal baseline() const { return qMax(m_head.ascent, m_tail.ascent); }
+    // All of the text on one baseline, as one laid-out line would have it, placed as a label
+    // places it: centred by the height of the font itself, which a line drawn partly from
+    // fallback fonts exceeds.
+    [[nodiscard]] qreal baseline() const
+    {
+        return (height() - QFontMetricsF(font()).height()) / 2 + qMax(m_head.ascent, m_tail.ascent);
+    }
 
     void setTail(const QString &tail)
     {

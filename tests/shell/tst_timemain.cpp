@@ -8,6 +8,7 @@
 #include "browse/ui/formlist.h"
 #include "browse/ui/formshow.h"
 #include "browse/ui/taskcommands.h"
+#include "platform/linux/x11windowcover.h"
 #include "remind/ui/formring.h"
 #include "schedule/lunarcalendar.h"
 #include "schedule/lunarday.h"
@@ -403,6 +404,9 @@ void TestTimeMain::eachSecondRepaintsTheCaptionAlone()
     TimeMain *main = run.app->mainWindow();
     QSignalSpy webStrip(main, &TimeMain::webStripTimeout);
     QVERIFY(QTest::qWaitForWindowExposed(main));
+    // The X11 backend the program picks, on a display that is no X server: it hears nothing.
+    X11WindowCover cover;
+    main->setWindowCover(&cover);
     (void)run.filledList();
     // Past the start's last change to the window: the web strip's reveal.
     QTRY_VERIFY_WITH_TIMEOUT(!webStrip.isEmpty(), 10000);

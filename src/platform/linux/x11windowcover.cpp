@@ -21,8 +21,12 @@ X11WindowCover::~X11WindowCover()
 
 void X11WindowCover::watch(quintptr window)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || window == 0)
+    // Only the xcb platform's windows are X windows (the offscreen one offers an X11 interface
+    // of its own, with no such windows).
+    if (!qGuiApp || QGuiApplication::platformName() != u"xcb" || window == 0)
+        return;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
         return;
     // The events this client asked for on the window are one mask, Qt's and ours: added to, not
     // replaced.

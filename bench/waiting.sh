@@ -52,33 +52,37 @@ stop() {
     for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
 }
 
-# Each thread of process $1: its id, name, context switches (each one a wake-up) and nanoseconds
-# on a CPU (finer than the clock ticks of /proc/PID/stat).
+# Each thread of process $1: its id, name, context switches, the voluntary ones among them (the
+# thread slept and was woken; the others are preemptions, which a loaded machine adds) and
+# nanoseconds on a CPU (finer than the clock ticks of /proc/PID/stat).
 threads() {
     local task
     for task in /proc/"$1"/task/*; do
         awk -v tid="${task##*/}" -v name="$(tr ' ' '_' <"$task/comm" 2>/dev/null)" \
             -v ns="$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)" \
-            '/ctxt_switches/ { n += $2 } END { if (ns != "") print tid, name, n, ns }' "$task/status" 2>/dev/null
+            '/ctxt_switches/ { n += $2 } /^voluntary_ctxt_switches/ { v = $2 }
+             END { if (ns != "") print tid, name, n, ns, v }' "$task/status" 2>/dev/null
     done
 }
 
-# Wake-ups and CPU of all the threads of process $1 over $2 seconds, printed after the label $3;
-# with a fourth argument, the wake-ups of each thread as well. A thread that starts meanwhile
-# counts from zero; one that ends meanwhile is not counted (settle long enough for Qt's pooled
-# threads to have ended).
+# Wake-ups (context switches) and CPU of all the threads of process $1 over $2 seconds, printed
+# after the label $3; with a fourth argument, those of each thread as well. A thread that starts
+# meanwhile counts from zero; one that ends meanwhile is not counted (settle long enough for Qt's
+# pooled threads to have ended).
 measure() {
     local pid=$1 seconds=$2 label=$3 each=${4:-} before
     before=$(threads "$pid")
     sleep "$seconds"
     threads "$pid" | awk -v t="$seconds" -v l="$label" -v each="$each" -v before="$before" 'BEGIN {
         n = split(before, lines, "\n")
-        for (i = 1; i <= n; ++i) { split(lines[i], f, " "); s0[f[1]] = f[3]; c0[f[1]] = f[4] }
+        for (i = 1; i <= n; ++i) { split(lines[i], f, " "); s0[f[1]] = f[3]; c0[f[1]] = f[4]; v0[f[1]] = f[5] }
     } {
-        ds = $3 - s0[$1]; dc = $4 - c0[$1]; s += ds; c += dc
-        line[NR] = sprintf("  thread %-8s %-16s %8.3f wake-ups/s, %.5f %% of a core", $1, $2, ds / t, 100 * dc / 1e9 / t)
+        ds = $3 - s0[$1]; dc = $4 - c0[$1]; dv = $5 - v0[$1]; s += ds; c += dc; v += dv
+        line[NR] = sprintf("  thread %-8s %-16s %8.3f wake-ups/s (%.3f voluntary), %.5f %% of a core", $1, $2,
+            ds / t, dv / t, 100 * dc / 1e9 / t)
     } END {
-        printf "%s, %d s: %.3f wake-ups/s, %.5f %% of a core (%.1f ms)\n", l, t, s / t, 100 * c / 1e9 / t, c / 1e6
+        printf "%s, %d s: %.3f wake-ups/s (%.3f voluntary), %.5f %% of a core (%.1f ms)\n", l, t, s / t, v / t,
+            100 * c / 1e9 / t, c / 1e6
         if (each != "") for (i = 1; i <= NR; ++i) print line[i]
     }'
 }

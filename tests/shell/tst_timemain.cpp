@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -109,11 +110,13 @@ public:
 
     // Each painted widget with its count, by object name (or class).
     [[nodiscard]] QMap<QString, int> paints() const { return m_paints; }
+    // Paints the test asks for itself (a grab) are not counted.
+    void setCounting(bool counting) { m_counting = counting; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (m_counting && event->type() == QEvent::Paint) {
             const QString name = watched->objectName();
             ++m_paints[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className()) : name];
         }
@@ -122,6 +125,7 @@ protected:
 
 private:
     QMap<QString, int> m_paints;
+    bool m_counting = true;
 };
 
 } // namespace
@@ -416,10 +420,24 @@ void TestTimeMain::eachSecondRepaintsTheCaptionAlone()
     QVERIFY(timer);
     QSignalSpy ticks(timer, &QTimer::timeout);
     QSignalSpy tips(main, &TimeMain::trayTipChanged);
-    const PaintCounter counter(main);
-    for (int second = 0; second < 3; ++second) {
+    // Into the next hour: the last digit, then the last two, then a longer time.
+    run.clock.setNow(at(2024, 5, 6, 9, 59, 57));
+    QTRY_VERIFY(main->clockCaptionText().endsWith(u"9:59:57"_s));
+    PaintCounter counter(main);
+    // What the screen shows after each partial repaint is the caption drawn whole.
+    QWidget *caption = main->findChild<QWidget *>(u"Label1"_s);
+    const QRect area(caption->mapTo(main, QPoint(0, 0)), caption->size());
+    const auto drawnWhole = [&] {
+        const QImage shown = main->screen()->grabWindow(main->winId()).toImage().copy(area);
+        counter.setCounting(false);
+        const QImage whole = main->grab(area).toImage();
+        counter.setCounting(true);
+        return shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QString &time : { u"9:59:58"_s, u"9:59:59"_s, u"10:00:00"_s }) {
         run.clock.advanceSeconds(1);
-        QTRY_VERIFY(main->clockCaptionText().endsWith(longTimeText(run.clock.now().time())));
+        QTRY_VERIFY(main->clockCaptionText().endsWith(time));
+        QVERIFY2(drawnWhole(), qPrintable(time));
     }
     // One more tick, in the same second: anything the others left for later is done by then.
     const qsizetype ticked = ticks.size();

@@ -50,9 +50,9 @@ LaidOutText layOut(const QString &text, const QFont &font)
 // The clock caption: one line on the skin's title strip that changes every second while the
 // window is seen. It paints the skin behind itself (opaque) and keeps its size whatever the text,
 // so a new second repaints its own pixels alone, at once: no relayout, no repaint of the window
-// behind it, no event posted for later. Only the words that changed are painted again (a new
-// second changes the time alone); the words before stay as they were laid out, and a time is
-// drawn from the glyphs of its digits without laying out any text.
+// behind it, no event posted for later. Only what changed is painted again (a new second changes
+// the last digits of the time); the words before stay as they were laid out, and a time is drawn
+// from the glyphs of its digits without laying out any text.
 class ClockCaption final : public QWidget {
 public:
     using PaintSkin = std::function<void(QPainter &painter, const QRect &area)>;
@@ -85,6 +85,7 @@ public:
         const qsizetype headLength = same == 0 ? 0 : text.lastIndexOf(u' ', same - 1) + 1;
         const qreal oldTailEnd = m_head.width + m_tail.width;
         const qreal oldBaseline = baseline();
+        const bool oldDigits = m_tailDigits;
         // Both texts have the same first headLength characters: a head of that length is the same.
         const bool sameHead = headLength == m_headLength;
         if (!sameHead) {
@@ -96,9 +97,19 @@ public:
         // Read as a label's text is; nothing to tell while no reader listens.
         if (QAccessible::isActive())
             setAccessibleName(text);
-        const int from = sameHead && baseline() == oldBaseline ? int(m_head.width) : 0;
+        // Digits drawn alike before and after: the characters the two times share keep their
+        // places, and a new second repaints its last digit or two. Two pixels more on the left
+        // take in a glyph that reaches left of its place.
+        qreal from = 0;
+        if (sameHead && baseline() == oldBaseline) {
+            from = m_head.width;
+            const qsizetype shared = same - headLength;
+            if (oldDigits && m_tailDigits && shared > 0 && shared < m_tailPlaces.size())
+                from += m_tailPlaces[shared] - 2;
+        }
         const qreal to = qMax(oldTailEnd, m_head.width + m_tail.width);
-        repaint(QRect(from, 0, int(std::ceil(to)) + 1 - from, height()).intersected(rect()));
+        const int left = qMax(0, int(std::floor(from)));
+        repaint(QRect(left, 0, int(std::ceil(to)) + 1 - left, height()).intersected(rect()));
     }
 
 protected:
@@ -149,18 +160,22 @@ private:
         }
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        m_tailPlaces.clear();
         qreal x = 0;
         for (QChar c : tail) {
             const qsizetype at = DigitCharacters.indexOf(c);
             // Anything else, or a digit the font has no glyph for, is laid out as text.
             if (at < 0 || at >= m_digitGlyphs.size() || m_digitGlyphs[at] == 0 || at >= m_digitAdvances.size()) {
                 m_tail = layOut(tail, font());
+                m_tailDigits = false;
                 return;
             }
             glyphs.append(m_digitGlyphs[at]);
             positions.append(QPointF(x, m_digits.ascent()));
+            m_tailPlaces.append(x);
             x += m_digitAdvances[at].x();
         }
+        m_tailDigits = true;
         QGlyphRun run;
         run.setRawFont(m_digits);
         run.setGlyphIndexes(glyphs);
@@ -173,6 +188,9 @@ private:
     LaidOutText m_head;
     qsizetype m_headLength = -1;
     LaidOutText m_tail;
+    // Whether the tail is drawn from the digit glyphs, and where each of its characters starts.
+    bool m_tailDigits = false;
+    QList<qreal> m_tailPlaces;
     QRawFont m_digits;
     QList<quint32> m_digitGlyphs;
     QList<QPointF> m_digitAdvances;

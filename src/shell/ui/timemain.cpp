@@ -118,6 +118,7 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             m_digits = {};
+            m_fontHeight = QFontMetricsF(font()).height();
             const QString text = m_text;
             m_text.clear();
             m_headLength = -1;
@@ -146,10 +147,7 @@ private:
     // All of the text on one baseline, as one laid-out line would have it, placed as a label
     // places it: centred by the height of the font itself, which a line drawn partly from
     // fallback fonts exceeds.
-    [[nodiscard]] qreal baseline() const
-    {
-        return (height() - QFontMetricsF(font()).height()) / 2 + qMax(m_head.ascent, m_tail.ascent);
-    }
+    [[nodiscard]] qreal baseline() const { return (height() - m_fontHeight) / 2 + qMax(m_head.ascent, m_tail.ascent); }
 
     void setTail(const QString &tail)
     {
@@ -184,6 +182,7 @@ private:
     }
 
     PaintSkin m_paintSkin;
+    qreal m_fontHeight = QFontMetricsF(font()).height();
     QString m_text;
     LaidOutText m_head;
     qsizetype m_headLength = -1;
@@ -527,13 +526,16 @@ void TimeMain::clockTick()
 
 void TimeMain::showTime(const WallTime &now, bool tellTip)
 {
-    m_clockLabel->setText(clockCaption(m_versionText, now));
     if (now.date() != m_day) {
         m_day = now.date();
+        m_captionOfDay.clear();
         m_lunarLabel->setText(lunarDayCaption(m_day));
         m_trayTip = trayTip(now);
         tellTip = true;
     }
+    if (m_captionOfDay.isEmpty())
+        m_captionOfDay = clockCaptionOfDay(m_versionText, m_day);
+    m_clockLabel->setText(m_captionOfDay.arg(longTimeText(now.time())));
     if (tellTip)
         Q_EMIT trayTipChanged(m_trayTip);
 }

@@ -42,7 +42,11 @@ public:
     explicit TimeMain(const Clock &clock, QWidget *parent = nullptr);
 
     // Version text shown in the clock caption, set at start-up.
-    void setVersionText(const QString &version) { m_versionText = version; }
+    void setVersionText(const QString &version)
+    {
+        m_versionText = version;
+        m_captionOfDay.clear();
+    }
     // Starts the seconds clock (it ticks only while the window can be seen) and the one-shot web
     // strip timer.
     void startTimers();
@@ -136,6 +140,8 @@ private:
     // The day the lunar label and the tray tip show: they change once a day, not at each tick.
     QDate m_day;
     QString m_trayTip;
+    // The caption of m_day, waiting for the time.
+    QString m_captionOfDay;
     WindowCover *m_windowCover = nullptr;
     quintptr m_coverWatched = 0;
     bool m_watchingExposure = false;

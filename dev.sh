@@ -10,13 +10,13 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libsqlcipher-dev libical-dev python3-icalendar radicale
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     python3-dbusmock python3-lunardate
-    fonts-wqy-microhei
+    fonts-wqy-microhei tzdata
     libbenchmark-dev
     clang-format
     xvfb xauth imagemagick

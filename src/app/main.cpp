@@ -18,6 +18,7 @@
 #include "platform/linux/systemclock.h"
 #include "platform/linux/terminationsignals.h"
 #include "platform/linux/timerfdclocksetmonitor.h"
+#include "platform/linux/x11windowcover.h"
 #include "platform/linux/xdgautostart.h"
 #include "platform/ui/dialogfilechooser.h"
 #include "platform/ui/messageboxprompter.h"
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     // Before anything is read, made or started: the passwords leave the environment, files are
     // made for the user alone, and the process cannot be dumped or traced.
     velmora::startPrivately();
+    // Still before any other thread runs: it may set TZ.
+    const QString zoneFile = velmora::pinLocalZone();
     // Calendar files are read and written without a display, and without a running instance's
     // windows: no QApplication, no lock, no window.
     if (velmora::isCalendarFileCommand(argc, argv)) {
@@ -65,7 +68,16 @@ int main(int argc, char **argv)
             return velmora::runPrintingLaunch(launch);
         }
     }
+    // The seconds clock repaints the same few pixels every second. Through shared memory, Qt first
+    // waits for the X server to have read the last ones: a round trip that wakes two threads each
+    // second. Plain requests need no answer. For this process only: the programs it starts get
+    // the environment as it came, and one who set the variable keeps it.
+    const bool sharedMemoryChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!sharedMemoryChosen)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!sharedMemoryChosen)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(velmora::VersionText.toString());
     // Wayland and the notification server match the windows to the installed desktop entry.
@@ -87,7 +99,8 @@ int main(int argc, char **argv)
     velmora::DesktopUrlOpener urlOpener;
     velmora::DialogFileChooser fileChooser;
     velmora::LogindSleepMonitor sleepMonitor;
-    velmora::TimerFdClockSetMonitor clockSetMonitor;
+    velmora::TimerFdClockSetMonitor clockSetMonitor(zoneFile);
+    velmora::X11WindowCover windowCover;
     velmora::LocalSocketChannel instanceChannel(folders.data);
     velmora::StatusNotifierWatch trayAvailability(
         QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
@@ -98,7 +111,7 @@ int main(int argc, char **argv)
     const velmora::DatabasePassword databasePassword = velmora::databasePassword();
     velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
         fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, databasePassword.key, &clockSetMonitor,
-        &instanceChannel, &trayAvailability, &notifier, &secretStore, databasePassword.fromEnvironment });
+        &instanceChannel, &trayAvailability, &notifier, &secretStore, databasePassword.fromEnvironment, &windowCover });
 
     // Logout, a service manager's stop and Ctrl+C end the run as Exit does, from the first
     // question of the start on.

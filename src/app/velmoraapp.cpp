@@ -141,6 +141,7 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     // Before anything works out a due time: the working-day way consults the arrangements.
     loadHolidays();
     m_main = new TimeMain(m_services.clock);
+    m_main->setWindowCover(m_services.windowCover);
     m_rings = std::make_unique<RingWindows>(ReminderContext { m_store, m_temporary, m_services.clock,
         m_services.powerAction, *this, m_services.sounds, m_services.resourceDir, m_services.notifier });
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);

@@ -40,6 +40,7 @@ class InstanceLock;
 class PowerAction;
 class SleepMonitor;
 class TrayAvailability;
+class WindowCover;
 class FormList;
 class HolidayUpdate;
 class Prompter;
@@ -87,6 +88,8 @@ struct AppServices {
     SecretStore *secretStore = nullptr;
     // databasePassword came from VELMORA_DB_PASSWORD: it is the only key, and stays.
     bool databasePasswordFromEnvironment = false;
+    // May be null: the seconds clock then also ticks while other windows cover the main window.
+    WindowCover *windowCover = nullptr;
 };
 
 // How long after start-up the day's copy of the store is made.

@@ -32,11 +32,16 @@ QString longTimeText(QTime time)
     return time.toString(QStringLiteral("H:mm:ss"));
 }
 
-QString clockCaption(QStringView version, const WallTime &now)
+QString clockCaptionOfDay(QStringView version, QDate date)
 {
     //: The main window's caption: version, weekday, date, time
     return QCoreApplication::translate("velmora", "Velmora %1 - 今天%2 %3 %4")
-        .arg(version.toString(), weekdayName(now.date()), shortDateText(now.date()), longTimeText(now.time()));
+        .arg(version.toString(), weekdayName(date), shortDateText(date));
+}
+
+QString clockCaption(QStringView version, const WallTime &now)
+{
+    return clockCaptionOfDay(version, now.date()).arg(longTimeText(now.time()));
 }
 
 QString trayTip(const WallTime &now)

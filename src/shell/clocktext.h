@@ -15,6 +15,9 @@ namespace velmora {
 
 // "Velmora 1.02 - 今天星期一 2024-5-6 9:05:12"
 [[nodiscard]] QString clockCaption(QStringView version, const WallTime &now);
+// The caption of a day with the time still to fill in: its one place marker left takes
+// longTimeText() through QString::arg(), which is all a new second costs.
+[[nodiscard]] QString clockCaptionOfDay(QStringView version, QDate date);
 // "Velmora:2024-5-6 星期一" and, on a second line, the lunar day: "农历三月廿八".
 [[nodiscard]] QString trayTip(const WallTime &now);
 

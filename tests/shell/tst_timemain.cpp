@@ -1,5 +1,5 @@
 // The skinned main window and the tray menu: panel switching with the editor mode, the button
-// pictures, the title drag, the lunar day, and the menu items; the window and its list without a
+// pictures, the title drag, the lunar day, the seconds clock, and the menu items; the window and its list without a
 // mouse, the list following the store, and the list locked while a reminder rings.
 
 #include "app/calendarfiles.h"
@@ -8,9 +8,11 @@
 #include "browse/ui/formlist.h"
 #include "browse/ui/formshow.h"
 #include "browse/ui/taskcommands.h"
+#include "platform/linux/x11windowcover.h"
 #include "remind/ui/formring.h"
 #include "schedule/lunarcalendar.h"
 #include "schedule/lunarday.h"
+#include "shell/clocktext.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
@@ -24,10 +26,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace velmora;
@@ -94,6 +98,36 @@ void hover(QWidget *widget, QPoint pos = QPoint(2, 2))
     QApplication::sendEvent(widget, &move);
 }
 
+// Counts the paints of a window and of every widget in it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *window)
+    {
+        window->installEventFilter(this);
+        for (QWidget *w : window->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+
+    // Each painted widget with its count, by object name (or class).
+    [[nodiscard]] QMap<QString, int> paints() const { return m_paints; }
+    // Paints the test asks for itself (a grab) are not counted.
+    void setCounting(bool counting) { m_counting = counting; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_counting && event->type() == QEvent::Paint) {
+            const QString name = watched->objectName();
+            ++m_paints[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className()) : name];
+        }
+        return false;
+    }
+
+private:
+    QMap<QString, int> m_paints;
+    bool m_counting = true;
+};
+
 } // namespace
 
 class TestTimeMain : public QObject {
@@ -111,6 +145,7 @@ private Q_SLOTS:
     void trayClicksFollowTheWindow();
     void lunarDayBesideTheClock();
     void lunarDayTurnsAtMidnightWhileHidden();
+    void eachSecondRepaintsTheCaptionAlone();
     void keyboardReachesTabsButtonsAndPanel();
     void keysSwitchPanels();
     void rowKeysRunTheTaskCommands();
@@ -360,6 +395,63 @@ void TestTimeMain::lunarDayTurnsAtMidnightWhileHidden()
     QCOMPARE(main->lunarDayText(), QStringLiteral("农历三月廿九"));
     QVERIFY(!tips.isEmpty());
     QCOMPARE(tips.last()[0].toString(), QStringLiteral("Velmora:2024-5-7 星期二\n农历三月廿九"));
+}
+
+// With the window on screen, each new second repaints the caption's text and nothing else: not the
+// skin behind it, not the list, not the lunar day; the tray's tip is not told again. Hidden or
+// minimised, the seconds stop.
+void TestTimeMain::eachSecondRepaintsTheCaptionAlone()
+{
+    Run run;
+    (void)run.add(test::dailyTask(u"晨会"_s, u"2024-05-07 08:00:00"_s));
+    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
+    TimeMain *main = run.app->mainWindow();
+    QSignalSpy webStrip(main, &TimeMain::webStripTimeout);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    // The X11 backend the program picks, on a display that is no X server: it hears nothing.
+    X11WindowCover cover;
+    main->setWindowCover(&cover);
+    (void)run.filledList();
+    // Past the start's last change to the window: the web strip's reveal.
+    QTRY_VERIFY_WITH_TIMEOUT(!webStrip.isEmpty(), 10000);
+    QCoreApplication::processEvents();
+
+    auto *timer = main->findChild<QTimer *>(u"Timer0"_s);
+    QVERIFY(timer);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QSignalSpy tips(main, &TimeMain::trayTipChanged);
+    // Into the next hour: the last digit, then the last two, then a longer time.
+    run.clock.setNow(at(2024, 5, 6, 9, 59, 57));
+    QTRY_VERIFY(main->clockCaptionText().endsWith(u"9:59:57"_s));
+    PaintCounter counter(main);
+    // What the screen shows after each partial repaint is the caption drawn whole.
+    QWidget *caption = main->findChild<QWidget *>(u"Label1"_s);
+    const QRect area(caption->mapTo(main, QPoint(0, 0)), caption->size());
+    const auto drawnWhole = [&] {
+        const QImage shown = main->screen()->grabWindow(main->winId()).toImage().copy(area);
+        counter.setCounting(false);
+        const QImage whole = main->grab(area).toImage();
+        counter.setCounting(true);
+        return shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QString &time : { u"9:59:58"_s, u"9:59:59"_s, u"10:00:00"_s }) {
+        run.clock.advanceSeconds(1);
+        QTRY_VERIFY(main->clockCaptionText().endsWith(time));
+        QVERIFY2(drawnWhole(), qPrintable(time));
+    }
+    // One more tick, in the same second: anything the others left for later is done by then.
+    const qsizetype ticked = ticks.size();
+    QTRY_VERIFY(ticks.size() > ticked);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints(), (QMap<QString, int> { { u"Label1"_s, 3 } }));
+    QVERIFY(tips.isEmpty());
+
+    main->showMinimized();
+    QTRY_VERIFY(!timer->isActive());
+    main->bringForward();
+    QTRY_VERIFY(timer->isActive());
+    main->hide();
+    QVERIFY(!timer->isActive());
 }
 
 // Tab goes round the window's buttons and into the panel, never to the web strip parked above

@@ -1,21 +1,27 @@
 // The main window on a real X server with a real window manager (Xvfb and openbox, started by the
 // test): hiding and minimising, the tray's toggle and a second launch always end with the window
 // normal, mapped, on top and active, however quickly they follow one another, and the toggle
-// hides only a window the user has in front of them. What the window manager made of the window
+// hides only a window the user has in front of them. The seconds clock runs only while the window
+// can be seen: covered whole, minimised or on another desktop it stops, and it comes back with
+// the time of the moment. What the window manager made of the window
 // is read from the X server itself (xprop, xwininfo), and each step waits for the window manager
 // to have handled every request before it looks.
 
 #include "platform/clock.h"
 #include "platform/linux/localsocketchannel.h"
+#include "platform/linux/x11windowcover.h"
+#include "shell/clocktext.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -117,6 +123,8 @@ private Q_SLOTS:
     void toggleHidesOnlyAWindowInFront();
     void hiddenStartComesForward_data();
     void hiddenStartComesForward();
+    void secondsOnlyWhileSeen_data();
+    void secondsOnlyWhileSeen();
 
 private:
     // The window in front, as X and Qt see it, after the window manager has settled.
@@ -306,6 +314,91 @@ void TestTimeMainX11::hiddenStartComesForward()
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("round %1").arg(round)));
     }
+}
+
+enum class Unseen { Covered, OtherDesktop, DesktopSwitched, Minimised, PartlyCovered };
+
+void TestTimeMainX11::secondsOnlyWhileSeen_data()
+{
+    QTest::addColumn<Unseen>("unseen");
+
+    QTest::newRow("covered by another window") << Unseen::Covered;
+    QTest::newRow("moved to another desktop") << Unseen::OtherDesktop;
+    QTest::newRow("another desktop shown") << Unseen::DesktopSwitched;
+    QTest::newRow("minimised") << Unseen::Minimised;
+    // Still seen in part: the clock goes on.
+    QTest::newRow("partly covered") << Unseen::PartlyCovered;
+}
+
+void TestTimeMainX11::secondsOnlyWhileSeen()
+{
+    QFETCH(Unseen, unseen);
+    X11WindowCover cover;
+    m_main->setWindowCover(&cover);
+    m_main->startTimers();
+    const QString id = QStringLiteral("0x%1").arg(quint64(m_main->winId()), 0, 16);
+    const auto wmctrl
+        = [](const QStringList &arguments) { QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), arguments), 0); };
+    wmctrl({ QStringLiteral("-n"), QStringLiteral("2") });
+    // The ticks, counted: each is the clock's timer running out.
+    auto *timer = m_main->findChild<QTimer *>(QStringLiteral("Timer0"));
+    QVERIFY(timer);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QTRY_VERIFY(ticks.size() >= 2);
+    QVERIFY(m_main->secondsShown());
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    switch (unseen) {
+    case Unseen::Covered:
+    case Unseen::PartlyCovered: {
+        const QRect whole = m_main->frameGeometry().adjusted(-20, -20, 20, 20);
+        other.setGeometry(unseen == Unseen::Covered ? whole : whole.adjusted(0, whole.height() / 2, 0, 0));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        break;
+    }
+    case Unseen::OtherDesktop:
+        wmctrl({ QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-t"), QStringLiteral("1") });
+        break;
+    case Unseen::DesktopSwitched:
+        wmctrl({ QStringLiteral("-s"), QStringLiteral("1") });
+        break;
+    case Unseen::Minimised:
+        QTest::mouseClick(m_main->button(MainButton::Minimise), Qt::LeftButton);
+        break;
+    }
+    if (unseen == Unseen::PartlyCovered) {
+        QVERIFY(settle(m_main->winId()));
+        const qsizetype before = ticks.size();
+        QTRY_VERIFY(ticks.size() >= before + 2);
+        return;
+    }
+    // Stopped: no tick can come any more.
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    QVERIFY(!m_main->secondsShown());
+
+    // Minutes later it is seen again, and at once shows the time of the moment.
+    m_clock->advanceMinutes(3);
+    switch (unseen) {
+    case Unseen::Covered:
+    case Unseen::PartlyCovered:
+        other.close();
+        break;
+    case Unseen::OtherDesktop:
+        wmctrl({ QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-t"), QStringLiteral("0") });
+        break;
+    case Unseen::DesktopSwitched:
+        wmctrl({ QStringLiteral("-s"), QStringLiteral("0") });
+        break;
+    case Unseen::Minimised:
+        m_main->toggle();
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->secondsShown(), 5000);
+    QCOMPARE(m_main->clockCaptionText(), clockCaption(QString(), m_clock->now()));
+    const qsizetype before = ticks.size();
+    QTRY_VERIFY(ticks.size() >= before + 2);
 }
 
 QTEST_MAIN(TestTimeMainX11)

@@ -1,21 +1,205 @@
 #include "shell/ui/timemain.h"
 
 #include "platform/clock.h"
+#include "platform/windowcover.h"
 #include "schedule/lunarday.h"
 #include "shell/clocktext.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QShortcut>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
 
 namespace velmora {
 
 namespace {
+
+// A line of text as glyphs, laid out once: drawing it again lays out nothing.
+struct LaidOutText {
+    // Glyph positions are from the line's top left; its baseline lies `ascent` below.
+    QList<QGlyphRun> glyphs;
+    qreal ascent = 0;
+    qreal height = 0;
+    qreal width = 0;
+};
+
+LaidOutText layOut(const QString &text, const QFont &font)
+{
+    if (text.isEmpty())
+        return {};
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return { layout.glyphRuns(), line.ascent(), line.height(), line.horizontalAdvance() };
+}
+
+} // namespace
+
+// The clock caption: one line on the skin's title strip that changes every second while the
+// window is seen. It paints the skin behind itself (opaque) and keeps its size whatever the text,
+// so a new second repaints its own pixels alone, at once: no relayout, no repaint of the window
+// behind it, no event posted for later. Only what changed is painted again (a new second changes
+// the last digits of the time); the words before stay as they were laid out, and a time is drawn
+// from the glyphs of its digits without laying out any text.
+class ClockCaption final : public QWidget {
+public:
+    using PaintSkin = std::function<void(QPainter &painter, const QRect &area)>;
+
+    ClockCaption(PaintSkin paintSkin, QWidget *parent)
+        : QWidget(parent)
+        , m_paintSkin(std::move(paintSkin))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleRole(this, QAccessible::StaticText);
+    }
+
+    // The height of a line of `sample` in `font`, fallback fonts included.
+    [[nodiscard]] static int lineHeight(const QFont &font, const QString &sample)
+    {
+        return int(std::ceil(qMax(layOut(sample, font).height, QFontMetricsF(font).height())));
+    }
+
+    [[nodiscard]] QString text() const { return m_text; }
+
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        // The head ends after the last space the old and the new text share.
+        qsizetype same = 0;
+        while (same < text.size() && same < m_text.size() && text[same] == m_text[same])
+            ++same;
+        const qsizetype headLength = same == 0 ? 0 : text.lastIndexOf(u' ', same - 1) + 1;
+        const qreal oldTailEnd = m_head.width + m_tail.width;
+        const qreal oldBaseline = baseline();
+        const bool oldDigits = m_tailDigits;
+        // Both texts have the same first headLength characters: a head of that length is the same.
+        const bool sameHead = headLength == m_headLength;
+        if (!sameHead) {
+            m_head = layOut(text.first(headLength), font());
+            m_headLength = headLength;
+        }
+        setTail(text.sliced(headLength));
+        m_text = text;
+        // Read as a label's text is; nothing to tell while no reader listens.
+        if (QAccessible::isActive())
+            setAccessibleName(text);
+        // Digits drawn alike before and after: the characters the two times share keep their
+        // places, and a new second repaints its last digit or two. Two pixels more on the left
+        // take in a glyph that reaches left of its place.
+        qreal from = 0;
+        if (sameHead && baseline() == oldBaseline) {
+            from = m_head.width;
+            const qsizetype shared = same - headLength;
+            if (oldDigits && m_tailDigits && shared > 0 && shared < m_tailPlaces.size())
+                from += m_tailPlaces[shared] - 2;
+        }
+        const qreal to = qMax(oldTailEnd, m_head.width + m_tail.width);
+        const int left = qMax(0, int(std::floor(from)));
+        repaint(QRect(left, 0, int(std::ceil(to)) + 1 - left, height()).intersected(rect()));
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            m_digits = {};
+            m_fontHeight = QFontMetricsF(font()).height();
+            const QString text = m_text;
+            m_text.clear();
+            m_headLength = -1;
+            setText(text);
+        }
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        m_paintSkin(painter, event->rect().translated(pos()));
+        painter.setPen(SkinGreen);
+        const qreal line = baseline();
+        if (event->rect().left() < m_head.width) {
+            for (const QGlyphRun &run : std::as_const(m_head.glyphs))
+                painter.drawGlyphRun(QPointF(0, line - m_head.ascent), run);
+        }
+        for (const QGlyphRun &run : std::as_const(m_tail.glyphs))
+            painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+    }
+
+private:
+    // The characters a time is written with.
+    static constexpr QStringView DigitCharacters = u"0123456789:";
+
+    // All of the text on one baseline, as one laid-out line would have it, placed as a label
+    // places it: centred by the height of the font itself, which a line drawn partly from
+    // fallback fonts exceeds.
+    [[nodiscard]] qreal baseline() const { return (height() - m_fontHeight) / 2 + qMax(m_head.ascent, m_tail.ascent); }
+
+    void setTail(const QString &tail)
+    {
+        if (!m_digits.isValid()) {
+            m_digits = QRawFont::fromFont(font());
+            m_digitGlyphs = m_digits.glyphIndexesForString(DigitCharacters.toString());
+            m_digitAdvances = m_digits.advancesForGlyphIndexes(m_digitGlyphs);
+        }
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        m_tailPlaces.clear();
+        qreal x = 0;
+        for (QChar c : tail) {
+            const qsizetype at = DigitCharacters.indexOf(c);
+            // Anything else, or a digit the font has no glyph for, is laid out as text.
+            if (at < 0 || at >= m_digitGlyphs.size() || m_digitGlyphs[at] == 0 || at >= m_digitAdvances.size()) {
+                m_tail = layOut(tail, font());
+                m_tailDigits = false;
+                return;
+            }
+            glyphs.append(m_digitGlyphs[at]);
+            positions.append(QPointF(x, m_digits.ascent()));
+            m_tailPlaces.append(x);
+            x += m_digitAdvances[at].x();
+        }
+        m_tailDigits = true;
+        QGlyphRun run;
+        run.setRawFont(m_digits);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_tail = { { run }, m_digits.ascent(), m_digits.ascent() + m_digits.descent(), x };
+    }
+
+    PaintSkin m_paintSkin;
+    qreal m_fontHeight = QFontMetricsF(font()).height();
+    QString m_text;
+    LaidOutText m_head;
+    qsizetype m_headLength = -1;
+    LaidOutText m_tail;
+    // Whether the tail is drawn from the digit glyphs, and where each of its characters starts.
+    bool m_tailDigits = false;
+    QList<qreal> m_tailPlaces;
+    QRawFont m_digits;
+    QList<quint32> m_digitGlyphs;
+    QList<QPointF> m_digitAdvances;
+};
+
+namespace {
+
+// From the caption's place to the minimise button, less a gap: room for the longest caption of
+// either language.
+constexpr int ClockCaptionRight = twipsToPixels(8385) - 6;
 
 // Right of the tabs and left of the clock picture, centred on the clock's centre; two lines
 // high for the languages whose day names take a line of their own.
@@ -58,7 +242,28 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     // Installed after the drag, so it sees each move first; it only resets the small buttons.
     m_titleStrip->installEventFilter(this);
 
-    m_clockLabel = makeLabel(QStringLiteral("Velmora "), twipsPoint(405, 105), true, this, "Label1");
+    // `area` in the window's coordinates, drawn at the caption's own.
+    m_clockLabel = new ClockCaption(
+        [this](QPainter &painter, const QRect &area) {
+            const QRect target = area.translated(-m_clockLabel->pos());
+            painter.fillRect(target, palette().window());
+            const qreal ratio = devicePixelRatioF();
+            painter.drawPixmap(QRectF(target), backgroundPicture(),
+                QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        },
+        this);
+    m_clockLabel->setObjectName(QStringLiteral("Label1"));
+    {
+        QFont bold = m_clockLabel->font();
+        bold.setBold(true);
+        m_clockLabel->setFont(bold);
+        const QPoint at = twipsPoint(405, 105);
+        // As tall as a caption of any day, whatever fonts its words come from.
+        const int height
+            = ClockCaption::lineHeight(bold, clockCaption(QString(), makeWallTime(QDate(2024, 5, 6), QTime(9, 5, 12))));
+        m_clockLabel->setGeometry(at.x(), at.y(), ClockCaptionRight - at.x(), height);
+    }
+    m_clockLabel->setText(QStringLiteral("Velmora "));
 
     const struct {
         SkinPicture picture;
@@ -154,10 +359,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     m_clockTimer.setSingleShot(true);
     m_webStripTimer.setInterval(5000);
     m_webStripTimer.setSingleShot(true);
-    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
-        clockTick();
-        scheduleClockTick();
-    });
+    connect(&m_clockTimer, &QTimer::timeout, this, &TimeMain::secondTick);
     connect(&m_webStripTimer, &QTimer::timeout, this, &TimeMain::webStripTimeout);
 }
 
@@ -175,28 +377,82 @@ void TimeMain::stopTimers()
     m_webStripTimer.stop();
 }
 
+void TimeMain::setWindowCover(WindowCover *cover)
+{
+    if (m_windowCover)
+        disconnect(m_windowCover, nullptr, this, nullptr);
+    m_windowCover = cover;
+    m_coverWatched = 0;
+    if (m_windowCover) {
+        connect(m_windowCover, &WindowCover::changed, this, [this](quintptr window) {
+            if (windowHandle() && window == windowHandle()->winId())
+                followVisibility();
+        });
+    }
+    watchWindow();
+    followVisibility();
+}
+
+void TimeMain::watchWindow()
+{
+    // The window's exposure and cover come to its QWindow, which exists from the first show on.
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    if (!m_watchingExposure) {
+        window->installEventFilter(this);
+        m_watchingExposure = true;
+    }
+    if (m_windowCover && m_coverWatched != window->winId()) {
+        m_coverWatched = window->winId();
+        m_windowCover->watch(m_coverWatched);
+    }
+}
+
+bool TimeMain::canBeSeen() const
+{
+    if (!isVisible() || isMinimized())
+        return false;
+    // Unmapped (another workspace, or on its way to or from the screen) or, on Wayland, left
+    // without frames by the compositor.
+    const QWindow *window = windowHandle();
+    if (!window || !window->isExposed())
+        return false;
+    return !m_windowCover || !m_windowCover->covered(window->winId());
+}
+
 void TimeMain::followVisibility()
 {
-    if (m_clockRunning && isVisible() && !isMinimized()) {
+    if (m_clockRunning && canBeSeen()) {
         if (!m_clockTimer.isActive()) {
-            // Shown again: the caption may be minutes old.
-            clockTick();
-            scheduleClockTick();
+            // Seen again: the caption may be minutes old.
+            const ClockReading reading = m_clock.read();
+            showTime(reading.local, false);
+            scheduleClockTick(reading.utcMs);
         }
     } else {
         m_clockTimer.stop();
     }
 }
 
-void TimeMain::scheduleClockTick()
+void TimeMain::secondTick()
 {
-    const qint64 intoSecond = ((m_clock.read().utcMs % 1000) + 1000) % 1000;
+    // One reading for the text and the aim of the next tick.
+    const ClockReading reading = m_clock.read();
+    showTime(reading.local, false);
+    scheduleClockTick(reading.utcMs);
+}
+
+void TimeMain::scheduleClockTick(qint64 utcMs)
+{
+    const qint64 intoSecond = ((utcMs % 1000) + 1000) % 1000;
     m_clockTimer.start(int(1000 - intoSecond) + 2);
 }
 
 void TimeMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     followVisibility();
 }
 
@@ -265,19 +521,23 @@ QString TimeMain::lunarDayText() const
 
 void TimeMain::clockTick()
 {
-    const WallTime now = m_clock.now();
-    m_clockLabel->setText(clockCaption(m_versionText, now));
-    m_clockLabel->adjustSize();
-    showLunarDay(now.date());
-    Q_EMIT trayTipChanged(trayTip(now));
+    showTime(m_clock.now(), true);
 }
 
-void TimeMain::showLunarDay(QDate today)
+void TimeMain::showTime(const WallTime &now, bool tellTip)
 {
-    if (today == m_lunarDay)
-        return;
-    m_lunarDay = today;
-    m_lunarLabel->setText(lunarDayCaption(today));
+    if (now.date() != m_day) {
+        m_day = now.date();
+        m_captionOfDay.clear();
+        m_lunarLabel->setText(lunarDayCaption(m_day));
+        m_trayTip = trayTip(now);
+        tellTip = true;
+    }
+    if (m_captionOfDay.isEmpty())
+        m_captionOfDay = clockCaptionOfDay(m_versionText, m_day);
+    m_clockLabel->setText(m_captionOfDay.arg(longTimeText(now.time())));
+    if (tellTip)
+        Q_EMIT trayTipChanged(m_trayTip);
 }
 
 void TimeMain::ShowPanel(Panel panel)
@@ -372,13 +632,8 @@ void TimeMain::resetSmallButtons()
     button(MainButton::Hide)->setPicture(SkinPicture::Hide);
 }
 
-void TimeMain::paintEvent(QPaintEvent *)
+const QPixmap &TimeMain::backgroundPicture()
 {
-    QPainter painter(this);
-    if (!m_background.isValid()) {
-        painter.fillRect(rect(), Qt::white);
-        return;
-    }
     const qreal ratio = devicePixelRatioF();
     if (m_backgroundPicture.isNull() || m_backgroundPicture.size() != size() * ratio) {
         m_backgroundPicture = QPixmap(size() * ratio);
@@ -387,7 +642,17 @@ void TimeMain::paintEvent(QPaintEvent *)
         QPainter picture(&m_backgroundPicture);
         m_background.render(&picture, rect());
     }
-    painter.drawPixmap(0, 0, m_backgroundPicture);
+    return m_backgroundPicture;
+}
+
+void TimeMain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_background.isValid()) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    painter.drawPixmap(0, 0, backgroundPicture());
 }
 
 void TimeMain::mouseMoveEvent(QMouseEvent *event)
@@ -398,6 +663,12 @@ void TimeMain::mouseMoveEvent(QMouseEvent *event)
 
 bool TimeMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        // Qt has set the window's exposure before it tells of it.
+        if (event->type() == QEvent::Expose)
+            followVisibility();
+        return false;
+    }
     if (watched == m_titleStrip) {
         if (event->type() == QEvent::MouseMove)
             resetSmallButtons();

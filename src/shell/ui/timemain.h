@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/uitext.h"
+#include "platform/wallclock.h"
 #include "shell/ui/panelhost.h"
 
 #include <QDate>
@@ -19,7 +20,9 @@ class QLabel;
 namespace velmora {
 
 class Clock;
+class ClockCaption;
 class PictureButton;
+class WindowCover;
 
 // The buttons of the main window, as they are numbered (imgcmd_0 … imgcmd_4).
 enum class MainButton { Minimise, Hide, List, Add, Settings };
@@ -39,10 +42,20 @@ public:
     explicit TimeMain(const Clock &clock, QWidget *parent = nullptr);
 
     // Version text shown in the clock caption, set at start-up.
-    void setVersionText(const QString &version) { m_versionText = version; }
-    // Starts the seconds clock (it ticks only while the window is visible) and the one-shot web
+    void setVersionText(const QString &version)
+    {
+        m_versionText = version;
+        m_captionOfDay.clear();
+    }
+    // Starts the seconds clock (it ticks only while the window can be seen) and the one-shot web
     // strip timer.
     void startTimers();
+    // Tells which windows are covered whole; without it the window counts as seen whenever it is
+    // shown, not minimised and exposed.
+    void setWindowCover(WindowCover *cover);
+    // Whether the seconds clock ticks: the window is shown, not minimised, exposed (on the current
+    // workspace) and not covered whole.
+    [[nodiscard]] bool secondsShown() const { return m_clockTimer.isActive(); }
     void stopTimers();
 
     // What was last done to the window: shown, or hidden or minimised. Kept for the record; the
@@ -84,7 +97,8 @@ public:
 
 public Q_SLOTS:
     // One clock tick: caption, lunar day and tray tip. The program calls it at midnight too, for
-    // the day's texts, so they change while the window is hidden without a timer of their own.
+    // the day's texts, so they change while the window is hidden without a timer of their own,
+    // and when the clock was set or the zone changed.
     void clockTick();
 
 Q_SIGNALS:
@@ -101,12 +115,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The skin's picture at the window's scale, drawn once.
+    const QPixmap &backgroundPicture();
     void resetSmallButtons();
     void markHidden();
     // The seconds clock runs while the window can be seen, its ticks just after each second turns.
+    [[nodiscard]] bool canBeSeen() const;
+    void watchWindow();
     void followVisibility();
-    void scheduleClockTick();
-    void showLunarDay(QDate today);
+    void secondTick();
+    void scheduleClockTick(qint64 utcMs);
+    // The caption every time; the day's texts (the lunar day, the tray tip) when the day turned,
+    // and the tip told when `tellTip` or the day turned.
+    void showTime(const WallTime &now, bool tellTip);
     // The keyboard goes to the panel's first control in the Tab order.
     void focusFirstIn(QWidget *panel);
 
@@ -114,10 +135,16 @@ private:
     // Parsed once, drawn once at the screen's scale; paints (the seconds clock) copy the picture.
     QSvgRenderer m_background { QStringLiteral(":/skin/main_background.svg") };
     QPixmap m_backgroundPicture;
-    QLabel *m_clockLabel = nullptr;
+    ClockCaption *m_clockLabel = nullptr;
     QLabel *m_lunarLabel = nullptr;
-    // The day the lunar label shows: its text changes once a day, not at each tick.
-    QDate m_lunarDay;
+    // The day the lunar label and the tray tip show: they change once a day, not at each tick.
+    QDate m_day;
+    QString m_trayTip;
+    // The caption of m_day, waiting for the time.
+    QString m_captionOfDay;
+    WindowCover *m_windowCover = nullptr;
+    quintptr m_coverWatched = 0;
+    bool m_watchingExposure = false;
     QLabel *m_addEdit = nullptr;
     QWidget *m_titleStrip = nullptr;
     std::array<PictureButton *, 5> m_buttons {};

@@ -39,8 +39,8 @@ bool Tray::add(const QIcon &icon, QMenu *menu)
 
 void Tray::setTip(const QString &tip)
 {
-    // The clock sets the tip at each tick but it changes once a day; each change goes to the
-    // desktop's tray over the bus.
+    // The tip is told at each of the program's looks but changes once a day; each change goes to
+    // the desktop's tray over the bus.
     if (tip == m_tip)
         return;
     m_tip = tip;

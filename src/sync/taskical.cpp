@@ -1102,10 +1102,17 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
             skip(uiText(UidControlReason));
             continue;
         }
-        // A task's texts as they will be exported; a replaced control character is told.
+        // A task's texts as they will be exported; a replaced control character is told. A task
+        // the program cannot reckon with (fields no task can hold, a date beyond the calendars it
+        // knows) would be a row that never rings and cannot be exported again.
         const auto take = [&](const TaskRecord &task, QStringList adjustments) {
             bool replaced = false;
-            out.tasks.append({ note.uid, portableTask(task, &replaced) });
+            const TaskRecord portable = portableTask(task, &replaced);
+            if (!outlineOf(portable, HolidayCalendar::current())) {
+                skip(uiText(UndescribableReason));
+                return;
+            }
+            out.tasks.append({ note.uid, portable });
             if (replaced)
                 adjustments.append(QCoreApplication::translate("velmora", "文字中的控制字符换成了可见的符号"));
             if (!adjustments.isEmpty())
@@ -1126,15 +1133,10 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
 
         if (isOwnEvent(c)) {
             QString why;
-            // Fields that say what no task can be would leave a row that never rings and
-            // cannot be exported again.
-            const auto task = ownTask(c, why);
-            if (!task)
-                skip(why);
-            else if (!outlineOf(*task, HolidayCalendar::current()))
-                skip(uiText(UndescribableReason));
-            else
+            if (const auto task = ownTask(c, why))
                 take(*task, {});
+            else
+                skip(why);
             continue;
         }
 

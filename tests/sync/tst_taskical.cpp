@@ -626,6 +626,10 @@ void TestTaskIcal::otherProgramsEvents_data()
     QTest::newRow("extra dates") << calendar(
         vevent("a", "Standup", "DTSTART:20240304T090000\nRRULE:FREQ=DAILY\nRDATE:20240302T090000\n"))
                                  << QStringList() << QStringList() << QStringList { u"RDATE"_qs };
+    QTest::newRow("lunar rule beyond the lunar table")
+        << calendar(vevent("a", "Eve",
+               "DTSTART:40480418T190000\nRRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=30;SKIP=BACKWARD\n"))
+        << QStringList() << QStringList() << QStringList { u"无法读取"_qs };
     QTest::newRow("zone nobody knows") << calendar(vevent("a", "Sync", "DTSTART;TZID=Mars/Olympus:20240304T090000\n"))
                                        << QStringList() << QStringList() << QStringList { u"Mars/Olympus"_qs };
 }

@@ -1392,6 +1392,14 @@
         <source>正在从更新网站取得版本信息，请稍后再试。</source>
         <translation>Still fetching the version information from the update site. Please try again in a moment.</translation>
     </message>
+    <message>
+        <source>UID 中有控制字符，无法原样保留</source>
+        <translation>The UID contains control characters and cannot be kept as it is</translation>
+    </message>
+    <message>
+        <source>文字中的控制字符换成了可见的符号</source>
+        <translation>Control characters in the text were replaced with visible symbols</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

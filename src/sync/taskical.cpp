@@ -145,14 +145,6 @@ PortableText portableText(const QString &text)
     return out;
 }
 
-// A task's name on one line of a summary.
-QString noteName(const QString &name)
-{
-    QString line = portableText(name).text;
-    line.replace(u'\n', u' ').replace(u'\t', u' ');
-    return line;
-}
-
 // A UID must come back exactly, or the next import or sync takes the task for another one.
 constexpr QStringView UidControlReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 中有控制字符，无法原样保留");
 
@@ -1164,6 +1156,13 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
 }
 
 } // namespace
+
+QString noteName(const QString &name)
+{
+    QString line = portableText(name).text;
+    line.replace(u'\n', u' ').replace(u'\t', u' ');
+    return line;
+}
 
 IcalExport exportEvent(const UidTask &task, const IcalExportOptions &options)
 {

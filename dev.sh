@@ -3,8 +3,9 @@
 #   ./dev.sh run [args]   install what is missing, build, start the program
 #   ./dev.sh test         install what is missing, build, run every test headless
 #   ./dev.sh test-asan    the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
-#   ./dev.sh fuzz [SECS]  build the libFuzzer targets with clang in build-fuzz/ and run each for SECS
-#                         seconds (default 60); the runs per target are listed at the end
+#   ./dev.sh fuzz [SECS [TARGET...]]  build the libFuzzer targets with clang in build-fuzz/ and run
+#                         each (or the ones named) for SECS seconds (default 60); the runs per
+#                         target are listed at the end
 #   ./dev.sh bench        build and run the benchmarks (not part of the tests)
 #   ./dev.sh package      build a Release tree in build/ and make build/velmora_<version>_<arch>.deb
 # Every step is skipped when there is nothing to do, so repeated calls are fast.
@@ -102,6 +103,8 @@ test-asan)
 fuzz)
     install_missing
     seconds=${2:-60}
+    targets=("${FUZZ_TARGETS[@]}")
+    [ $# -le 2 ] || targets=("${@:3}")
     [ -f build-fuzz/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF
     cmake --build build-fuzz -j"$(nproc)" --target fuzzers
@@ -112,7 +115,7 @@ fuzz)
     mkdir -p build-fuzz/findings
     report=()
     failed=()
-    for t in "${FUZZ_TARGETS[@]}"; do
+    for t in "${targets[@]}"; do
         mkdir -p "build-fuzz/corpus/$t"
         log=build-fuzz/findings/$t.log
         echo "fuzz_$t: $seconds s"
@@ -157,7 +160,7 @@ bench)
     fi
     ;;
 *)
-    echo "usage: $0 run [args] | test | test-asan | fuzz [seconds] | bench | package" >&2
+    echo "usage: $0 run [args] | test | test-asan | fuzz [seconds [target...]] | bench | package" >&2
     exit 2
     ;;
 esac

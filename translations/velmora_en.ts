@@ -1400,6 +1400,10 @@
         <source>文字中的控制字符换成了可见的符号</source>
         <translation>Control characters in the text were replaced with visible symbols</translation>
     </message>
+    <message>
+        <source>UID 以空格开头或结尾，无法原样保留</source>
+        <translation>The UID starts or ends with a space and cannot be kept as it is</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

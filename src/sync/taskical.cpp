@@ -147,6 +147,19 @@ PortableText portableText(const QString &text)
 
 // A UID must come back exactly, or the next import or sync takes the task for another one.
 constexpr QStringView UidControlReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 中有控制字符，无法原样保留");
+constexpr QStringView UidSpaceReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 以空格开头或结尾，无法原样保留");
+
+// Why a UID would not come back exactly from a calendar; empty when it would.
+QString uidProblem(QStringView uid)
+{
+    if (hasControl(uid))
+        return uiText(UidControlReason);
+    // libical drops the spaces around a value it reads, and reads an unknown escape such as
+    // "\l" as a space, so " x" is written and comes back as "x".
+    if (uid.startsWith(u' ') || uid.endsWith(u' '))
+        return uiText(UidSpaceReason);
+    return {};
+}
 
 // Every text column as iCalendar carries it; `replaced` tells whether a control character had
 // to be shown.
@@ -946,10 +959,9 @@ struct Writer {
 
     Component event(const UidTask &item, QString &why) const
     {
-        if (hasControl(item.uid)) {
-            why = uiText(UidControlReason);
+        why = uidProblem(item.uid);
+        if (!why.isEmpty())
             return {};
-        }
         // Written as it will be read back, so that the X-VELMORA- fields below are compared with
         // what an importer gets.
         const TaskRecord task = portableTask(item.task);
@@ -1090,8 +1102,8 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
                      .arg(text(icalcomponent_kind_to_string(kind))));
             continue;
         }
-        if (hasControl(note.uid)) {
-            skip(uiText(UidControlReason));
+        if (const QString why = uidProblem(note.uid); !why.isEmpty()) {
+            skip(why);
             continue;
         }
         // A task's texts as they will be exported; a replaced control character is told. A task

@@ -694,12 +694,13 @@ void TestTaskIcal::damagedInputIsRefused()
     QCOMPARE(broken.skipped.size(), 1);
     QVERIFY(broken.skipped[0].reason.contains(u"CATEGORY"_qs));
 
-    const IcalExport out
-        = exportCalendar({ { u"ok"_qs, task() }, { u"bad time"_qs, task([](TaskRecord &t) { t.Ttime = u"25:99"_qs; }) },
-                             { u"no weekday"_qs, way(WayWeekly, 1, u"0000000"_qs) },
-                             { u"unreadable row"_qs, task([](TaskRecord &t) { t.readable = false; }) } },
-            exportOptions());
-    QCOMPARE(out.skipped.size(), 3);
+    const IcalExport out = exportCalendar(
+        { { u"ok"_qs, task() }, { u"bad time"_qs, task([](TaskRecord &t) { t.Ttime = u"25:99"_qs; }) },
+            { u"no weekday"_qs, way(WayWeekly, 1, u"0000000"_qs) },
+            { u"unreadable row"_qs, task([](TaskRecord &t) { t.readable = false; }) }, { u" spaced "_qs, task() } },
+        exportOptions());
+    QCOMPARE(out.skipped.size(), 4);
+    QVERIFY(out.skipped[3].reason.contains(u"空格"_qs));
     QCOMPARE(importCalendar(out.data).tasks.size(), 1);
 
     // Fields of this program that no task can hold would leave a row that never rings and
@@ -767,6 +768,10 @@ void TestTaskIcal::controlCharactersOnImport_data()
     QTest::newRow("tab and bell in UIDs of own events")
         << calendar(vevent("a\tb", "x", at9 + "X-VELMORA-CATEGORY:3\n") + vevent("c\x07", "y", at9)) << QStringList()
         << QStringList() << QStringList { u"跳过：x — UID"_qs, u"跳过：y — UID"_qs };
+    // libical reads the unknown escape "\l" as a space and drops the spaces around a value.
+    QTest::newRow("UID starting with a space")
+        << calendar(vevent("\\lose", "Close", at9) + vevent("k\\eep", "Keep", at9)) << QStringList { u"Keep"_qs }
+        << QStringList() << QStringList { u"跳过：Close — UID 以空格开头或结尾"_qs };
     QTest::newRow("bell in a summary shown")
         << calendar(vevent("a", "Bell\x07", at9)) << QStringList { u"Bell\u2407"_qs }
         << QStringList { u"调整：Bell\u2407 — 文字中的控制字符换成了可见的符号"_qs } << QStringList();

@@ -121,13 +121,31 @@ struct PortableText {
     bool replaced = false; // a control character other than a line break or a tab was shown
 };
 
+bool isEdgeSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Spaces and tabs at either end taken off: libical drops them from every value it reads.
+QString withoutEdgeSpaces(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isEdgeSpace(text.at(end - 1)))
+        --end;
+    qsizetype start = 0;
+    while (start < end && isEdgeSpace(text.at(start)))
+        ++start;
+    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
+}
+
 // The text as iCalendar can carry it: tabs and line feeds kept, a CR LF or a lone CR made a line
-// feed, every other control character replaced by its visible picture (U+2400 block), so that
-// what is exported comes back exactly and nothing is lost without trace.
+// feed, every other control character replaced by its visible picture (U+2400 block), spaces and
+// tabs at its ends taken off, so that what is exported comes back exactly and no character is
+// lost without trace.
 PortableText portableText(const QString &text)
 {
     if (!hasControl(text))
-        return { text, false };
+        return { withoutEdgeSpaces(text), false };
     PortableText out;
     out.text.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -142,6 +160,7 @@ PortableText portableText(const QString &text)
             out.replaced = true;
         }
     }
+    out.text = withoutEdgeSpaces(out.text);
     return out;
 }
 

@@ -724,6 +724,9 @@ void TestTaskIcal::controlCharactersTravelAsICalendarAllows_data()
     QTest::newRow("bell and escape shown") << u"a\u0007b\u001b[0m"_qs << u"a\u2407b\u241b[0m"_qs;
     QTest::newRow("NUL shown, the rest kept") << QString::fromUtf16(u"a\0b", 3) << u"a\u2400b"_qs;
     QTest::newRow("DEL shown") << u"a\u007fb"_qs << u"a\u2421b"_qs;
+    // libical drops them on reading, even when they come from an escape or a control character.
+    QTest::newRow("spaces and tabs at the ends taken off") << u" \t a \t b\n \t"_qs << u"a \t b\n"_qs;
+    QTest::newRow("CR at the end before a space") << u"a\r "_qs << u"a\n"_qs;
 }
 
 // Stored texts may hold any character; what is written is a valid content line, is read back

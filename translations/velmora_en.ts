@@ -1523,6 +1523,18 @@ The data folder can then be copied to another computer, but other users of this 
         <source>无法读取</source>
         <translation>Unreadable</translation>
     </message>
+    <message>
+        <source>UID 中有控制字符，无法原样保留</source>
+        <translation>The UID contains control characters and cannot be kept as it is</translation>
+    </message>
+    <message>
+        <source>UID 以空格开头或结尾，无法原样保留</source>
+        <translation>The UID starts or ends with a space and cannot be kept as it is</translation>
+    </message>
+    <message>
+        <source>文字中的控制字符换成了可见的符号</source>
+        <translation>Control characters in the text were replaced with visible symbols</translation>
+    </message>
 </context>
 <context>
     <name>velmora::FormAdd</name>

@@ -87,7 +87,7 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
             if (noted != read.adjusted.end())
                 noted->reason = QCoreApplication::translate("velmora", "%1；%2").arg(noted->reason, reason);
             else
-                read.adjusted.append({ event.uid, event.task.Tname, reason });
+                read.adjusted.append({ event.uid, noteName(event.task.Tname), reason });
         }
         if (event.task.Taddtime.isEmpty())
             event.task.Taddtime = dateTimeText(now);

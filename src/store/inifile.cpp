@@ -158,7 +158,9 @@ void reportUnusable(const QString &file, QStringView outcome, const QString &rea
 QStringList linesOf(const QByteArray &bytes)
 {
     QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
+    // Every mark an editor stacked up: one left behind would hide the first section, and each
+    // write would take off one more.
+    while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(u"\r\n"_s, u"\n"_s);
     QStringList lines = text.split(u'\n');

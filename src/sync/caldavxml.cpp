@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace velmora::caldavxml {
 
 namespace {
@@ -153,6 +155,15 @@ Multistatus parseMultistatus(const QByteArray &data)
     }
     // Entities that expand beyond reason, a cut-off body and any other damage end the same way.
     if (xml.hasError())
+        return {};
+    // Hrefs and the token are URIs, which hold no control character; one that came as a character
+    // reference could not go back in a request as it came (XML turns a CR into a line feed).
+    const auto hasControl = [](QStringView uri) {
+        return std::any_of(uri.begin(), uri.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    };
+    if (hasControl(result.syncToken)
+        || std::any_of(
+            result.responses.cbegin(), result.responses.cend(), [&](const Response &r) { return hasControl(r.href); }))
         return {};
     result.valid = true;
     return result;

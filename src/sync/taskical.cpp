@@ -1,5 +1,6 @@
 #include "sync/taskical.h"
 
+#include "platform/uitext.h"
 #include "schedule/nextoccurrence.h"
 #include "sync/icalhandle.h"
 #include "sync/taskoccurrences.h"
@@ -99,6 +100,100 @@ QByteArray xName(const char *field)
 
 const QByteArray XEmpty = QByteArrayLiteral("X-VELMORA-EMPTY");
 const QByteArray XLunar = QByteArrayLiteral("X-VELMORA-LUNAR");
+
+// ---- Control characters ----------------------------------------------------------------
+
+// A content line holds no control character but HTAB (RFC 5545 3.1), and a text's line break
+// travels as "\n": libical drops a CR and writes the others raw, so such a value would come
+// back otherwise, or not at all from a stricter reader.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+bool hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isControl);
+}
+
+struct PortableText {
+    QString text;
+    bool replaced = false; // a control character other than a line break or a tab was shown
+};
+
+bool isEdgeSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Spaces and tabs at either end taken off: libical drops them from every value it reads.
+QString withoutEdgeSpaces(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isEdgeSpace(text.at(end - 1)))
+        --end;
+    qsizetype start = 0;
+    while (start < end && isEdgeSpace(text.at(start)))
+        ++start;
+    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
+}
+
+// The text as iCalendar can carry it: tabs and line feeds kept, a CR LF or a lone CR made a line
+// feed, every other control character replaced by its visible picture (U+2400 block), spaces and
+// tabs at its ends taken off, so that what is exported comes back exactly and no character is
+// lost without trace.
+PortableText portableText(const QString &text)
+{
+    if (!hasControl(text))
+        return { withoutEdgeSpaces(text), false };
+    PortableText out;
+    out.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r') {
+            if (i + 1 == text.size() || text.at(i + 1) != u'\n')
+                out.text += u'\n';
+        } else if (c == u'\t' || c == u'\n' || !isControl(QChar(c))) {
+            out.text += QChar(c);
+        } else {
+            out.text += QChar(c == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + c));
+            out.replaced = true;
+        }
+    }
+    out.text = withoutEdgeSpaces(out.text);
+    return out;
+}
+
+// A UID must come back exactly, or the next import or sync takes the task for another one.
+constexpr QStringView UidControlReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 中有控制字符，无法原样保留");
+constexpr QStringView UidSpaceReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 以空格开头或结尾，无法原样保留");
+
+// Why a UID would not come back exactly from a calendar; empty when it would.
+QString uidProblem(QStringView uid)
+{
+    if (hasControl(uid))
+        return uiText(UidControlReason);
+    // libical drops the spaces around a value it reads, and reads an unknown escape such as
+    // "\l" as a space, so " x" is written and comes back as "x".
+    if (uid.startsWith(u' ') || uid.endsWith(u' '))
+        return uiText(UidSpaceReason);
+    return {};
+}
+
+// Every text column as iCalendar carries it; `replaced` tells whether a control character had
+// to be shown.
+TaskRecord portableTask(TaskRecord task, bool *replaced = nullptr)
+{
+    for (const Field &field : Fields) {
+        if (!field.text)
+            continue;
+        PortableText value = portableText(field.get(task));
+        if (value.replaced && replaced)
+            *replaced = true;
+        (void)field.set(task, value.text);
+    }
+    return task;
+}
 
 bool isOwnEvent(icalcomponent *event)
 {
@@ -274,6 +369,31 @@ std::optional<WallTime> firstRing(const TaskRecord &task, const HolidayCalendar 
     const NextTime next = task.Tway == WayWorkdays ? NextWorkdayTime(scheduleRuleOf(task), 0, dayBefore, holidays)
                                                    : nextDueTime(task, 0, dayBefore);
     return next.value();
+}
+
+// What a task's event is made of; nullopt for a row too damaged to describe.
+struct Outline {
+    QList<QTime> times; // the day's rings
+    WallTime first;
+    RuleForm form;
+};
+
+constexpr QStringView UndescribableReason = u"" QT_TRANSLATE_NOOP("velmora", "任务的日期、时间或日程无法读取");
+
+std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &holidays)
+{
+    if (!task.readable || !parseDate(task.Tstartdate))
+        return std::nullopt;
+    const auto times = ringTimesOfDay(task);
+    const auto first = firstRing(task, holidays);
+    if (!times || !first)
+        return std::nullopt;
+    if (task.Tway == WayWeekly && !QStringView(task.Tspace2).contains(u'1'))
+        return std::nullopt;
+    const auto form = ruleFormOf(task, *times);
+    if (!form)
+        return std::nullopt;
+    return Outline { *times, *first, *form };
 }
 
 // ---- Reading an event: what its standard properties say ----------------------------------
@@ -858,20 +978,19 @@ struct Writer {
 
     Component event(const UidTask &item, QString &why) const
     {
-        const TaskRecord &task = item.task;
-        why = QCoreApplication::translate("velmora", "任务的日期、时间或日程无法读取");
-        if (!task.readable)
+        why = uidProblem(item.uid);
+        if (!why.isEmpty())
             return {};
-        const auto times = ringTimesOfDay(task);
-        const auto start = parseDate(task.Tstartdate);
-        const auto first = firstRing(task, holidays);
-        if (!times || !start || !first)
+        // Written as it will be read back, so that the X-VELMORA- fields below are compared with
+        // what an importer gets.
+        const TaskRecord task = portableTask(item.task);
+        why = uiText(UndescribableReason);
+        const auto outline = outlineOf(task, holidays);
+        if (!outline)
             return {};
-        if (task.Tway == WayWeekly && !QStringView(task.Tspace2).contains(u'1'))
-            return {};
-        const auto form = ruleFormOf(task, *times);
-        if (!form)
-            return {};
+        const auto &times = outline->times;
+        const auto &first = outline->first;
+        const auto &form = outline->form;
 
         Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
         icalcomponent *e = event.get();
@@ -884,30 +1003,30 @@ struct Writer {
             adopt(e, Property(icalproperty_new_summary(task.Tname.toUtf8().constData())));
         if (task.Tbody != NoNote && !task.Tbody.isEmpty())
             adopt(e, Property(icalproperty_new_description(task.Tbody.toUtf8().constData())));
-        if (form->allDay)
-            adopt(e, Property(icalproperty_new_dtstart(icalTime(*first, false))));
+        if (form.allDay)
+            adopt(e, Property(icalproperty_new_dtstart(icalTime(first, false))));
         else
-            adopt(e, timed(icalproperty_new_dtstart, *first));
+            adopt(e, timed(icalproperty_new_dtstart, first));
 
-        if (!form->rule.isEmpty()) {
-            QString rule = form->rule;
+        if (!form.rule.isEmpty()) {
+            QString rule = form.rule;
             // A once-only task's repeats belong to its day alone.
-            const auto end = task.Tway == WayOnce ? std::optional<QDate>(first->date())
+            const auto end = task.Tway == WayOnce ? std::optional<QDate>(first.date())
                 : task.TendYN == 1                ? parseDate(task.Tenddate)
                                                   : std::nullopt;
             if (end)
-                rule += u";UNTIL=" + untilText(*end, form->allDay);
+                rule += u";UNTIL=" + untilText(*end, form.allDay);
             Property p(icalproperty_new_from_string((QStringLiteral("RRULE:") + rule).toUtf8().constData()));
             if (!p)
                 return {};
             adopt(e, std::move(p));
         }
         if (task.Tway == WayWorkdays)
-            writeArrangement(e, task, *first, *times);
+            writeArrangement(e, task, first, times);
         if (task.Tway == WayLunarYearly)
             addX(e, XLunar.constData(), QString::number(task.Tspace) + u'/' + task.Tspace2);
 
-        if (form->alarm && task.TuseYN == 1) {
+        if (form.alarm && task.TuseYN == 1) {
             Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));
             adopt(alarm.get(), Property(icalproperty_new_action(ICAL_ACTION_DISPLAY)));
             adopt(alarm.get(), Property(icalproperty_new_trigger(icaltriggertype_from_int(0))));
@@ -995,13 +1114,34 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind == ICAL_VTIMEZONE_COMPONENT)
             continue;
-        const IcalNote note { uidOf(c), summaryOf(c), {} };
+        const IcalNote note { uidOf(c), noteName(summaryOf(c)), {} };
         const auto skip = [&](const QString &reason) { out.skipped.append({ note.uid, note.name, reason }); };
         if (kind != ICAL_VEVENT_COMPONENT) {
             skip(QCoreApplication::translate("velmora", "不是日程事件（%1），只导入 VEVENT")
                      .arg(text(icalcomponent_kind_to_string(kind))));
             continue;
         }
+        if (const QString why = uidProblem(note.uid); !why.isEmpty()) {
+            skip(why);
+            continue;
+        }
+        // A task's texts as they will be exported; a replaced control character is told. A task
+        // the program cannot reckon with (fields no task can hold, a date beyond the calendars it
+        // knows) would be a row that never rings and cannot be exported again.
+        const auto take = [&](const TaskRecord &task, QStringList adjustments) {
+            bool replaced = false;
+            const TaskRecord portable = portableTask(task, &replaced);
+            if (!outlineOf(portable, HolidayCalendar::current())) {
+                skip(uiText(UndescribableReason));
+                return;
+            }
+            out.tasks.append({ note.uid, portable });
+            if (replaced)
+                adjustments.append(QCoreApplication::translate("velmora", "文字中的控制字符换成了可见的符号"));
+            if (!adjustments.isEmpty())
+                out.adjusted.append(
+                    { note.uid, note.name, adjustments.join(QCoreApplication::translate("velmora", "；")) });
+        };
         if (changedSeries.contains(note.uid)) {
             // The series is reported once, by its main event.
             if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
@@ -1017,7 +1157,7 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
         if (isOwnEvent(c)) {
             QString why;
             if (const auto task = ownTask(c, why))
-                out.tasks.append({ note.uid, *task });
+                take(*task, {});
             else
                 skip(why);
             continue;
@@ -1042,14 +1182,18 @@ void readCalendar(icalcomponent *cal, IcalImport &out)
             skip(*reading.problem);
             continue;
         }
-        out.tasks.append({ note.uid, reading.task });
-        if (!reading.adjustments.isEmpty())
-            out.adjusted.append(
-                { note.uid, note.name, reading.adjustments.join(QCoreApplication::translate("velmora", "；")) });
+        take(reading.task, reading.adjustments);
     }
 }
 
 } // namespace
+
+QString noteName(const QString &name)
+{
+    QString line = portableText(name).text;
+    line.replace(u'\n', u' ').replace(u'\t', u' ');
+    return line;
+}
 
 IcalExport exportEvent(const UidTask &task, const IcalExportOptions &options)
 {
@@ -1059,7 +1203,7 @@ IcalExport exportEvent(const UidTask &task, const IcalExportOptions &options)
     if (Component event = writer.event(task, why))
         out.data = serialize(event.get());
     else
-        out.skipped.append({ task.uid, task.task.Tname, why });
+        out.skipped.append({ task.uid, noteName(task.task.Tname), why });
     return out;
 }
 
@@ -1073,7 +1217,7 @@ IcalExport exportCalendar(const QList<UidTask> &tasks, const IcalExportOptions &
         if (Component event = writer.event(task, why))
             adopt(cal.get(), std::move(event));
         else
-            out.skipped.append({ task.uid, task.task.Tname, why });
+            out.skipped.append({ task.uid, noteName(task.task.Tname), why });
     }
     out.data = serialize(cal.get());
     return out;

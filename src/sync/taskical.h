@@ -67,6 +67,10 @@ struct IcalNote {
     QString reason;
 };
 
+// A task's name as a line of a summary shows it: line breaks and tabs as spaces, other control
+// characters as their visible pictures, so that one note stays one line.
+[[nodiscard]] QString noteName(const QString &name);
+
 struct IcalExport {
     QByteArray data;
     QList<IcalNote> skipped; // rows too damaged to describe

@@ -285,13 +285,17 @@ void TestCalendarFiles::importedTaskRingsAtItsNextOccurrence()
     QCOMPARE(rows->front().second.TNextDotime, u"2024-03-06 08:30:00"_s);
     QVERIFY(store.dueTasks(true)->empty());
 
-    // A once-only time that is over is kept, as a finished task, and said so.
-    const QByteArray once = foreignCalendar(u"elsewhere-2"_s, u"20240101T083000"_s).replace("RRULE:FREQ=DAILY\r\n", "");
+    // A once-only time that is over is kept, as a finished task, and said so, on one line
+    // although its name has a line break.
+    const QByteArray once = foreignCalendar(u"elsewhere-2"_s, u"20240101T083000"_s)
+                                .replace("RRULE:FREQ=DAILY\r\n", "")
+                                .replace("SUMMARY:外来的任务", "SUMMARY:外来的\\n任务");
     QVERIFY(writeFile(ics, once));
     const CalendarFileOutcome second = importCalendarFile(store, ics, clock.now());
     QVERIFY(second.ok);
     QCOMPARE(second.details.size(), 1);
     QVERIFY2(second.details.first().contains(u"已结束"_s), qPrintable(second.details.first()));
+    QVERIFY2(second.details.first().contains(u"外来的 任务"_s), qPrintable(second.details.first()));
     const auto uidRows = store.tasksWithUids();
     const auto finished
         = std::find_if(uidRows->begin(), uidRows->end(), [](const auto &r) { return r.first == u"elsewhere-2"_s; });

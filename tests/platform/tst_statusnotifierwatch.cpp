@@ -38,8 +38,6 @@ struct Desktop {
     explicit Desktop(const QString &address)
         : bus(QDBusConnection::connectToBus(address, QStringLiteral("desktop")))
     {
-        watcher.moveToThread(&thread);
-        thread.start();
     }
     ~Desktop()
     {
@@ -48,12 +46,32 @@ struct Desktop {
         QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
     }
 
+    // Registered before the move to the thread: QtDBus hangs a child on the object, which a
+    // registration from another thread could not parent, and which then leaked.
     bool serve(bool withHost)
     {
         watcher.hostRegistered = withHost;
-        return bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                   QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties)
+        const bool served = bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties)
             && bus.registerService(WatcherName);
+        watcher.moveToThread(&thread);
+        thread.start();
+        return served;
+    }
+
+    // In the watcher's thread: QtDBus relays only the signals an object emits in its own thread.
+    void setHost(bool there)
+    {
+        QMetaObject::invokeMethod(
+            &watcher,
+            [this, there] {
+                watcher.hostRegistered = there;
+                if (there)
+                    Q_EMIT watcher.StatusNotifierHostRegistered();
+                else
+                    Q_EMIT watcher.StatusNotifierHostUnregistered();
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     QDBusConnection bus;
@@ -123,19 +141,16 @@ void TestStatusNotifierWatch::watcherAndHostComeAndGo()
     QTest::qWait(200);
     QVERIFY(!watch.available());
 
-    desktop.watcher.hostRegistered = true;
-    Q_EMIT desktop.watcher.StatusNotifierHostRegistered();
+    desktop.setHost(true);
     QTRY_VERIFY(watch.available());
     QCOMPARE(changed.size(), 1);
 
-    desktop.watcher.hostRegistered = false;
-    Q_EMIT desktop.watcher.StatusNotifierHostUnregistered();
+    desktop.setHost(false);
     QTRY_VERIFY(!watch.available());
     QCOMPARE(changed.size(), 2);
 
     // The panel restarts: host back, then the whole watcher gone.
-    desktop.watcher.hostRegistered = true;
-    Q_EMIT desktop.watcher.StatusNotifierHostRegistered();
+    desktop.setHost(true);
     QTRY_VERIFY(watch.available());
     QVERIFY(desktop.bus.unregisterService(WatcherName));
     QTRY_VERIFY(!watch.available());

@@ -2,7 +2,9 @@
 //   store_writer FILE PREFIX        inserts and rewrites tasks, printing each name once its
 //                                   commit has returned
 //   store_writer FILE PREFIX scan   makes every task overdue, then lets the first scan of a run
-//                                   handle them all, over and over
+//                                   handle them all, over and over, printing "overdue" after the
+//                                   first commit, "row" as the scan passes each task inside its
+//                                   transaction and "scanned" after the tick
 
 #include "platform/fileopener.h"
 #include "platform/linux/systemclock.h"
@@ -25,7 +27,12 @@ public:
 class NullView final : public velmora::DueScanView {
 public:
     void openReminder(velmora::TaskId) override { }
-    void setRowStatus(velmora::TaskId, const QString &) override { }
+    void setRowStatus(velmora::TaskId, const QString &) override
+    {
+        // Lets the test kill the scan at a given point inside its transaction, however fast it runs.
+        std::printf("row\n");
+        std::fflush(stdout);
+    }
     void highlightRow(velmora::TaskId) override { }
     void lockList() override { }
     void storeWriteFailed(velmora::StoreWrite) override { }

@@ -1,6 +1,8 @@
 // A writer killed at any moment leaves a store that opens, passes the integrity check and
 // holds every write whose commit had returned; a scan tick killed half way leaves the store as
-// it was before the tick, or as the whole tick left it.
+// it was before the tick, or as the whole tick left it. The moment of a kill is chosen by the
+// writer's progress (the lines it prints), never by time, so that a slow build kills as often
+// in the middle of writes as a fast one.
 
 #include "store/taskstore.h"
 #include "support/testsupport.h"
@@ -14,6 +16,30 @@
 #include <csignal>
 
 using namespace velmora;
+
+namespace {
+
+// Reads the writer's output until it has printed `count` lines in all; false when it ended or
+// fell silent first.
+bool waitForLines(QProcess &writer, qsizetype count, QByteArray &output)
+{
+    while (output.count('\n') < count) {
+        if (!writer.waitForReadyRead(60000))
+            return false;
+        output += writer.readAllStandardOutput();
+    }
+    return true;
+}
+
+// Kills the writer and adds what it printed up to its death.
+void killWriter(QProcess &writer, QByteArray &output)
+{
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    (void)writer.waitForFinished();
+    output += writer.readAllStandardOutput();
+}
+
+} // namespace
 
 class TestCrashSafety : public QObject {
     Q_OBJECT
@@ -33,13 +59,14 @@ void TestCrashSafety::killedWriterLosesNoCommittedTask()
         QProcess writer;
         writer.start(QStringLiteral(STORE_WRITER), { dir.databasePath(), QStringLiteral("r%1-").arg(round) });
         QVERIFY(writer.waitForStarted());
-        // Kill at a random moment: sometimes while opening (the key derivation and the check take
-        // some 150 ms), mostly in the middle of writes.
-        QTest::qWait(int(random.bounded(50, 500)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        QVERIFY(writer.waitForFinished());
+        // Sometimes while opening (the key derivation and the check), mostly in the middle of
+        // writes: after a random number of commits, in the transaction that follows.
+        QByteArray output;
+        const int commits = random.bounded(4) == 0 ? 0 : int(random.bounded(1, 12));
+        QVERIFY2(waitForLines(writer, commits, output), writer.readAllStandardError().constData());
+        killWriter(writer, output);
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-        for (const QByteArray &line : writer.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : output.split('\n')) {
             if (!line.isEmpty())
                 committed.insert(QString::fromUtf8(line));
         }
@@ -82,15 +109,23 @@ void TestCrashSafety::killedScanLeavesNoHalfTick()
     const QSet<QString> whole { u"0 2024-03-05 08:00:00"_qs, u"0 2024-03-13 08:00:00"_qs };
     QRandomGenerator random(20261216);
     QHash<QString, int> seen;
+    int insideTick = 0;
     constexpr int Rounds = 30;
+    // A round of the writer prints "overdue", a "row" for each of the 300 tasks and "scanned".
+    constexpr int LinesPerRound = 302;
     for (int round = 0; round < Rounds; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(STORE_WRITER), { dir.databasePath(), u"-"_qs, u"scan"_qs });
         QVERIFY(writer.waitForStarted());
-        QTest::qWait(int(random.bounded(30, 400)));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        QVERIFY(writer.waitForFinished());
+        // Mostly after a random task of the first tick, inside its transaction; else once the
+        // tick is over, as it commits or in the update that follows.
+        QByteArray output;
+        const int lines = random.bounded(3) == 0 ? LinesPerRound : int(random.bounded(2, LinesPerRound));
+        QVERIFY2(waitForLines(writer, lines, output), writer.readAllStandardError().constData());
+        killWriter(writer, output);
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        if (output.endsWith("row\n"))
+            ++insideTick;
 
         ManualClock clock;
         TaskStore store(clock);
@@ -105,8 +140,8 @@ void TestCrashSafety::killedScanLeavesNoHalfTick()
         QVERIFY2(whole.contains(*states.begin()), qPrintable(*states.begin()));
         ++seen[*states.begin()];
     }
-    qInfo("of %d kills, %d left the store as before a tick and %d as after one", Rounds,
-        seen.value(u"0 2024-03-05 08:00:00"_qs), seen.value(u"0 2024-03-13 08:00:00"_qs));
+    qInfo("of %d kills, %d came inside a tick; %d left the store as before a tick and %d as after one", Rounds,
+        insideTick, seen.value(u"0 2024-03-05 08:00:00"_qs), seen.value(u"0 2024-03-13 08:00:00"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -224,6 +224,11 @@ private Q_SLOTS:
     void summaryNamesEveryAdjustedAndSkippedEvent();
     void damagedInputIsRefused();
 
+    void controlCharactersTravelAsICalendarAllows_data();
+    void controlCharactersTravelAsICalendarAllows();
+    void controlCharactersOnImport_data();
+    void controlCharactersOnImport();
+
     void independentReaderSeesTheFields();
 };
 
@@ -621,6 +626,10 @@ void TestTaskIcal::otherProgramsEvents_data()
     QTest::newRow("extra dates") << calendar(
         vevent("a", "Standup", "DTSTART:20240304T090000\nRRULE:FREQ=DAILY\nRDATE:20240302T090000\n"))
                                  << QStringList() << QStringList() << QStringList { u"RDATE"_qs };
+    QTest::newRow("lunar rule beyond the lunar table")
+        << calendar(vevent("a", "Eve",
+               "DTSTART:40480418T190000\nRRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=30;SKIP=BACKWARD\n"))
+        << QStringList() << QStringList() << QStringList { u"无法读取"_qs };
     QTest::newRow("zone nobody knows") << calendar(vevent("a", "Sync", "DTSTART;TZID=Mars/Olympus:20240304T090000\n"))
                                        << QStringList() << QStringList() << QStringList { u"Mars/Olympus"_qs };
 }
@@ -685,13 +694,127 @@ void TestTaskIcal::damagedInputIsRefused()
     QCOMPARE(broken.skipped.size(), 1);
     QVERIFY(broken.skipped[0].reason.contains(u"CATEGORY"_qs));
 
-    const IcalExport out
-        = exportCalendar({ { u"ok"_qs, task() }, { u"bad time"_qs, task([](TaskRecord &t) { t.Ttime = u"25:99"_qs; }) },
-                             { u"no weekday"_qs, way(WayWeekly, 1, u"0000000"_qs) },
-                             { u"unreadable row"_qs, task([](TaskRecord &t) { t.readable = false; }) } },
-            exportOptions());
-    QCOMPARE(out.skipped.size(), 3);
+    const IcalExport out = exportCalendar(
+        { { u"ok"_qs, task() }, { u"bad time"_qs, task([](TaskRecord &t) { t.Ttime = u"25:99"_qs; }) },
+            { u"no weekday"_qs, way(WayWeekly, 1, u"0000000"_qs) },
+            { u"unreadable row"_qs, task([](TaskRecord &t) { t.readable = false; }) }, { u" spaced "_qs, task() } },
+        exportOptions());
+    QCOMPARE(out.skipped.size(), 4);
+    QVERIFY(out.skipped[3].reason.contains(u"空格"_qs));
     QCOMPARE(importCalendar(out.data).tasks.size(), 1);
+
+    // Fields of this program that no task can hold would leave a row that never rings and
+    // cannot be exported again.
+    const IcalImport unusable
+        = importCalendar(calendar(vevent("b", "y", "DTSTART:20240304T090000\nX-VELMORA-TIME:25:99\n")
+            + vevent("c", "z", "DTSTART:20240304T090000\nX-VELMORA-WAY:99\n")));
+    QVERIFY(unusable.tasks.isEmpty());
+    QCOMPARE(unusable.skipped.size(), 2);
+    QVERIFY(unusable.skipped[0].reason.contains(u"无法读取"_qs));
+}
+
+void TestTaskIcal::controlCharactersTravelAsICalendarAllows_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("tab and line feed kept") << u"a\tb\nc"_qs << u"a\tb\nc"_qs;
+    QTest::newRow("CR LF is a line break") << u"a\r\nb\r\n"_qs << u"a\nb\n"_qs;
+    QTest::newRow("lone CR is a line break") << u"a\rb"_qs << u"a\nb"_qs;
+    QTest::newRow("bell and escape shown") << u"a\u0007b\u001b[0m"_qs << u"a\u2407b\u241b[0m"_qs;
+    QTest::newRow("NUL shown, the rest kept") << QString::fromUtf16(u"a\0b", 3) << u"a\u2400b"_qs;
+    QTest::newRow("DEL shown") << u"a\u007fb"_qs << u"a\u2421b"_qs;
+    // libical drops them on reading, even when they come from an escape or a control character.
+    QTest::newRow("spaces and tabs at the ends taken off") << u" \t a \t b\n \t"_qs << u"a \t b\n"_qs;
+    QTest::newRow("CR at the end before a space") << u"a\r "_qs << u"a\n"_qs;
+}
+
+// Stored texts may hold any character; what is written is a valid content line, is read back
+// as the portable text, and writes the same again.
+void TestTaskIcal::controlCharactersTravelAsICalendarAllows()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, readBack);
+
+    const auto with = [](const QString &text) {
+        return task([&](TaskRecord &t) {
+            t.Tname = text;
+            t.Tbody = text;
+            t.Tfile = text;
+        });
+    };
+    const IcalExport out = exportCalendar({ { u"u1"_qs, with(stored) } }, exportOptions());
+    QVERIFY(out.skipped.isEmpty());
+    for (const QString &line : lines(out.data)) {
+        const bool control
+            = std::any_of(line.begin(), line.end(), [](QChar c) { return c != u'\t' && (c < u' ' || c == u'\x7f'); });
+        QVERIFY2(!control, qPrintable(line));
+    }
+    const IcalImport back = importCalendar(out.data);
+    QCOMPARE(back.tasks.size(), 1);
+    QCOMPARE(back.tasks[0].uid, u"u1"_qs);
+    QCOMPARE(columns(back.tasks[0].task), columns(with(readBack)));
+    QCOMPARE(exportCalendar(back.tasks, exportOptions()).data, out.data);
+}
+
+void TestTaskIcal::controlCharactersOnImport_data()
+{
+    QTest::addColumn<QByteArray>("ics");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("adjusted");
+    QTest::addColumn<QStringList>("skipped");
+
+    const QByteArray at9 = "DTSTART:20240304T090000\n";
+    // A UID that could not come back as it is would make a second task on the next import.
+    QTest::newRow("CR in a UID") << calendar(vevent("a\rb", "Line\rbreak", at9)) << QStringList() << QStringList()
+                                 << QStringList { u"跳过：Line break — UID 中有控制字符"_qs };
+    QTest::newRow("tab and bell in UIDs of own events")
+        << calendar(vevent("a\tb", "x", at9 + "X-VELMORA-CATEGORY:3\n") + vevent("c\x07", "y", at9)) << QStringList()
+        << QStringList() << QStringList { u"跳过：x — UID"_qs, u"跳过：y — UID"_qs };
+    // libical reads the unknown escape "\l" as a space and drops the spaces around a value.
+    QTest::newRow("UID starting with a space")
+        << calendar(vevent("\\lose", "Close", at9) + vevent("k\\eep", "Keep", at9)) << QStringList { u"Keep"_qs }
+        << QStringList() << QStringList { u"跳过：Close — UID 以空格开头或结尾"_qs };
+    QTest::newRow("bell in a summary shown")
+        << calendar(vevent("a", "Bell\x07", at9)) << QStringList { u"Bell\u2407"_qs }
+        << QStringList { u"调整：Bell\u2407 — 文字中的控制字符换成了可见的符号"_qs } << QStringList();
+    QTest::newRow("escape in an own event's field shown")
+        << calendar(vevent("a", "x", at9 + "X-VELMORA-NAME:\x1b[1mBold\n")) << QStringList { u"\u241b[1mBold"_qs }
+        << QStringList { u"控制字符"_qs } << QStringList();
+    QTest::newRow("lone CR in a description is a line break, not told")
+        << calendar(vevent("a", "Note", at9 + "DESCRIPTION:one\rtwo\n")) << QStringList { u"Note"_qs } << QStringList()
+        << QStringList();
+}
+
+void TestTaskIcal::controlCharactersOnImport()
+{
+    QFETCH(QByteArray, ics);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, adjusted);
+    QFETCH(QStringList, skipped);
+
+    const IcalImport in = importCalendar(ics);
+    QVERIFY(in.readable);
+    QStringList got;
+    for (const UidTask &t : in.tasks) {
+        got.append(t.task.Tname);
+        QVERIFY(!t.task.Tbody.contains(u'\r'));
+    }
+    QCOMPARE(got, names);
+    // One line for the count, one for each adjusted or skipped event: names never break a line.
+    const QStringList summary = in.summaryText().split(u'\n');
+    QCOMPARE(summary.size(), 1 + adjusted.size() + skipped.size());
+    for (qsizetype i = 0; i < adjusted.size(); ++i)
+        QVERIFY2(summary[1 + i].contains(adjusted[i]), qPrintable(summary[1 + i]));
+    for (qsizetype i = 0; i < skipped.size(); ++i)
+        QVERIFY2(summary[1 + adjusted.size() + i].contains(skipped[i]), qPrintable(summary.join(u'|')));
+    // Whatever was taken comes back under its UID, unchanged.
+    const IcalImport again = importCalendar(exportCalendar(in.tasks, exportOptions()).data);
+    QCOMPARE(again.tasks.size(), in.tasks.size());
+    for (qsizetype i = 0; i < in.tasks.size(); ++i) {
+        QCOMPARE(again.tasks[i].uid, in.tasks[i].uid);
+        QCOMPARE(columns(again.tasks[i].task), columns(in.tasks[i].task));
+    }
 }
 
 void TestTaskIcal::independentReaderSeesTheFields()

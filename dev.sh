@@ -21,7 +21,7 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     python3-dbusmock python3-lunardate
     fonts-wqy-microhei tzdata
-    libbenchmark-dev
+    libbenchmark-dev strace
     clang-format clang-14 libclang-rt-14-dev
     xvfb xauth imagemagick
     openbox xdotool x11-utils wmctrl dbus-daemon at-spi2-core python3-pyatspi

@@ -2,6 +2,7 @@
 // takes in is written out again and read back as the same task under the same UID, which is
 // what keeps a re-import or the next sync from duplicating or changing it.
 
+#include "../tests/support/taskcolumns.h"
 #include "fuzzcheck.h"
 #include "sync/taskical.h"
 
@@ -11,37 +12,9 @@
 #include <ctime>
 
 using namespace velmora;
+using velmora::test::columns;
 
 namespace {
-
-// Every column that travels, named, so that a difference names its field.
-QStringList columns(const TaskRecord &t)
-{
-    return {
-        u"Tname=" + t.Tname,
-        u"Ticon=" + QString::number(t.Ticon),
-        u"Ttype=" + t.Ttype,
-        u"Tway=" + QString::number(t.Tway),
-        u"Ttime=" + t.Ttime,
-        u"Tstartdate=" + t.Tstartdate,
-        u"TendYN=" + QString::number(t.TendYN),
-        u"Tenddate=" + t.Tenddate,
-        u"Tspace=" + QString::number(t.Tspace),
-        u"Tspace2=" + t.Tspace2,
-        u"TreDoYN=" + QString::number(t.TreDoYN),
-        u"TreDotime=" + QString::number(t.TreDotime),
-        u"TreDotimetag=" + t.TreDotimetag,
-        u"TreDoStopYN=" + QString::number(t.TreDoStopYN),
-        u"TreDoStoptime=" + t.TreDoStoptime,
-        u"Tsound=" + t.Tsound,
-        u"Tfile=" + t.Tfile,
-        u"Tbody=" + t.Tbody,
-        u"TuseYN=" + QString::number(t.TuseYN),
-        u"TloseDo=" + QString::number(t.TloseDo),
-        u"Taddtime=" + t.Taddtime,
-        u"readable=" + QString::number(t.readable),
-    };
-}
 
 QString escaped(const QString &s)
 {

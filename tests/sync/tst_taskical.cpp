@@ -3,6 +3,7 @@
 // export read by an independent reader (python3-icalendar).
 
 #include "schedule/holidaycalendar.h"
+#include "support/taskcolumns.h"
 #include "sync/taskical.h"
 #include "sync/taskoccurrences.h"
 
@@ -22,6 +23,7 @@
 Q_DECLARE_METATYPE(velmora::TaskRecord)
 
 using namespace velmora;
+using velmora::test::columns;
 
 namespace {
 
@@ -88,34 +90,6 @@ std::function<void(TaskRecord &)> endsOn(const QString &date)
     return [=](TaskRecord &t) {
         t.TendYN = 1;
         t.Tenddate = date;
-    };
-}
-
-// Every column that travels, named, so that a difference names its field.
-QStringList columns(const TaskRecord &t)
-{
-    return {
-        u"Tname=" + t.Tname,
-        u"Ticon=" + QString::number(t.Ticon),
-        u"Ttype=" + t.Ttype,
-        u"Tway=" + QString::number(t.Tway),
-        u"Ttime=" + t.Ttime,
-        u"Tstartdate=" + t.Tstartdate,
-        u"TendYN=" + QString::number(t.TendYN),
-        u"Tenddate=" + t.Tenddate,
-        u"Tspace=" + QString::number(t.Tspace),
-        u"Tspace2=" + t.Tspace2,
-        u"TreDoYN=" + QString::number(t.TreDoYN),
-        u"TreDotime=" + QString::number(t.TreDotime),
-        u"TreDotimetag=" + t.TreDotimetag,
-        u"TreDoStopYN=" + QString::number(t.TreDoStopYN),
-        u"TreDoStoptime=" + t.TreDoStoptime,
-        u"Tsound=" + t.Tsound,
-        u"Tfile=" + t.Tfile,
-        u"Tbody=" + t.Tbody,
-        u"TuseYN=" + QString::number(t.TuseYN),
-        u"TloseDo=" + QString::number(t.TloseDo),
-        u"Taddtime=" + t.Taddtime,
     };
 }
 

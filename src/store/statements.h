@@ -108,10 +108,10 @@ inline constexpr QStringView ForgetSentDeletion
     = u"DELETE FROM sync_items WHERE uid=?1 AND deleted=1 AND revision<=synced_revision";
 inline constexpr QStringView SyncItemByUid = u"SELECT task_id FROM sync_items WHERE uid=?1";
 inline constexpr QStringView DeleteSyncItem = u"DELETE FROM sync_items WHERE uid=?1";
-// ?1 the task's ID, ?2 its UID, ?3 the other side's ETag.
+// ?1 the task's ID, ?2 its UID; the remote forms also ?3 the other side's ETag and ?4 the hash
+// of the content as received.
 inline constexpr QStringView LinkUserChange
     = u"UPDATE sync_items SET task_id=?1, deleted=0, revision=revision+1 WHERE uid=?2";
-// ?4 the hash of the content as received.
 inline constexpr QStringView LinkRemoteChange
     = u"UPDATE sync_items SET task_id=?1, deleted=0, etag=?3, content_hash=?4, revision=revision+1, "
       u"synced_revision=revision+1 WHERE uid=?2";

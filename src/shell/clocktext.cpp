@@ -29,7 +29,23 @@ QString shortDateText(QDate date)
 
 QString longTimeText(QTime time)
 {
-    return time.toString(QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        return {};
+    // "H:mm:ss" written out by hand: the shown window makes one every second, and the locale's
+    // formatter costs more than the rest of the caption.
+    const auto digit = [](int value) { return QChar(char16_t(u'0' + value)); };
+    QString text;
+    text.reserve(8);
+    if (time.hour() >= 10)
+        text += digit(time.hour() / 10);
+    text += digit(time.hour() % 10);
+    text += u':';
+    text += digit(time.minute() / 10);
+    text += digit(time.minute() % 10);
+    text += u':';
+    text += digit(time.second() / 10);
+    text += digit(time.second() % 10);
+    return text;
 }
 
 QString clockCaptionOfDay(QStringView version, QDate date)

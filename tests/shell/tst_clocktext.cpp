@@ -27,6 +27,9 @@ void TestClockText::texts_data()
     QTest::newRow("Sunday, two-digit parts")
         << at(2024, 12, 29, 23, 59, 59) << "Velmora 1.02 - 今天星期日 2024-12-29 23:59:59"
         << "Velmora:2024-12-29 星期日\n农历冬月廿九";
+    QTest::newRow("midnight: a one-digit hour")
+        << at(2024, 1, 1, 0, 0, 0) << "Velmora 1.02 - 今天星期一 2024-1-1 0:00:00"
+        << "Velmora:2024-1-1 星期一\n农历冬月二十";
     QTest::newRow("after the lunar table: one line")
         << at(2101, 6, 1, 8, 0, 0) << "Velmora 1.02 - 今天星期三 2101-6-1 8:00:00"
         << "Velmora:2101-6-1 星期三";

@@ -104,8 +104,8 @@ public:
         if (sameHead && baseline() == oldBaseline) {
             from = m_head.width;
             const qsizetype shared = same - headLength;
-            if (oldDigits && m_tailDigits && shared > 0 && shared < m_tailPlaces.size())
-                from += m_tailPlaces[shared] - 2;
+            if (oldDigits && m_tailDigits && shared > 0 && shared < m_tailPositions.size())
+                from += m_tailPositions[shared].x() - 2;
         }
         const qreal to = qMax(oldTailEnd, m_head.width + m_tail.width);
         const int left = qMax(0, int(std::floor(from)));
@@ -116,6 +116,8 @@ protected:
     void changeEvent(QEvent *event) override
     {
         QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            m_skin = {};
         if (event->type() == QEvent::FontChange) {
             m_digits = {};
             m_fontHeight = QFontMetricsF(font()).height();
@@ -128,16 +130,46 @@ protected:
 
     void paintEvent(QPaintEvent *event) override
     {
+        const QRect area = event->rect();
         QPainter painter(this);
-        m_paintSkin(painter, event->rect().translated(pos()));
+        painter.drawPixmap(
+            area, skin(), QRectF(QPointF(area.topLeft()) * m_skinRatio, QSizeF(area.size()) * m_skinRatio));
         painter.setPen(SkinGreen);
         const qreal line = baseline();
-        if (event->rect().left() < m_head.width) {
+        if (area.left() < m_head.width) {
             for (const QGlyphRun &run : std::as_const(m_head.glyphs))
                 painter.drawGlyphRun(QPointF(0, line - m_head.ascent), run);
         }
-        for (const QGlyphRun &run : std::as_const(m_tail.glyphs))
-            painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+        if (!m_tailDigits) {
+            for (const QGlyphRun &run : std::as_const(m_tail.glyphs))
+                painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+            return;
+        }
+        // Only the digits in the repainted area, and the one before them, whose ink may reach
+        // into it: a new second draws one or two glyphs, not the whole time.
+        qsizetype first = 0;
+        while (first + 1 < m_tailPositions.size() && m_head.width + m_tailPositions[first + 1].x() < area.left())
+            ++first;
+        first = qMax<qsizetype>(0, first - 1);
+        if (first >= m_tailGlyphs.size())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_digits);
+        run.setRawData(
+            m_tailGlyphs.constData() + first, m_tailPositions.constData() + first, int(m_tailGlyphs.size() - first));
+        painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_skin = {};
+    }
+
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        m_skin = {};
     }
 
 private:
@@ -149,36 +181,50 @@ private:
     // fallback fonts exceeds.
     [[nodiscard]] qreal baseline() const { return (height() - m_fontHeight) / 2 + qMax(m_head.ascent, m_tail.ascent); }
 
+    // The skin behind the caption, painted once: a second then copies opaque pixels instead of
+    // filling and blending the skin again.
+    const QPixmap &skin()
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (m_skin.isNull() || m_skinRatio != ratio) {
+            m_skinRatio = ratio;
+            m_skin = QPixmap(size() * ratio);
+            m_skin.setDevicePixelRatio(ratio);
+            QPainter painter(&m_skin);
+            m_paintSkin(painter, geometry());
+        }
+        return m_skin;
+    }
+
     void setTail(const QString &tail)
     {
         if (!m_digits.isValid()) {
             m_digits = QRawFont::fromFont(font());
             m_digitGlyphs = m_digits.glyphIndexesForString(DigitCharacters.toString());
             m_digitAdvances = m_digits.advancesForGlyphIndexes(m_digitGlyphs);
+            m_digitAscent = m_digits.ascent();
+            m_digitHeight = m_digitAscent + m_digits.descent();
         }
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        m_tailPlaces.clear();
+        // Filled in place: a second reuses the lists of the one before.
+        m_tailGlyphs.resize(tail.size());
+        m_tailPositions.resize(tail.size());
         qreal x = 0;
-        for (QChar c : tail) {
-            const qsizetype at = DigitCharacters.indexOf(c);
+        for (qsizetype i = 0; i < tail.size(); ++i) {
+            const qsizetype at = DigitCharacters.indexOf(tail[i]);
             // Anything else, or a digit the font has no glyph for, is laid out as text.
             if (at < 0 || at >= m_digitGlyphs.size() || m_digitGlyphs[at] == 0 || at >= m_digitAdvances.size()) {
                 m_tail = layOut(tail, font());
                 m_tailDigits = false;
+                m_tailGlyphs.clear();
+                m_tailPositions.clear();
                 return;
             }
-            glyphs.append(m_digitGlyphs[at]);
-            positions.append(QPointF(x, m_digits.ascent()));
-            m_tailPlaces.append(x);
+            m_tailGlyphs[i] = m_digitGlyphs[at];
+            m_tailPositions[i] = QPointF(x, m_digitAscent);
             x += m_digitAdvances[at].x();
         }
         m_tailDigits = true;
-        QGlyphRun run;
-        run.setRawFont(m_digits);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        m_tail = { { run }, m_digits.ascent(), m_digits.ascent() + m_digits.descent(), x };
+        m_tail = { {}, m_digitAscent, m_digitHeight, x };
     }
 
     PaintSkin m_paintSkin;
@@ -187,12 +233,17 @@ private:
     LaidOutText m_head;
     qsizetype m_headLength = -1;
     LaidOutText m_tail;
-    // Whether the tail is drawn from the digit glyphs, and where each of its characters starts.
+    // Whether the tail is drawn from the digit glyphs; then its glyphs and where each starts.
     bool m_tailDigits = false;
-    QList<qreal> m_tailPlaces;
+    QList<quint32> m_tailGlyphs;
+    QList<QPointF> m_tailPositions;
     QRawFont m_digits;
     QList<quint32> m_digitGlyphs;
     QList<QPointF> m_digitAdvances;
+    qreal m_digitAscent = 0;
+    qreal m_digitHeight = 0;
+    QPixmap m_skin;
+    qreal m_skinRatio = 0;
 };
 
 namespace {

@@ -434,8 +434,11 @@ void TestTimeMain::eachSecondRepaintsTheCaptionAlone()
         counter.setCounting(true);
         return shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
     };
-    for (const QString &time : { u"9:59:58"_s, u"9:59:59"_s, u"10:00:00"_s }) {
-        run.clock.advanceSeconds(1);
+    // 10:01:01 shows the seconds drawn for 10:00:01 again, a minute later.
+    const QList<std::pair<int, QString>> steps = { { 1, u"9:59:58"_s }, { 1, u"9:59:59"_s }, { 1, u"10:00:00"_s },
+        { 1, u"10:00:01"_s }, { 58, u"10:00:59"_s }, { 1, u"10:01:00"_s }, { 1, u"10:01:01"_s } };
+    for (const auto &[seconds, time] : steps) {
+        run.clock.advanceSeconds(seconds);
         QTRY_VERIFY(main->clockCaptionText().endsWith(time));
         QVERIFY2(drawnWhole(), qPrintable(time));
     }
@@ -443,7 +446,7 @@ void TestTimeMain::eachSecondRepaintsTheCaptionAlone()
     const qsizetype ticked = ticks.size();
     QTRY_VERIFY(ticks.size() > ticked);
     QCoreApplication::processEvents();
-    QCOMPARE(counter.paints(), (QMap<QString, int> { { u"Label1"_s, 3 } }));
+    QCOMPARE(counter.paints(), (QMap<QString, int> { { u"Label1"_s, int(steps.size()) } }));
     QVERIFY(tips.isEmpty());
 
     main->showMinimized();

@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -117,9 +118,10 @@ protected:
     {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::PaletteChange)
-            m_skin = {};
+            dropSkin();
         if (event->type() == QEvent::FontChange) {
             m_digits = {};
+            m_secondsTiles = {};
             m_fontHeight = QFontMetricsF(font()).height();
             const QString text = m_text;
             m_text.clear();
@@ -132,44 +134,24 @@ protected:
     {
         const QRect area = event->rect();
         QPainter painter(this);
-        painter.drawPixmap(
-            area, skin(), QRectF(QPointF(area.topLeft()) * m_skinRatio, QSizeF(area.size()) * m_skinRatio));
-        painter.setPen(SkinGreen);
-        const qreal line = baseline();
-        if (area.left() < m_head.width) {
-            for (const QGlyphRun &run : std::as_const(m_head.glyphs))
-                painter.drawGlyphRun(QPointF(0, line - m_head.ascent), run);
-        }
-        if (!m_tailDigits) {
-            for (const QGlyphRun &run : std::as_const(m_tail.glyphs))
-                painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+        if (const QPixmap *tile = secondsTile(area)) {
+            const QPointF from = QPointF(area.topLeft() - m_tileArea.topLeft()) * m_skinRatio;
+            painter.drawPixmap(area, *tile, QRectF(from, QSizeF(area.size()) * m_skinRatio));
             return;
         }
-        // Only the digits in the repainted area, and the one before them, whose ink may reach
-        // into it: a new second draws one or two glyphs, not the whole time.
-        qsizetype first = 0;
-        while (first + 1 < m_tailPositions.size() && m_head.width + m_tailPositions[first + 1].x() < area.left())
-            ++first;
-        first = qMax<qsizetype>(0, first - 1);
-        if (first >= m_tailGlyphs.size())
-            return;
-        QGlyphRun run;
-        run.setRawFont(m_digits);
-        run.setRawData(
-            m_tailGlyphs.constData() + first, m_tailPositions.constData() + first, int(m_tailGlyphs.size() - first));
-        painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+        paintCaption(painter, area, firstTailGlyphIn(area));
     }
 
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        m_skin = {};
+        dropSkin();
     }
 
     void moveEvent(QMoveEvent *event) override
     {
         QWidget::moveEvent(event);
-        m_skin = {};
+        dropSkin();
     }
 
 private:
@@ -187,6 +169,7 @@ private:
     {
         const qreal ratio = devicePixelRatioF();
         if (m_skin.isNull() || m_skinRatio != ratio) {
+            dropSkin();
             m_skinRatio = ratio;
             m_skin = QPixmap(size() * ratio);
             m_skin.setDevicePixelRatio(ratio);
@@ -196,6 +179,82 @@ private:
         return m_skin;
     }
 
+    void dropSkin()
+    {
+        m_skin = {};
+        m_secondsTiles = {};
+    }
+
+    // The skin, then the head when the area reaches it, then the tail from glyph `first` on.
+    void paintCaption(QPainter &painter, const QRect &area, qsizetype first)
+    {
+        painter.drawPixmap(
+            area, skin(), QRectF(QPointF(area.topLeft()) * m_skinRatio, QSizeF(area.size()) * m_skinRatio));
+        painter.setPen(SkinGreen);
+        const qreal line = baseline();
+        if (area.left() < m_head.width) {
+            for (const QGlyphRun &run : std::as_const(m_head.glyphs))
+                painter.drawGlyphRun(QPointF(0, line - m_head.ascent), run);
+        }
+        if (!m_tailDigits) {
+            for (const QGlyphRun &run : std::as_const(m_tail.glyphs))
+                painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+            return;
+        }
+        if (first >= m_tailGlyphs.size())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_digits);
+        run.setRawData(
+            m_tailGlyphs.constData() + first, m_tailPositions.constData() + first, int(m_tailGlyphs.size() - first));
+        painter.drawGlyphRun(QPointF(m_head.width, line - m_tail.ascent), run);
+    }
+
+    // The digits in the area, and the one before them, whose ink may reach into it: a new second
+    // draws one or two glyphs, not the whole time.
+    [[nodiscard]] qsizetype firstTailGlyphIn(const QRect &area) const
+    {
+        qsizetype first = 0;
+        while (first + 1 < m_tailPositions.size() && m_head.width + m_tailPositions[first + 1].x() < area.left())
+            ++first;
+        return qMax<qsizetype>(0, first - 1);
+    }
+
+    // A new second within the minute repaints the seconds alone. Each of the sixty is drawn once
+    // (the colon before it and its two digits on the skin) and copied after that, for as long as
+    // the time's digits stay where they are.
+    const QPixmap *secondsTile(const QRect &area)
+    {
+        const qsizetype n = m_tailGlyphs.size();
+        if (!m_tailDigits || n < 3 || m_text.size() < 3 || m_text[m_text.size() - 3] != u':')
+            return nullptr;
+        const int tens = m_text[m_text.size() - 2].digitValue();
+        const int ones = m_text[m_text.size() - 1].digitValue();
+        if (tens < 0 || tens > 5 || ones < 0)
+            return nullptr;
+        const qreal colon = m_head.width + m_tailPositions[n - 3].x();
+        const qreal colonAdvance = m_tailPositions[n - 2].x() - m_tailPositions[n - 3].x();
+        // Wide enough for any two digits and the slack of a repaint's rounding.
+        const QRect tileArea(int(std::floor(colon)), 0, int(std::ceil(colonAdvance)) + 2 * m_widestDigit + 3, height());
+        if (tileArea != m_tileArea || baseline() != m_tileBaseline) {
+            m_secondsTiles = {};
+            m_tileArea = tileArea;
+            m_tileBaseline = baseline();
+        }
+        if (!m_tileArea.contains(area))
+            return nullptr;
+        (void)skin(); // first: a new skin drops the tiles and sets the ratio
+        QPixmap &tile = m_secondsTiles[size_t(tens * 10 + ones)];
+        if (tile.isNull()) {
+            tile = QPixmap(m_tileArea.size() * m_skinRatio);
+            tile.setDevicePixelRatio(m_skinRatio);
+            QPainter painter(&tile);
+            painter.translate(-m_tileArea.left(), 0);
+            paintCaption(painter, m_tileArea, n - 3);
+        }
+        return &tile;
+    }
+
     void setTail(const QString &tail)
     {
         if (!m_digits.isValid()) {
@@ -203,6 +262,9 @@ private:
             m_digitGlyphs = m_digits.glyphIndexesForString(DigitCharacters.toString());
             m_digitAdvances = m_digits.advancesForGlyphIndexes(m_digitGlyphs);
             m_digitAscent = m_digits.ascent();
+            m_widestDigit = 0;
+            for (const QPointF &advance : std::as_const(m_digitAdvances))
+                m_widestDigit = qMax(m_widestDigit, int(std::ceil(advance.x())));
             m_digitHeight = m_digitAscent + m_digits.descent();
         }
         // Filled in place: a second reuses the lists of the one before.
@@ -242,8 +304,12 @@ private:
     QList<QPointF> m_digitAdvances;
     qreal m_digitAscent = 0;
     qreal m_digitHeight = 0;
+    int m_widestDigit = 0;
     QPixmap m_skin;
     qreal m_skinRatio = 0;
+    std::array<QPixmap, 60> m_secondsTiles;
+    QRect m_tileArea;
+    qreal m_tileBaseline = 0;
 };
 
 namespace {

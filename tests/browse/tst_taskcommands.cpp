@@ -4,9 +4,9 @@
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "browse/ui/taskcommands.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAction>
 #include <QApplication>

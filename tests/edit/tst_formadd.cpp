@@ -10,10 +10,10 @@
 #include "edit/tasksave.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/formadd.h"
-#include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/timemain.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QAccessible>
 #include <QApplication>

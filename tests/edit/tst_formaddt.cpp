@@ -12,11 +12,11 @@
 #include "edit/ui/formaddt.h"
 #include "remind/ui/formring.h"
 #include "schedule/statustext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "store/tempreminderstore.h"
 #include "support/apprun.h"
 #include "support/testsupport.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -8,6 +8,8 @@
 //   <subsystem>        logic                    platform, store, other logic
 //   sync               tasks to iCalendar       like logic; the one folder that includes libical
 //   (QtKeychain belongs to platform/linux alone)
+//   ui                 the widget kit (skin,    platform, store, logic and ui; never a window
+//                      the panel seam)          folder above it
 //   <subsystem>/ui     windows                  all of the above and other ui folders
 //   app                the composition root     everything; nothing includes app
 //
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum class Kind { Platform, Backend, WindowBackend, Store, Logic, Ui, App };
+enum class Kind { Platform, Backend, WindowBackend, Store, Logic, UiBase, Ui, App };
 
 Kind kindOf(const QString &folder)
 {
@@ -41,6 +43,8 @@ Kind kindOf(const QString &folder)
             return Kind::WindowBackend;
         return Kind::Platform;
     }
+    if (parts.first() == u"ui")
+        return Kind::UiBase;
     if (parts.contains(u"ui"))
         return Kind::Ui;
     if (parts.first() == u"store")
@@ -59,6 +63,8 @@ bool mayInclude(Kind from, Kind to)
         return to == Kind::Platform || to == Kind::Store;
     case Kind::Logic:
         return to == Kind::Platform || to == Kind::Store || to == Kind::Logic;
+    case Kind::UiBase:
+        return to == Kind::Platform || to == Kind::Store || to == Kind::Logic || to == Kind::UiBase;
     case Kind::Ui:
         return to != Kind::App && to != Kind::Backend && to != Kind::WindowBackend;
     case Kind::App:
@@ -77,6 +83,7 @@ QSet<QString> allowedQtModules(Kind kind)
     case Kind::Backend:
         return { u"QtCore"_qs, u"QtNetwork"_qs, u"QtGui"_qs, u"QtMultimedia"_qs, u"QtDBus"_qs };
     case Kind::WindowBackend:
+    case Kind::UiBase:
     case Kind::Ui:
     case Kind::App:
         return { u"QtCore"_qs, u"QtNetwork"_qs, u"QtGui"_qs, u"QtWidgets"_qs, u"QtSvg"_qs };
@@ -97,6 +104,8 @@ QString kindName(Kind kind)
         return u"the store"_qs;
     case Kind::Logic:
         return u"logic"_qs;
+    case Kind::UiBase:
+        return u"the ui base"_qs;
     case Kind::Ui:
         return u"a ui folder"_qs;
     case Kind::App:
@@ -275,6 +284,12 @@ void TestLayering::brokenRulesAreNamed_data()
     QTest::newRow("logic includes a window") << u"edit/tasksave.cpp"_qs << u"#include \"edit/ui/formadd.h\"\n"_qs
                                              << u"src/edit/tasksave.cpp:1: #include \"edit/ui/formadd.h\" — logic may "
                                                 u"not include a ui folder"_qs;
+    QTest::newRow("ui base reaches up into a window folder")
+        << u"ui/skin/skinstyle.h"_qs << u"#include \"shell/ui/timemain.h\"\n"_qs
+        << u"src/ui/skin/skinstyle.h:1: #include \"shell/ui/timemain.h\" — the ui base may not include a ui folder"_qs;
+    QTest::newRow("ui base names a window backend")
+        << u"ui/panelhost.h"_qs << u"#include \"platform/ui/messageboxprompter.h\"\n"_qs
+        << u"the ui base may not include a platform window backend"_qs;
     QTest::newRow("anything includes app")
         << u"shell/ui/tray.cpp"_qs << u"#include \"app/velmoraapp.h\"\n"_qs << u"a ui folder may not include app"_qs;
     QTest::newRow("window names a backend")
@@ -306,7 +321,9 @@ void TestLayering::brokenRulesAreNamed()
     // A small tree that keeps every rule, then the one file that breaks one.
     QTemporaryDir dir;
     writeFile(dir, u"edit/tasksave.h"_qs, u"#include \"schedule/nextoccurrence.h\"\n#include <QString>\n"_qs);
-    writeFile(dir, u"edit/ui/formadd.h"_qs, u"#include \"edit/tasksave.h\"\n#include <QWidget>\n"_qs);
+    writeFile(dir, u"edit/ui/formadd.h"_qs,
+        u"#include \"edit/tasksave.h\"\n#include \"ui/skin/skinstyle.h\"\n#include <QWidget>\n"_qs);
+    writeFile(dir, u"ui/skin/skinstyle.h"_qs, u"#include \"store/taskrecord.h\"\n#include <QColor>\n"_qs);
     writeFile(dir, u"schedule/nextoccurrence.h"_qs, u"#include \"store/taskrecord.h\"\n"_qs);
     writeFile(dir, u"store/taskrecord.h"_qs, u"#include \"platform/wallclock.h\"\n"_qs);
     writeFile(dir, u"platform/linux/mediasoundoutput.h"_qs, u"#include \"platform/soundoutput.h\"\n"_qs);

@@ -13,10 +13,10 @@
 #include "schedule/lunarcalendar.h"
 #include "schedule/lunarday.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
 #include "support/apprun.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "platform/fileopener.h"
 #include "platform/uitext.h"
 #include "schedule/lunarcalendar.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

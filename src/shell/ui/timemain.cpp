@@ -4,8 +4,8 @@
 #include "platform/windowcover.h"
 #include "schedule/lunarday.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QApplication>
 #include <QGlyphRun>

@@ -2,7 +2,7 @@
 
 #include "platform/uitext.h"
 #include "platform/wallclock.h"
-#include "shell/ui/panelhost.h"
+#include "ui/panelhost.h"
 
 #include <QDate>
 #include <QPixmap>

@@ -145,7 +145,7 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     m_rings = std::make_unique<RingWindows>(ReminderContext { m_store, m_temporary, m_services.clock,
         m_services.powerAction, *this, m_services.sounds, m_services.resourceDir, m_services.notifier });
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
-    m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
+    m_main->setPanelFactory([this](PanelRequest request, QWidget *parent) { return createPanel(request, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
         const TempReminderContext context { m_temporary, m_services.clock, m_prompter, *m_main, m_services.resourceDir,
             m_services.sounds, m_services.fileChooser };
@@ -259,9 +259,9 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
     return Start::Running;
 }
 
-QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
+QWidget *VelmoraApp::createPanel(PanelRequest request, QWidget *parent)
 {
-    if (panel == Panel::List) {
+    if (request.panel == Panel::List) {
         // The window and the empty list are painted before the rows are read.
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
@@ -276,10 +276,11 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
         list->setLocked(m_listLocked);
         return list;
     }
-    if (panel == Panel::Editor) {
+    if (request.panel == Panel::Editor) {
         const EditorContext context { m_store, m_services.clock, m_prompter, *m_main, m_services.fileOpener,
             m_listMemory, m_services.resourceDir, m_services.sounds, m_services.fileChooser };
-        auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
+        const EditorMode mode = request.modify ? EditorMode::Modify : EditorMode::Add;
+        auto *editor = new FormAdd(context, mode, m_commands->selectedTaskId(), parent);
         connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
         return editor;
     }

@@ -224,7 +224,7 @@ private:
     // The tray menu's import and export of an iCalendar file.
     void importCalendar();
     void exportCalendar();
-    [[nodiscard]] QWidget *createPanel(Panel panel, QWidget *parent);
+    [[nodiscard]] QWidget *createPanel(PanelRequest request, QWidget *parent);
 
     // DueScanView (setRowStatus serves the reminder windows too)
     void openReminder(TaskId id) override;

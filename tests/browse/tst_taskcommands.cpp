@@ -199,7 +199,7 @@ void TestTaskCommands::modifyOpensTheRightEditor()
     run.commands().Ledit();
     TimeMain *main = run.app->mainWindow();
     QCOMPARE(main->currentPanelKind(), Panel::Editor);
-    QCOMPARE(main->editorMode(), EditorMode::Modify);
+    QVERIFY(main->modifying());
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
     QCOMPARE(run.commands().selectedTaskId(), std::optional<TaskId>(id));
 }

@@ -304,7 +304,6 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         // Already adding: what has been typed stays.
         if (m_panelKind == Panel::Editor && !m_modifying)
             return;
-        setEditorMode(EditorMode::Add);
         ShowPanel(Panel::Editor);
     });
     // The tabs answer the pointer in their centres only (the click areas below); the keyboard
@@ -312,7 +311,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     for (MainButton tab : { MainButton::List, MainButton::Add }) {
         button(tab)->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(button(tab), &PictureButton::clicked, this,
-            [this, tab] { ShowPanel(tab == MainButton::List ? Panel::List : Panel::Editor); });
+            [this, tab] { ShowPanel(tab == MainButton::List ? Panel::List : editorAgain()); });
     }
     // The settings button and its caption are part of the skin but never offered.
     button(MainButton::Settings)->hide();
@@ -540,15 +539,15 @@ void TimeMain::showTime(const WallTime &now, bool tellTip)
         Q_EMIT trayTipChanged(m_trayTip);
 }
 
-void TimeMain::ShowPanel(Panel panel)
+void TimeMain::ShowPanel(PanelRequest request)
 {
-    if (m_modifying && panel != Panel::Editor) {
-        setEditorMode(EditorMode::Add);
-        m_modifying = false;
-    }
+    const Panel panel = request.panel;
+    // Leaving a modification, for another panel or a new task, returns the tab to adding.
+    if (m_modifying != request.modify)
+        showEditorCaption(request.modify);
+    m_modifying = false;
     button(MainButton::List)->setPicture(SkinPicture::ListTab);
-    if (m_editorMode == EditorMode::Add)
-        button(MainButton::Add)->setPicture(SkinPicture::AddTab);
+    button(MainButton::Add)->setPicture(request.modify ? SkinPicture::ModifyTabSelected : SkinPicture::AddTab);
     button(MainButton::Settings)->setPicture(SkinPicture::SettingsTab);
 
     // A keyboard that was in the old panel goes on in the new one; one on the tabs stays there.
@@ -567,8 +566,7 @@ void TimeMain::ShowPanel(Panel panel)
         button(MainButton::List)->setPicture(SkinPicture::ListTabSelected);
         break;
     case Panel::Editor:
-        // An editor asked for in add mode ends a modification as leaving the editor does.
-        m_modifying = m_editorMode == EditorMode::Modify;
+        m_modifying = request.modify;
         if (!m_modifying)
             button(MainButton::Add)->setPicture(SkinPicture::AddTabSelected);
         break;
@@ -578,7 +576,7 @@ void TimeMain::ShowPanel(Panel panel)
     case Panel::None:
         return;
     }
-    QWidget *made = m_panelFactory ? m_panelFactory(panel, this) : nullptr;
+    QWidget *made = m_panelFactory ? m_panelFactory(request, this) : nullptr;
     if (!made) {
         made = new QWidget(this);
         made->setAutoFillBackground(true);
@@ -607,18 +605,17 @@ void TimeMain::focusFirstIn(QWidget *panel)
     }
 }
 
-void TimeMain::setEditorMode(EditorMode mode)
+void TimeMain::showEditorCaption(bool modify)
 {
-    m_editorMode = mode;
-    m_addEdit->setText(uiText(mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption));
+    m_addEdit->setText(uiText(modify ? EditorModeModifyCaption : EditorModeAddCaption));
     m_addEdit->adjustSize();
     // The tab is named as its caption reads.
     button(MainButton::Add)->setText(m_addEdit->text());
 }
 
-void TimeMain::showModifyPicture()
+PanelRequest TimeMain::editorAgain() const
 {
-    button(MainButton::Add)->setPicture(SkinPicture::ModifyTabSelected);
+    return { Panel::Editor, m_modifying };
 }
 
 PictureButton *TimeMain::button(MainButton which) const
@@ -678,7 +675,7 @@ bool TimeMain::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         auto *area = qobject_cast<QWidget *>(watched);
         if (area && mouse->button() == Qt::LeftButton && area->rect().contains(mouse->position().toPoint())) {
-            ShowPanel(area->objectName() == u"Image1_2" ? Panel::List : Panel::Editor);
+            ShowPanel(area->objectName() == u"Image1_2" ? Panel::List : editorAgain());
             return true;
         }
     }

@@ -76,18 +76,16 @@ public:
     [[nodiscard]] QString lunarDayText() const;
 
     // Builds a panel; the main window owns and places it.
-    using PanelFactory = std::function<QWidget *(Panel panel, QWidget *parent)>;
+    using PanelFactory = std::function<QWidget *(PanelRequest request, QWidget *parent)>;
     void setPanelFactory(PanelFactory factory) { m_panelFactory = std::move(factory); }
 
     // PanelHost
-    void ShowPanel(Panel panel) override;
+    void ShowPanel(PanelRequest request) override;
     [[nodiscard]] QWidget *currentPanel() const override { return m_panel; }
-    [[nodiscard]] EditorMode editorMode() const override { return m_editorMode; }
-    void setEditorMode(EditorMode mode) override;
-    void showModifyPicture() override;
 
     [[nodiscard]] Panel currentPanelKind() const { return m_panelKind; }
-    // An editor opened in modify mode: leaving it for another panel returns to add mode.
+    // The editor shown modifies a task: its caption and picture name the modification until
+    // another panel or a new task is asked for.
     [[nodiscard]] bool modifying() const { return m_modifying; }
 
     [[nodiscard]] PictureButton *button(MainButton which) const;
@@ -128,6 +126,10 @@ private:
     // The caption every time; the day's texts (the lunar day, the tray tip) when the day turned,
     // and the tip told when `tellTip` or the day turned.
     void showTime(const WallTime &now, bool tellTip);
+    // The caption under the add tab, naming the editor's mode.
+    void showEditorCaption(bool modify);
+    // The add tab shows the editor again as it is: a modification is made afresh, not ended.
+    [[nodiscard]] PanelRequest editorAgain() const;
     // The keyboard goes to the panel's first control in the Tab order.
     void focusFirstIn(QWidget *panel);
 
@@ -151,7 +153,6 @@ private:
     QPointer<QWidget> m_panel;
     Panel m_panelKind = Panel::None;
     PanelFactory m_panelFactory;
-    EditorMode m_editorMode = EditorMode::Add;
     bool m_modifying = false;
     QTimer m_clockTimer;
     QTimer m_webStripTimer;

@@ -11,7 +11,9 @@
 //   ui                 the widget kit (skin,    platform, store, logic and ui; never a window
 //                      the panel seam)          folder above it
 //   <subsystem>/ui     windows                  all of the above and other ui folders
-//   app                the composition root     everything; nothing includes app
+//   app                the composition root     everything; nothing includes app. The backends
+//                                               (platform/linux, platform/ui) only from
+//                                               app/backends_<os>.cpp, chosen by the build per OS
 //
 // Qt modules follow the same line: logic uses Qt Core and Qt Network only; the backends may use
 // Gui, Multimedia and D-Bus; Widgets and Svg belong to the ui folders and app. The folders an
@@ -228,10 +230,14 @@ QStringList layeringViolations(const QString &srcRoot, const QtHeaders &qt)
             if (to == from)
                 continue;
             const Kind toKind = kindOf(to);
+            static const QRegularExpression backendsFile(uR"(^app/backends_[a-z0-9]+\.cpp$)"_qs);
             if (!mayInclude(fromKind, toKind))
                 violations.append(where + u" — "_qs + kindName(fromKind) + u" may not include "_qs + kindName(toKind));
             else if (fromKind == Kind::Platform && toKind == Kind::Platform && from != to)
                 violations.append(where + u" — platform folders stay apart"_qs);
+            else if (fromKind == Kind::App && (toKind == Kind::Backend || toKind == Kind::WindowBackend)
+                && !backendsFile.match(inc.file).hasMatch())
+                violations.append(where + u" — only app/backends_<os>.cpp may include "_qs + kindName(toKind));
             edges[from].insert(to);
         } else if (inc.target.startsWith(u"qt6keychain/"_qs)) {
             // The keyring is one backend's business; the rest of the tree sees the SecretStore seam.
@@ -295,6 +301,13 @@ void TestLayering::brokenRulesAreNamed_data()
     QTest::newRow("window names a backend")
         << u"remind/ui/formring.cpp"_qs << u"\n#include \"platform/linux/mediasoundoutput.h\"\n"_qs
         << u"src/remind/ui/formring.cpp:2:"_qs;
+    QTest::newRow("backend picked outside the backends file")
+        << u"app/main.cpp"_qs << u"#include \"platform/linux/systemclock.h\"\n"_qs
+        << u"src/app/main.cpp:1: #include \"platform/linux/systemclock.h\" — only app/backends_<os>.cpp may include a "
+           u"platform backend"_qs;
+    QTest::newRow("window backend picked outside the backends file")
+        << u"app/velmoraapp.cpp"_qs << u"#include \"platform/ui/messageboxprompter.h\"\n"_qs
+        << u"only app/backends_<os>.cpp may include a platform window backend"_qs;
     QTest::newRow("store reaches up") << u"store/taskstore.cpp"_qs << u"#include \"schedule/duescan.h\"\n"_qs
                                       << u"the store may not include logic"_qs;
     QTest::newRow("seam knows its backend")
@@ -328,6 +341,8 @@ void TestLayering::brokenRulesAreNamed()
     writeFile(dir, u"store/taskrecord.h"_qs, u"#include \"platform/wallclock.h\"\n"_qs);
     writeFile(dir, u"platform/linux/mediasoundoutput.h"_qs, u"#include \"platform/soundoutput.h\"\n"_qs);
     writeFile(dir, u"app/main.cpp"_qs, u"#include \"edit/ui/formadd.h\"\n#include <QApplication>\n"_qs);
+    writeFile(dir, u"app/backends_linux.cpp"_qs,
+        u"#include \"platform/linux/mediasoundoutput.h\"\n#include \"platform/ui/messageboxprompter.h\"\n"_qs);
     const QtHeaders qt(QStringLiteral(VELMORA_QT_HEADERS));
     QCOMPARE(layeringViolations(dir.path(), qt), QStringList());
 

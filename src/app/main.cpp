@@ -13,14 +13,14 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char **argv)
+namespace {
+
+// The commands that need no display, lock or window; nullopt when the arguments ask for the
+// window program.
+std::optional<int> runWithoutWindow(int argc, char **argv)
 {
-    // Before anything is read, made or started: the passwords leave the environment, files are
-    // made for the user alone, and the process cannot be dumped or traced.
-    velmora::startPrivately();
-    // Still before any other thread runs: it may set TZ.
-    const QString zoneFile = velmora::pinRunZone();
     // Calendar files are read and written without a display, and without a running instance's
     // windows: no QApplication, no lock, no window.
     if (velmora::isCalendarFileCommand(argc, argv)) {
@@ -51,6 +51,20 @@ int main(int argc, char **argv)
             return velmora::runPrintingLaunch(launch);
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Before anything is read, made or started: the passwords leave the environment, files are
+    // made for the user alone, and the process cannot be dumped or traced.
+    velmora::startPrivately();
+    // Still before any other thread runs: it may set TZ.
+    const QString zoneFile = velmora::pinRunZone();
+    if (const std::optional<int> code = runWithoutWindow(argc, argv))
+        return *code;
     // The seconds clock repaints the same few pixels every second. Through shared memory, Qt first
     // waits for the X server to have read the last ones: a round trip that wakes two threads each
     // second. Plain requests need no answer. For this process only: the programs it starts get

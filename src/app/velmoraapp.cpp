@@ -140,6 +140,34 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
     // Before anything works out a due time: the working-day way consults the arrangements.
     loadHolidays();
+    makeMainWindow();
+    if (const Start opened = openStore(); opened != Start::Running)
+        return opened;
+    // The day's copy reads the whole store (most of a second at 100 000 tasks): made once the
+    // program is up and waiting, not while the user waits for its window.
+    QTimer::singleShot(BackupDelayAfterStartMs, this, [this] {
+        m_backupDelayOver = true;
+        makeDailyBackup();
+    });
+
+    m_main->ShowPanel(Panel::List);
+    // Marks left by a run that ended with reminder windows open are released.
+    (void)m_store.clearAllMarks();
+    // Next times worked out under the arrangements of an earlier run follow the ones read now.
+    (void)refreshWorkdayTasks(m_store, m_services.clock.now());
+    m_main->setVersionText(VersionText.toString());
+    m_scan.setFirstScanPending(true);
+    m_main->clockTick();
+
+    startSiteFetches();
+    watchChanges();
+    m_main->startTimers();
+    m_waker.start();
+    return Start::Running;
+}
+
+void VelmoraApp::makeMainWindow()
+{
     m_main = new TimeMain(m_services.clock);
     m_main->setWindowCover(m_services.windowCover);
     m_rings = std::make_unique<RingWindows>(ReminderContext { m_store, m_temporary, m_services.clock,
@@ -152,7 +180,10 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
         (void)FormAddt::open(context, modify, owner);
     });
+}
 
+VelmoraApp::Start VelmoraApp::openStore()
+{
     // A key of the user's own comes from the keyring, which may first ask to be unlocked.
     const std::optional<StoreKeys> keys = waitFor<StoreKeys>([this](auto done) {
         lookUpStoreKeys(m_services.dataDir, { m_services.databasePassword, m_services.databasePasswordFromEnvironment },
@@ -192,22 +223,11 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
             return Start::StoreCorrupt;
         break;
     }
-    // The day's copy reads the whole store (most of a second at 100 000 tasks): made once the
-    // program is up and waiting, not while the user waits for its window.
-    QTimer::singleShot(BackupDelayAfterStartMs, this, [this] {
-        m_backupDelayOver = true;
-        makeDailyBackup();
-    });
+    return Start::Running;
+}
 
-    m_main->ShowPanel(Panel::List);
-    // Marks left by a run that ended with reminder windows open are released.
-    (void)m_store.clearAllMarks();
-    // Next times worked out under the arrangements of an earlier run follow the ones read now.
-    (void)refreshWorkdayTasks(m_store, m_services.clock.now());
-    m_main->setVersionText(VersionText.toString());
-    m_scan.setFirstScanPending(true);
-    m_main->clockTick();
-
+void VelmoraApp::startSiteFetches()
+{
     // The version file and the web strip's page are fetched in the background, within a
     // time limit shorter than the strip's reveal.
     m_webStrip = new WebStrip(m_services.urlOpener, m_main);
@@ -230,7 +250,10 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         });
         m_holidayUpdate->start(updateSite);
     }
+}
 
+void VelmoraApp::watchChanges()
+{
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
     // The list shown follows too: an import, a sync, another program's commit (noticed through
@@ -254,9 +277,6 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         connect(m_services.clockSetMonitor, &ClockSetMonitor::clockSet, &m_waker, &ScanWaker::lookSoon);
     connect(&m_services.powerAction, &PowerAction::refused, this,
         [this](PowerKind kind, const QString &reason) { tellLater(powerRefusedMessage(kind, reason)); });
-    m_main->startTimers();
-    m_waker.start();
-    return Start::Running;
 }
 
 QWidget *VelmoraApp::createPanel(PanelRequest request, QWidget *parent)

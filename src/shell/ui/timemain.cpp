@@ -234,6 +234,16 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     move(twipsToPixels(3225), twipsToPixels(1695));
     setMouseTracking(true);
 
+    // In this order: the children's order is the Tab order and the stacking.
+    buildTitle();
+    buildButtons();
+    connectButtons();
+    buildLabels();
+    setUpTimers();
+}
+
+void TimeMain::buildTitle()
+{
     m_titleStrip = new QWidget(this);
     m_titleStrip->setObjectName(QStringLiteral("BlueTileImage"));
     m_titleStrip->setGeometry(0, 0, twipsToPixels(9015), twipsToPixels(375));
@@ -264,7 +274,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         m_clockLabel->setGeometry(at.x(), at.y(), ClockCaptionRight - at.x(), height);
     }
     m_clockLabel->setText(QStringLiteral("Velmora "));
+}
 
+void TimeMain::buildButtons()
+{
     const struct {
         SkinPicture picture;
         QRect geometry;
@@ -293,6 +306,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
                 : tr(buttons[i].tip));
         m_buttons[i] = button;
     }
+}
+
+void TimeMain::connectButtons()
+{
     // The tabs' keys work wherever the keyboard is in the window.
     connect(new QShortcut(QKeySequence(TaskListKey), this), &QShortcut::activated, this, [this] {
         if (m_panelKind == Panel::List)
@@ -328,7 +345,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         showMinimized();
     });
     connect(hideButton, &PictureButton::clicked, this, &TimeMain::markHidden);
+}
 
+void TimeMain::buildLabels()
+{
     m_addEdit = makeLabel(uiText(EditorModeAddCaption), twipsPoint(2310, 1140), true, this, "AddEdit");
 
     // The big buttons answer in their centres only, with a hand pointer.
@@ -348,7 +368,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     m_lunarLabel = makeLabel(QString(), QPoint(), false, this, "LunarDay");
     m_lunarLabel->setGeometry(LunarDayArea);
     m_lunarLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
+void TimeMain::setUpTimers()
+{
     m_clockTimer.setParent(this);
     m_webStripTimer.setParent(this);
     m_clockTimer.setObjectName(QStringLiteral("Timer0"));

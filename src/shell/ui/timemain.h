@@ -113,6 +113,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The title strip with the clock caption.
+    void buildTitle();
+    // The small buttons and the tabs, and what they do.
+    void buildButtons();
+    void connectButtons();
+    // The add tab's caption, the tabs' click areas, the slogan and the lunar day.
+    void buildLabels();
+    void setUpTimers();
     // The skin's picture at the window's scale, drawn once.
     const QPixmap &backgroundPicture();
     void resetSmallButtons();

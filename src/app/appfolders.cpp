@@ -1,7 +1,6 @@
 #include "app/appfolders.h"
 
-#include "platform/linux/lockfileinstancelock.h"
-#include "platform/linux/processprivacy.h"
+#include "app/backends.h"
 #include "schedule/holidayfiles.h"
 #include "store/inifile.h"
 #include "store/taskstore.h"
@@ -39,7 +38,7 @@ AppFolders appFolders()
 
 QStringList programEntries()
 {
-    return { QStringLiteral("Pro_mdbs"), SettingsFileName.toString(), QString::fromLatin1(InstanceLockFileName),
+    return { QStringLiteral("Pro_mdbs"), SettingsFileName.toString(), instanceLockFileName(),
         HolidayFolderName.toString() };
 }
 
@@ -50,7 +49,7 @@ bool prepareDataFolder(const AppFolders &folders)
     // What an earlier version or another umask left readable to others is the user's alone from
     // now on. A portable folder is also the program's: there only the program's own files are.
     if (QFileInfo::exists(folders.data))
-        tightenDataFolder(folders.data, folders.data == folders.resources ? programEntries() : QStringList());
+        tightenFolder(folders.data, folders.data == folders.resources ? programEntries() : QStringList());
     if (!made)
         return false;
     const QString copy = data.filePath(BackupRelativePath.toString());

@@ -2,7 +2,7 @@
 
 #include "app/headlesscommand.h"
 #include "edit/tasksave.h"
-#include "platform/linux/systemclock.h"
+#include "platform/clock.h"
 #include "platform/uitext.h"
 #include "store/taskstore.h"
 #include "sync/taskical.h"
@@ -134,7 +134,7 @@ std::optional<int> runCalendarFileCommand(const QStringList &arguments)
     if (!session.openStore())
         return 1;
     TaskStore &store = session.store();
-    const SystemClock &clock = session.clock();
+    const Clock &clock = session.clock();
 
     const QString &path = arguments.at(1);
     const CalendarFileOutcome outcome = arguments.first() == ExportOption

@@ -1,7 +1,7 @@
 #include "app/config.h"
 
+#include "app/backends.h"
 #include "platform/environmentsecret.h"
-#include "platform/linux/processprivacy.h"
 #include "store/taskstore.h"
 #include "sync/syncsettings.h"
 
@@ -9,7 +9,7 @@ namespace velmora {
 
 void startPrivately()
 {
-    keepProcessPrivate();
+    keepRunPrivate();
     takeEnvironmentSecret(DatabasePasswordVariable);
     takeEnvironmentSecret(CalDavPasswordVariable);
 }

@@ -3,7 +3,6 @@
 #include "app/config.h"
 #include "app/storekey.h"
 #include "app/velmoraapp.h"
-#include "platform/linux/keychainsecretstore.h"
 #include "platform/uitext.h"
 #include "schedule/holidaycalendar.h"
 #include "schedule/holidayfiles.h"
@@ -50,10 +49,9 @@ HeadlessSession::HeadlessSession()
 bool HeadlessSession::openStore()
 {
     // A key of the user's own is asked of the keyring only when the settings name one.
-    KeychainSecretStore secrets(ApplicationId.toString());
     std::optional<StoreKeys> keys;
     QEventLoop loop;
-    lookUpStoreKeys(m_folders.data, databasePassword(), &secrets, [&keys, &loop](const StoreKeys &found) {
+    lookUpStoreKeys(m_folders.data, databasePassword(), &secretStore(), [&keys, &loop](const StoreKeys &found) {
         keys = found;
         loop.quit();
     });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/appfolders.h"
+#include "app/backends.h"
 #include "app/language.h"
-#include "platform/linux/systemclock.h"
 #include "store/taskstore.h"
 
 #include <QString>
@@ -24,14 +24,15 @@ public:
     [[nodiscard]] bool openStore();
 
     [[nodiscard]] const AppFolders &folders() const { return m_folders; }
-    [[nodiscard]] SystemClock &clock() { return m_clock; }
+    [[nodiscard]] const Clock &clock() const { return m_backends->clock(); }
+    [[nodiscard]] SecretStore &secretStore() { return m_backends->secretStore(); }
     [[nodiscard]] TaskStore &store() { return m_store; }
 
 private:
     AppFolders m_folders;
     std::unique_ptr<UiTranslators> m_translators;
-    SystemClock m_clock;
-    TaskStore m_store { m_clock };
+    const std::unique_ptr<Backends> m_backends = Backends::headless();
+    TaskStore m_store { m_backends->clock() };
 };
 
 // One line of a command's output, in UTF-8.

@@ -1,43 +1,26 @@
 #include "app/appfolders.h"
+#include "app/backends.h"
 #include "app/calendarfiles.h"
 #include "app/commandline.h"
 #include "app/config.h"
 #include "app/language.h"
 #include "app/synccommand.h"
 #include "app/velmoraapp.h"
-#include "platform/linux/desktopfileopener.h"
-#include "platform/linux/desktopurlopener.h"
-#include "platform/linux/freedesktopnotifier.h"
-#include "platform/linux/keychainsecretstore.h"
-#include "platform/linux/localsocketchannel.h"
-#include "platform/linux/lockfileinstancelock.h"
-#include "platform/linux/logindpoweraction.h"
-#include "platform/linux/logindsleepmonitor.h"
-#include "platform/linux/mediasoundoutput.h"
-#include "platform/linux/statusnotifierwatch.h"
-#include "platform/linux/systemclock.h"
-#include "platform/linux/terminationsignals.h"
-#include "platform/linux/timerfdclocksetmonitor.h"
-#include "platform/linux/x11windowcover.h"
-#include "platform/linux/xdgautostart.h"
-#include "platform/ui/dialogfilechooser.h"
-#include "platform/ui/messageboxprompter.h"
 #include "shell/version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QSystemTrayIcon>
 
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char **argv)
+namespace {
+
+// The commands that need no display, lock or window; nullopt when the arguments ask for the
+// window program.
+std::optional<int> runWithoutWindow(int argc, char **argv)
 {
-    // Before anything is read, made or started: the passwords leave the environment, files are
-    // made for the user alone, and the process cannot be dumped or traced.
-    velmora::startPrivately();
-    // Still before any other thread runs: it may set TZ.
-    const QString zoneFile = velmora::pinLocalZone();
     // Calendar files are read and written without a display, and without a running instance's
     // windows: no QApplication, no lock, no window.
     if (velmora::isCalendarFileCommand(argc, argv)) {
@@ -68,6 +51,20 @@ int main(int argc, char **argv)
             return velmora::runPrintingLaunch(launch);
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Before anything is read, made or started: the passwords leave the environment, files are
+    // made for the user alone, and the process cannot be dumped or traced.
+    velmora::startPrivately();
+    // Still before any other thread runs: it may set TZ.
+    const QString zoneFile = velmora::pinRunZone();
+    if (const std::optional<int> code = runWithoutWindow(argc, argv))
+        return *code;
     // The seconds clock repaints the same few pixels every second. Through shared memory, Qt first
     // waits for the X server to have read the last ones: a round trip that wakes two threads each
     // second. Plain requests need no answer. For this process only: the programs it starts get
@@ -86,40 +83,18 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/app_icon.svg")));
 
-    velmora::SystemClock clock;
-    velmora::MessageBoxPrompter prompter;
     const velmora::AppFolders folders = velmora::appFolders();
     // A folder that cannot be made is told by the lock, a missing store by the store's opening.
     (void)velmora::prepareDataFolder(folders);
     // Before any window or message box: VELMORA_LANG or the settings file may ask for English.
     const velmora::UiTranslators translators(velmora::chosenLanguage(folders.data));
-    velmora::LockFileInstanceLock instanceLock(folders.data);
-    velmora::DesktopFileOpener fileOpener;
-    velmora::XdgAutostart autostart;
-    velmora::DesktopUrlOpener urlOpener;
-    velmora::DialogFileChooser fileChooser;
-    velmora::LogindSleepMonitor sleepMonitor;
-    velmora::TimerFdClockSetMonitor clockSetMonitor(zoneFile);
-    velmora::X11WindowCover windowCover;
-    velmora::LocalSocketChannel instanceChannel(folders.data);
-    velmora::StatusNotifierWatch trayAvailability(
-        QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
-    velmora::FreedesktopNotifier notifier;
-    velmora::KeychainSecretStore secretStore(velmora::ApplicationId.toString());
-    const std::unique_ptr<velmora::PowerAction> powerAction = velmora::makePowerAction();
-    const auto sounds = [] { return std::unique_ptr<velmora::SoundOutput>(new velmora::MediaSoundOutput); };
-    const velmora::DatabasePassword databasePassword = velmora::databasePassword();
-    velmora::VelmoraApp velmoraApp({ clock, prompter, instanceLock, fileOpener, *powerAction, autostart, urlOpener,
-        fileChooser, &sleepMonitor, sounds, folders.data, folders.resources, databasePassword.key, &clockSetMonitor,
-        &instanceChannel, &trayAvailability, &notifier, &secretStore, databasePassword.fromEnvironment, &windowCover });
+    const std::unique_ptr<velmora::Backends> backends = velmora::Backends::desktop(folders, zoneFile);
+    velmora::VelmoraApp velmoraApp(backends->services(folders, velmora::databasePassword()));
 
     // Logout, a service manager's stop and Ctrl+C end the run as Exit does, from the first
     // question of the start on.
-    velmora::TerminationSignals terminationSignals;
-    if (!terminationSignals.isWatching())
+    if (!backends->onTermination(&velmoraApp, [&velmoraApp] { velmoraApp.endRun(); }))
         std::fprintf(stderr, "velmora: termination signals cannot be caught; they will end the program abruptly\n");
-    QObject::connect(&terminationSignals, &velmora::TerminationSignals::received, &velmoraApp,
-        [&velmoraApp] { velmoraApp.endRun(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &velmoraApp, &velmora::VelmoraApp::endRun);
     QObject::connect(&velmoraApp, &velmora::VelmoraApp::ended, &app, &QApplication::quit, Qt::QueuedConnection);
 

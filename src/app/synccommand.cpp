@@ -1,8 +1,6 @@
 #include "app/synccommand.h"
 
 #include "app/headlesscommand.h"
-#include "platform/linux/keychainsecretstore.h"
-#include "platform/linux/systemclock.h"
 #include "platform/uitext.h"
 #include "shell/version.h"
 #include "store/taskstore.h"
@@ -48,12 +46,11 @@ std::optional<int> runSyncCommand(const QStringList &arguments)
     if (!session.openStore())
         return 1;
     TaskStore &store = session.store();
-    SystemClock &clock = session.clock();
+    const Clock &clock = session.clock();
 
     QEventLoop loop;
-    KeychainSecretStore secrets(ApplicationId.toString());
     SyncPassword password;
-    lookUpSyncPassword(account, &secrets, [&](const SyncPassword &found) {
+    lookUpSyncPassword(account, &session.secretStore(), [&](const SyncPassword &found) {
         password = found;
         loop.quit();
     });

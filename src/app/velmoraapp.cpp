@@ -140,19 +140,50 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
 {
     // Before anything works out a due time: the working-day way consults the arrangements.
     loadHolidays();
+    makeMainWindow();
+    if (const Start opened = openStore(); opened != Start::Running)
+        return opened;
+    // The day's copy reads the whole store (most of a second at 100 000 tasks): made once the
+    // program is up and waiting, not while the user waits for its window.
+    QTimer::singleShot(BackupDelayAfterStartMs, this, [this] {
+        m_backupDelayOver = true;
+        makeDailyBackup();
+    });
+
+    m_main->ShowPanel(Panel::List);
+    // Marks left by a run that ended with reminder windows open are released.
+    (void)m_store.clearAllMarks();
+    // Next times worked out under the arrangements of an earlier run follow the ones read now.
+    (void)refreshWorkdayTasks(m_store, m_services.clock.now());
+    m_main->setVersionText(VersionText.toString());
+    m_scan.setFirstScanPending(true);
+    m_main->clockTick();
+
+    startSiteFetches();
+    watchChanges();
+    m_main->startTimers();
+    m_waker.start();
+    return Start::Running;
+}
+
+void VelmoraApp::makeMainWindow()
+{
     m_main = new TimeMain(m_services.clock);
     m_main->setWindowCover(m_services.windowCover);
     m_rings = std::make_unique<RingWindows>(ReminderContext { m_store, m_temporary, m_services.clock,
         m_services.powerAction, *this, m_services.sounds, m_services.resourceDir, m_services.notifier });
     m_commands = new TaskCommands(*m_main, m_store, m_temporary, m_services.clock, m_prompter, m_listMemory, this);
-    m_main->setPanelFactory([this](Panel panel, QWidget *parent) { return createPanel(panel, parent); });
+    m_main->setPanelFactory([this](PanelRequest request, QWidget *parent) { return createPanel(request, parent); });
     connect(m_commands, &TaskCommands::temporaryReminderRequested, this, [this](std::optional<TaskId> modify) {
         const TempReminderContext context { m_temporary, m_services.clock, m_prompter, *m_main, m_services.resourceDir,
             m_services.sounds, m_services.fileChooser };
         QWidget *owner = m_main->currentPanel() ? m_main->currentPanel() : m_main.data();
         (void)FormAddt::open(context, modify, owner);
     });
+}
 
+VelmoraApp::Start VelmoraApp::openStore()
+{
     // A key of the user's own comes from the keyring, which may first ask to be unlocked.
     const std::optional<StoreKeys> keys = waitFor<StoreKeys>([this](auto done) {
         lookUpStoreKeys(m_services.dataDir, { m_services.databasePassword, m_services.databasePasswordFromEnvironment },
@@ -192,22 +223,11 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
             return Start::StoreCorrupt;
         break;
     }
-    // The day's copy reads the whole store (most of a second at 100 000 tasks): made once the
-    // program is up and waiting, not while the user waits for its window.
-    QTimer::singleShot(BackupDelayAfterStartMs, this, [this] {
-        m_backupDelayOver = true;
-        makeDailyBackup();
-    });
+    return Start::Running;
+}
 
-    m_main->ShowPanel(Panel::List);
-    // Marks left by a run that ended with reminder windows open are released.
-    (void)m_store.clearAllMarks();
-    // Next times worked out under the arrangements of an earlier run follow the ones read now.
-    (void)refreshWorkdayTasks(m_store, m_services.clock.now());
-    m_main->setVersionText(VersionText.toString());
-    m_scan.setFirstScanPending(true);
-    m_main->clockTick();
-
+void VelmoraApp::startSiteFetches()
+{
     // The version file and the web strip's page are fetched in the background, within a
     // time limit shorter than the strip's reveal.
     m_webStrip = new WebStrip(m_services.urlOpener, m_main);
@@ -230,7 +250,10 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         });
         m_holidayUpdate->start(updateSite);
     }
+}
 
+void VelmoraApp::watchChanges()
+{
     // The scan sleeps until something can be due; every change that may bring that closer wakes it.
     connect(&m_waker, &ScanWaker::lookNow, this, &VelmoraApp::scanTick);
     // The list shown follows too: an import, a sync, another program's commit (noticed through
@@ -254,14 +277,11 @@ VelmoraApp::Start VelmoraApp::loadMainWindow()
         connect(m_services.clockSetMonitor, &ClockSetMonitor::clockSet, &m_waker, &ScanWaker::lookSoon);
     connect(&m_services.powerAction, &PowerAction::refused, this,
         [this](PowerKind kind, const QString &reason) { tellLater(powerRefusedMessage(kind, reason)); });
-    m_main->startTimers();
-    m_waker.start();
-    return Start::Running;
 }
 
-QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
+QWidget *VelmoraApp::createPanel(PanelRequest request, QWidget *parent)
 {
-    if (panel == Panel::List) {
+    if (request.panel == Panel::List) {
         // The window and the empty list are painted before the rows are read.
         auto *list = new FormList(m_store, m_temporary, m_services.clock, m_listMemory, parent, FormList::Fill::Later);
         connect(list, &FormList::contextMenuRequested, m_commands, &TaskCommands::popUp);
@@ -276,10 +296,11 @@ QWidget *VelmoraApp::createPanel(Panel panel, QWidget *parent)
         list->setLocked(m_listLocked);
         return list;
     }
-    if (panel == Panel::Editor) {
+    if (request.panel == Panel::Editor) {
         const EditorContext context { m_store, m_services.clock, m_prompter, *m_main, m_services.fileOpener,
             m_listMemory, m_services.resourceDir, m_services.sounds, m_services.fileChooser };
-        auto *editor = new FormAdd(context, m_commands->selectedTaskId(), parent);
+        const EditorMode mode = request.modify ? EditorMode::Modify : EditorMode::Add;
+        auto *editor = new FormAdd(context, mode, m_commands->selectedTaskId(), parent);
         connect(editor, &FormAdd::temporaryReminderRequested, m_commands, &TaskCommands::Ladd1);
         return editor;
     }

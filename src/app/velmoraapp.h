@@ -218,13 +218,23 @@ private:
     // follows a change of the arrangements.
     void holidaysChanged();
     [[nodiscard]] Start loadMainWindow();
+    // The main window, the reminder windows' registry and the list's commands, before the store
+    // is open.
+    void makeMainWindow();
+    // Opens the store with the key it has (asking the keyring for one of the user's own), or
+    // offers a copy in place of a damaged one; anything but Running ends the start.
+    [[nodiscard]] Start openStore();
+    // The version file, the web strip's page and the holiday arrangements, in the background.
+    void startSiteFetches();
+    // The scan, the list and the sync follow every change of the store, the clock and the system.
+    void watchChanges();
     // The first start asks before autostart is switched on, and remembers the answer at once.
     void handleFirstRun();
     void buildMainMenu();
     // The tray menu's import and export of an iCalendar file.
     void importCalendar();
     void exportCalendar();
-    [[nodiscard]] QWidget *createPanel(Panel panel, QWidget *parent);
+    [[nodiscard]] QWidget *createPanel(PanelRequest request, QWidget *parent);
 
     // DueScanView (setRowStatus serves the reminder windows too)
     void openReminder(TaskId id) override;

@@ -8,12 +8,12 @@
 #include "browse/ui/taskcommands.h"
 #include "edit/ui/formaddt.h"
 #include "remind/ui/formring.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
 #include "support/atspitree.h"
 #include "support/testdesktop.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAccessible>
 #include <QApplication>

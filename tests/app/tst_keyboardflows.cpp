@@ -9,12 +9,12 @@
 #include "platform/ui/messageboxprompter.h"
 #include "remind/reminderresponse.h"
 #include "remind/ui/formring.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
 #include "support/realkeys.h"
 #include "support/ringwindow.h"
 #include "support/testdesktop.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 #include "app/velmoraapp.h"
 #include "platform/linux/lockfileinstancelock.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
 #include "store/inifile.h"
 #include "store/migrations.h"
 #include "store/storebackups.h"
 #include "support/apprun.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -5,11 +5,11 @@
 #include "browse/taskdetails.h"
 #include "browse/ui/formshow.h"
 #include "platform/clock.h"
-#include "shell/ui/skin/skinpictures.h"
-#include "shell/ui/skin/skinstyle.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
+#include "ui/skin/skinpictures.h"
+#include "ui/skin/skinstyle.h"
 
 #include <QAccessible>
 #include <QApplication>

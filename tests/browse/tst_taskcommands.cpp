@@ -4,9 +4,9 @@
 #include "app/velmoraapp.h"
 #include "browse/ui/formlist.h"
 #include "browse/ui/taskcommands.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,7 +199,7 @@ void TestTaskCommands::modifyOpensTheRightEditor()
     run.commands().Ledit();
     TimeMain *main = run.app->mainWindow();
     QCOMPARE(main->currentPanelKind(), Panel::Editor);
-    QCOMPARE(main->editorMode(), EditorMode::Modify);
+    QVERIFY(main->modifying());
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
     QCOMPARE(run.commands().selectedTaskId(), std::optional<TaskId>(id));
 }

@@ -10,10 +10,10 @@
 #include "edit/tasksave.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/formadd.h"
-#include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/timemain.h"
 #include "store/tempreminderstore.h"
 #include "support/testsupport.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -116,10 +116,10 @@ struct Editor {
             QFile file(sound);
             [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
         }
-        main.setPanelFactory([this](Panel panel, QWidget *parent) -> QWidget * {
-            if (panel == Panel::List)
+        main.setPanelFactory([this](PanelRequest request, QWidget *parent) -> QWidget * {
+            if (request.panel == Panel::List)
                 return new FormList(store, temporary, clock, memory, parent);
-            if (panel != Panel::Editor)
+            if (request.panel != Panel::Editor)
                 return nullptr;
             const EditorContext context { store, clock, prompter, main, files, memory, dir.path(),
                 [this] {
@@ -128,7 +128,8 @@ struct Editor {
                     return std::unique_ptr<SoundOutput>(std::move(made));
                 },
                 chooser };
-            auto *editor = new FormAdd(context, selected, parent);
+            auto *editor
+                = new FormAdd(context, request.modify ? EditorMode::Modify : EditorMode::Add, selected, parent);
             QObject::connect(editor, &FormAdd::temporaryReminderRequested, [this] { ++temporaryRequests; });
             return editor;
         });
@@ -138,8 +139,7 @@ struct Editor {
     FormAdd *open(std::optional<TaskId> modify = std::nullopt)
     {
         selected = modify;
-        main.setEditorMode(modify ? EditorMode::Modify : EditorMode::Add);
-        main.ShowPanel(Panel::Editor);
+        main.ShowPanel({ Panel::Editor, modify.has_value() });
         return editor();
     }
 
@@ -1137,7 +1137,7 @@ void TestFormAdd::links()
     QTest::mouseClick(child(editor, "LabelAdd"), Qt::LeftButton);
     FormAdd *added = e.editor();
     QVERIFY(added != editor);
-    QCOMPARE(e.main.editorMode(), EditorMode::Add);
+    QVERIFY(!e.main.modifying());
     QCOMPARE(added->mode(), EditorMode::Add);
     QCOMPARE(child<QLabel>(added, "CTxtLab_0")->text(), QStringLiteral("确定添加"));
     QCOMPARE(child<QLineEdit>(added, "Text1")->text(), QString());

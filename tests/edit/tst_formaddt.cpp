@@ -12,11 +12,11 @@
 #include "edit/ui/formaddt.h"
 #include "remind/ui/formring.h"
 #include "schedule/statustext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "store/tempreminderstore.h"
 #include "support/apprun.h"
 #include "support/testsupport.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -75,8 +75,8 @@ struct Window {
         : clock(now)
     {
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
-        main.setPanelFactory([this](Panel panel, QWidget *parent) -> QWidget * {
-            return panel == Panel::List ? new FormList(store, temporary, clock, memory, parent) : nullptr;
+        main.setPanelFactory([this](PanelRequest request, QWidget *parent) -> QWidget * {
+            return request.panel == Panel::List ? new FormList(store, temporary, clock, memory, parent) : nullptr;
         });
         main.ShowPanel(Panel::List);
         main.show();

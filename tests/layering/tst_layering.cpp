@@ -8,8 +8,12 @@
 //   <subsystem>        logic                    platform, store, other logic
 //   sync               tasks to iCalendar       like logic; the one folder that includes libical
 //   (QtKeychain belongs to platform/linux alone)
+//   ui                 the widget kit (skin,    platform, store, logic and ui; never a window
+//                      the panel seam)          folder above it
 //   <subsystem>/ui     windows                  all of the above and other ui folders
-//   app                the composition root     everything; nothing includes app
+//   app                the composition root     everything; nothing includes app. The backends
+//                                               (platform/linux, platform/ui) only from
+//                                               app/backends_<os>.cpp, chosen by the build per OS
 //
 // Qt modules follow the same line: logic uses Qt Core and Qt Network only; the backends may use
 // Gui, Multimedia and D-Bus; Widgets and Svg belong to the ui folders and app. The folders an
@@ -27,7 +31,7 @@
 
 namespace {
 
-enum class Kind { Platform, Backend, WindowBackend, Store, Logic, Ui, App };
+enum class Kind { Platform, Backend, WindowBackend, Store, Logic, UiBase, Ui, App };
 
 Kind kindOf(const QString &folder)
 {
@@ -41,6 +45,8 @@ Kind kindOf(const QString &folder)
             return Kind::WindowBackend;
         return Kind::Platform;
     }
+    if (parts.first() == u"ui")
+        return Kind::UiBase;
     if (parts.contains(u"ui"))
         return Kind::Ui;
     if (parts.first() == u"store")
@@ -59,6 +65,8 @@ bool mayInclude(Kind from, Kind to)
         return to == Kind::Platform || to == Kind::Store;
     case Kind::Logic:
         return to == Kind::Platform || to == Kind::Store || to == Kind::Logic;
+    case Kind::UiBase:
+        return to == Kind::Platform || to == Kind::Store || to == Kind::Logic || to == Kind::UiBase;
     case Kind::Ui:
         return to != Kind::App && to != Kind::Backend && to != Kind::WindowBackend;
     case Kind::App:
@@ -77,6 +85,7 @@ QSet<QString> allowedQtModules(Kind kind)
     case Kind::Backend:
         return { u"QtCore"_qs, u"QtNetwork"_qs, u"QtGui"_qs, u"QtMultimedia"_qs, u"QtDBus"_qs };
     case Kind::WindowBackend:
+    case Kind::UiBase:
     case Kind::Ui:
     case Kind::App:
         return { u"QtCore"_qs, u"QtNetwork"_qs, u"QtGui"_qs, u"QtWidgets"_qs, u"QtSvg"_qs };
@@ -97,6 +106,8 @@ QString kindName(Kind kind)
         return u"the store"_qs;
     case Kind::Logic:
         return u"logic"_qs;
+    case Kind::UiBase:
+        return u"the ui base"_qs;
     case Kind::Ui:
         return u"a ui folder"_qs;
     case Kind::App:
@@ -219,10 +230,14 @@ QStringList layeringViolations(const QString &srcRoot, const QtHeaders &qt)
             if (to == from)
                 continue;
             const Kind toKind = kindOf(to);
+            static const QRegularExpression backendsFile(uR"(^app/backends_[a-z0-9]+\.cpp$)"_qs);
             if (!mayInclude(fromKind, toKind))
                 violations.append(where + u" — "_qs + kindName(fromKind) + u" may not include "_qs + kindName(toKind));
             else if (fromKind == Kind::Platform && toKind == Kind::Platform && from != to)
                 violations.append(where + u" — platform folders stay apart"_qs);
+            else if (fromKind == Kind::App && (toKind == Kind::Backend || toKind == Kind::WindowBackend)
+                && !backendsFile.match(inc.file).hasMatch())
+                violations.append(where + u" — only app/backends_<os>.cpp may include "_qs + kindName(toKind));
             edges[from].insert(to);
         } else if (inc.target.startsWith(u"qt6keychain/"_qs)) {
             // The keyring is one backend's business; the rest of the tree sees the SecretStore seam.
@@ -275,11 +290,24 @@ void TestLayering::brokenRulesAreNamed_data()
     QTest::newRow("logic includes a window") << u"edit/tasksave.cpp"_qs << u"#include \"edit/ui/formadd.h\"\n"_qs
                                              << u"src/edit/tasksave.cpp:1: #include \"edit/ui/formadd.h\" — logic may "
                                                 u"not include a ui folder"_qs;
+    QTest::newRow("ui base reaches up into a window folder")
+        << u"ui/skin/skinstyle.h"_qs << u"#include \"shell/ui/timemain.h\"\n"_qs
+        << u"src/ui/skin/skinstyle.h:1: #include \"shell/ui/timemain.h\" — the ui base may not include a ui folder"_qs;
+    QTest::newRow("ui base names a window backend")
+        << u"ui/panelhost.h"_qs << u"#include \"platform/ui/messageboxprompter.h\"\n"_qs
+        << u"the ui base may not include a platform window backend"_qs;
     QTest::newRow("anything includes app")
         << u"shell/ui/tray.cpp"_qs << u"#include \"app/velmoraapp.h\"\n"_qs << u"a ui folder may not include app"_qs;
     QTest::newRow("window names a backend")
         << u"remind/ui/formring.cpp"_qs << u"\n#include \"platform/linux/mediasoundoutput.h\"\n"_qs
         << u"src/remind/ui/formring.cpp:2:"_qs;
+    QTest::newRow("backend picked outside the backends file")
+        << u"app/main.cpp"_qs << u"#include \"platform/linux/systemclock.h\"\n"_qs
+        << u"src/app/main.cpp:1: #include \"platform/linux/systemclock.h\" — only app/backends_<os>.cpp may include a "
+           u"platform backend"_qs;
+    QTest::newRow("window backend picked outside the backends file")
+        << u"app/velmoraapp.cpp"_qs << u"#include \"platform/ui/messageboxprompter.h\"\n"_qs
+        << u"only app/backends_<os>.cpp may include a platform window backend"_qs;
     QTest::newRow("store reaches up") << u"store/taskstore.cpp"_qs << u"#include \"schedule/duescan.h\"\n"_qs
                                       << u"the store may not include logic"_qs;
     QTest::newRow("seam knows its backend")
@@ -306,11 +334,15 @@ void TestLayering::brokenRulesAreNamed()
     // A small tree that keeps every rule, then the one file that breaks one.
     QTemporaryDir dir;
     writeFile(dir, u"edit/tasksave.h"_qs, u"#include \"schedule/nextoccurrence.h\"\n#include <QString>\n"_qs);
-    writeFile(dir, u"edit/ui/formadd.h"_qs, u"#include \"edit/tasksave.h\"\n#include <QWidget>\n"_qs);
+    writeFile(dir, u"edit/ui/formadd.h"_qs,
+        u"#include \"edit/tasksave.h\"\n#include \"ui/skin/skinstyle.h\"\n#include <QWidget>\n"_qs);
+    writeFile(dir, u"ui/skin/skinstyle.h"_qs, u"#include \"store/taskrecord.h\"\n#include <QColor>\n"_qs);
     writeFile(dir, u"schedule/nextoccurrence.h"_qs, u"#include \"store/taskrecord.h\"\n"_qs);
     writeFile(dir, u"store/taskrecord.h"_qs, u"#include \"platform/wallclock.h\"\n"_qs);
     writeFile(dir, u"platform/linux/mediasoundoutput.h"_qs, u"#include \"platform/soundoutput.h\"\n"_qs);
     writeFile(dir, u"app/main.cpp"_qs, u"#include \"edit/ui/formadd.h\"\n#include <QApplication>\n"_qs);
+    writeFile(dir, u"app/backends_linux.cpp"_qs,
+        u"#include \"platform/linux/mediasoundoutput.h\"\n#include \"platform/ui/messageboxprompter.h\"\n"_qs);
     const QtHeaders qt(QStringLiteral(VELMORA_QT_HEADERS));
     QCOMPARE(layeringViolations(dir.path(), qt), QStringList());
 

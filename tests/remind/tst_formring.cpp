@@ -3,8 +3,8 @@
 
 #include "remind/ui/reminderwindows.h"
 #include "schedule/statustext.h"
-#include "shell/ui/skin/skinbehaviours.h"
 #include "support/ringwindow.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

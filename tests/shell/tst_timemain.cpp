@@ -13,10 +13,10 @@
 #include "schedule/lunarcalendar.h"
 #include "schedule/lunarday.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
 #include "shell/ui/tray.h"
 #include "support/apprun.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,15 +179,15 @@ void TestTimeMain::listButtonEndsModifyMode()
     Run run;
     QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
     TimeMain *main = run.app->mainWindow();
-    main->showModifyPicture();
-    main->setEditorMode(EditorMode::Modify);
-    main->ShowPanel(Panel::Editor);
+    const auto *caption = main->findChild<QLabel *>(QStringLiteral("AddEdit"));
+    main->ShowPanel({ Panel::Editor, true });
     QCOMPARE(main->modifying(), true);
+    QCOMPARE(caption->text(), QStringLiteral("修改任务"));
 
     QTest::mouseClick(child(main, "Image1_2"), Qt::LeftButton);
     QCOMPARE(main->currentPanelKind(), Panel::List);
-    QCOMPARE(main->editorMode(), EditorMode::Add);
     QCOMPARE(main->modifying(), false);
+    QCOMPARE(caption->text(), QStringLiteral("添加任务"));
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTab);
     QCOMPARE(main->button(MainButton::List)->picture(), SkinPicture::ListTabSelected);
 }
@@ -202,15 +202,15 @@ void TestTimeMain::editorInModifyModeKeepsModifyPicture()
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTabSelected);
     QCOMPARE(main->button(MainButton::List)->picture(), SkinPicture::ListTab);
 
-    main->showModifyPicture();
-    main->setEditorMode(EditorMode::Modify);
-    main->ShowPanel(Panel::Editor);
+    main->ShowPanel({ Panel::Editor, true });
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
-    // Each switch builds the panel afresh.
+    // Each switch builds the panel afresh; the add tab makes the modification afresh, not a new task.
     QPointer<QWidget> before = main->currentPanel();
-    main->ShowPanel(Panel::Editor);
+    QTest::mouseClick(child(main, "Image1_3"), Qt::LeftButton);
     QVERIFY(before != main->currentPanel());
     QTRY_VERIFY(!before);
+    QVERIFY(main->modifying());
+    QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::ModifyTabSelected);
 }
 
 void TestTimeMain::smallButtons()
@@ -293,7 +293,7 @@ void TestTimeMain::listMenuItemShowsHiddenWindow()
     run.app->mainMenuAction(u"Madd")->trigger();
     QVERIFY(main->isVisible());
     QCOMPARE(main->currentPanelKind(), Panel::Editor);
-    QCOMPARE(main->editorMode(), EditorMode::Add);
+    QVERIFY(!main->modifying());
 }
 
 // The tray decides by what the window is: one in front is hidden, a hidden, minimised or covered
@@ -494,7 +494,7 @@ void TestTimeMain::keysSwitchPanels()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(main->currentPanelKind(), Panel::Editor);
-    QCOMPARE(main->editorMode(), EditorMode::Add);
+    QVERIFY(!main->modifying());
     // The keyboard went on into the new panel.
     QVERIFY(main->currentPanel()->isAncestorOf(QApplication::focusWidget()));
     const QPointer<QWidget> adding = main->currentPanel();
@@ -505,12 +505,10 @@ void TestTimeMain::keysSwitchPanels()
     QCOMPARE(main->currentPanelKind(), Panel::List);
     QCOMPARE(QApplication::focusWidget(), run.filledList()->list());
 
-    main->showModifyPicture();
-    main->setEditorMode(EditorMode::Modify);
-    main->ShowPanel(Panel::Editor);
+    main->ShowPanel({ Panel::Editor, true });
     QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(main->currentPanelKind(), Panel::Editor);
-    QCOMPARE(main->editorMode(), EditorMode::Add);
+    QVERIFY(!main->modifying());
     QCOMPARE(main->modifying(), false);
     QCOMPARE(main->button(MainButton::Add)->picture(), SkinPicture::AddTabSelected);
 }

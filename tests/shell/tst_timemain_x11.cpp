@@ -11,8 +11,8 @@
 #include "platform/linux/localsocketchannel.h"
 #include "platform/linux/x11windowcover.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/ui/timemain.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QApplication>
 #include <QProcess>

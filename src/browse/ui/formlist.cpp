@@ -6,10 +6,10 @@
 #include "platform/clock.h"
 #include "platform/uitext.h"
 #include "schedule/statustext.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QBrush>
 #include <QFrame>

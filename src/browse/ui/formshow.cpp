@@ -2,9 +2,9 @@
 
 #include "browse/taskdetails.h"
 #include "platform/uitext.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/taskstore.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QLabel>
 #include <QLineEdit>

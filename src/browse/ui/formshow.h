@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/wallclock.h"
-#include "shell/ui/skin/skintoolwindow.h"
 #include "store/taskcodes.h"
+#include "ui/skin/skintoolwindow.h"
 
 #include <QWidget>
 

@@ -118,7 +118,6 @@ void TaskCommands::Linfo()
 
 void TaskCommands::Ladd()
 {
-    m_main.setEditorMode(EditorMode::Add);
     m_main.ShowPanel(Panel::Editor);
 }
 
@@ -127,9 +126,7 @@ void TaskCommands::Ledit()
     if (!takeSelection())
         return;
     if (isStoredTask(*m_selectedTaskId)) {
-        m_main.showModifyPicture();
-        m_main.setEditorMode(EditorMode::Modify);
-        m_main.ShowPanel(Panel::Editor);
+        m_main.ShowPanel({ Panel::Editor, true });
     } else {
         Q_EMIT temporaryReminderRequested(m_selectedTaskId);
     }

@@ -2,8 +2,8 @@
 
 #include "browse/ui/formshow.h"
 #include "platform/uitext.h"
-#include "shell/ui/panelhost.h"
 #include "store/taskcodes.h"
+#include "ui/panelhost.h"
 
 #include <QObject>
 #include <QPointer>

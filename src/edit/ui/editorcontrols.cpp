@@ -2,7 +2,7 @@
 
 #include "edit/taskvalidation.h"
 #include "platform/uitext.h"
-#include "shell/ui/skin/skinbehaviours.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include "platform/fileopener.h"
 #include "platform/uitext.h"
 #include "schedule/lunarcalendar.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -182,10 +182,11 @@ int countIn(const QLineEdit *box)
 
 } // namespace
 
-FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTaskId, QWidget *parent)
+FormAdd::FormAdd(const EditorContext &context, EditorMode mode, std::optional<TaskId> selectedTaskId, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_selectedTaskId(selectedTaskId)
+    , m_mode(mode)
 {
     setObjectName(QStringLiteral("FormAdd"));
     setFixedSize(twipsToPixels(8550), twipsToPixels(5655));
@@ -207,8 +208,6 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     layoutRows();
     setTabOrder();
     nameControls();
-
-    m_mode = m_context.main.editorMode();
 
     m_combMod->setCurrentIndex(0);
     typeRule();
@@ -261,10 +260,7 @@ void FormAdd::buildHeader()
         return label;
     };
     m_labelAdd = makeLink("LabelAdd", tr("或者点这里添加新的任务"), 2970);
-    connect(m_labelAdd, &LinkButton::clicked, this, [this] {
-        m_context.main.setEditorMode(EditorMode::Add);
-        m_context.main.ShowPanel(Panel::Editor);
-    });
+    connect(m_labelAdd, &LinkButton::clicked, this, [this] { m_context.main.ShowPanel(Panel::Editor); });
     m_label4 = makeLink("Label4", tr("如果您只需要一个临时提醒，请点这里添加"), 3445);
     connect(m_label4, &LinkButton::clicked, this, &FormAdd::temporaryReminderRequested);
 }
@@ -960,7 +956,7 @@ void FormAdd::buttonClicked(int index)
         break;
     case ResetButton:
         // Made afresh in the same mode: a new task again, or the stored one reloaded.
-        m_context.main.ShowPanel(Panel::Editor);
+        m_context.main.ShowPanel({ Panel::Editor, m_mode == EditorMode::Modify });
         break;
     case CancelButton:
         m_context.main.ShowPanel(Panel::List);

@@ -3,9 +3,9 @@
 #include "edit/taskvalidation.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/soundrow.h"
-#include "shell/ui/panelhost.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/taskcodes.h"
+#include "ui/panelhost.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QPixmap>
 #include <QString>
@@ -49,8 +49,8 @@ struct EditorContext {
     FileChooser &files;
 };
 
-// The task editor panel (FormAdd), shown inside the main window in place of the list. It reads
-// its mode from the main window when it is made: add, or modify the task `selectedTaskId`.
+// The task editor panel (FormAdd), shown inside the main window in place of the list, in the
+// mode it was asked for with: add, or modify the task `selectedTaskId`.
 // The type and the way decide which rows are shown, covered or disabled; the check boxes switch
 // their companions. The confirm button hands the controls to saveTask.
 //
@@ -61,7 +61,8 @@ class FormAdd : public QWidget {
     Q_OBJECT
 
 public:
-    FormAdd(const EditorContext &context, std::optional<TaskId> selectedTaskId, QWidget *parent = nullptr);
+    FormAdd(
+        const EditorContext &context, EditorMode mode, std::optional<TaskId> selectedTaskId, QWidget *parent = nullptr);
     ~FormAdd() override;
 
     [[nodiscard]] EditorMode mode() const { return m_mode; }

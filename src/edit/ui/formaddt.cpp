@@ -2,9 +2,9 @@
 
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "store/tempreminderstore.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

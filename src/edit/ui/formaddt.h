@@ -3,9 +3,9 @@
 #include "edit/taskvalidation.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/soundrow.h"
-#include "shell/ui/panelhost.h"
-#include "shell/ui/skin/skintoolwindow.h"
 #include "store/taskcodes.h"
+#include "ui/panelhost.h"
+#include "ui/skin/skintoolwindow.h"
 
 #include <QString>
 #include <QWidget>

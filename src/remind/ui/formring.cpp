@@ -3,8 +3,8 @@
 #include "remind/ringboard.h"
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "remind/reminderresponse.h"
-#include "shell/ui/skin/skinbehaviours.h"
 #include "store/taskcodes.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QSvgRenderer>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "remind/ui/reminderwindows.h"
 #include "remind/ui/snoozemenu.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinstyle.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinstyle.h"
 
 #include <QAccessible>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "shell/ui/formabout.h"
 
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
 #include "shell/updatecheck.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "platform/windowcover.h"
 #include "schedule/lunarday.h"
 #include "shell/clocktext.h"
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -351,6 +351,16 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     move(twipsToPixels(3225), twipsToPixels(1695));
     setMouseTracking(true);
 
+    // In this order: the children's order is the Tab order and the stacking.
+    buildTitle();
+    buildButtons();
+    connectButtons();
+    buildLabels();
+    setUpTimers();
+}
+
+void TimeMain::buildTitle()
+{
     m_titleStrip = new QWidget(this);
     m_titleStrip->setObjectName(QStringLiteral("BlueTileImage"));
     m_titleStrip->setGeometry(0, 0, twipsToPixels(9015), twipsToPixels(375));
@@ -381,7 +391,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         m_clockLabel->setGeometry(at.x(), at.y(), ClockCaptionRight - at.x(), height);
     }
     m_clockLabel->setText(QStringLiteral("Velmora "));
+}
 
+void TimeMain::buildButtons()
+{
     const struct {
         SkinPicture picture;
         QRect geometry;
@@ -410,6 +423,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
                 : tr(buttons[i].tip));
         m_buttons[i] = button;
     }
+}
+
+void TimeMain::connectButtons()
+{
     // The tabs' keys work wherever the keyboard is in the window.
     connect(new QShortcut(QKeySequence(TaskListKey), this), &QShortcut::activated, this, [this] {
         if (m_panelKind == Panel::List)
@@ -421,7 +438,6 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         // Already adding: what has been typed stays.
         if (m_panelKind == Panel::Editor && !m_modifying)
             return;
-        setEditorMode(EditorMode::Add);
         ShowPanel(Panel::Editor);
     });
     // The tabs answer the pointer in their centres only (the click areas below); the keyboard
@@ -429,7 +445,7 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     for (MainButton tab : { MainButton::List, MainButton::Add }) {
         button(tab)->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(button(tab), &PictureButton::clicked, this,
-            [this, tab] { ShowPanel(tab == MainButton::List ? Panel::List : Panel::Editor); });
+            [this, tab] { ShowPanel(tab == MainButton::List ? Panel::List : editorAgain()); });
     }
     // The settings button and its caption are part of the skin but never offered.
     button(MainButton::Settings)->hide();
@@ -446,7 +462,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
         showMinimized();
     });
     connect(hideButton, &PictureButton::clicked, this, &TimeMain::markHidden);
+}
 
+void TimeMain::buildLabels()
+{
     m_addEdit = makeLabel(uiText(EditorModeAddCaption), twipsPoint(2310, 1140), true, this, "AddEdit");
 
     // The big buttons answer in their centres only, with a hand pointer.
@@ -466,7 +485,10 @@ TimeMain::TimeMain(const Clock &clock, QWidget *parent)
     m_lunarLabel = makeLabel(QString(), QPoint(), false, this, "LunarDay");
     m_lunarLabel->setGeometry(LunarDayArea);
     m_lunarLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
+void TimeMain::setUpTimers()
+{
     m_clockTimer.setParent(this);
     m_webStripTimer.setParent(this);
     m_clockTimer.setObjectName(QStringLiteral("Timer0"));
@@ -657,15 +679,15 @@ void TimeMain::showTime(const WallTime &now, bool tellTip)
         Q_EMIT trayTipChanged(m_trayTip);
 }
 
-void TimeMain::ShowPanel(Panel panel)
+void TimeMain::ShowPanel(PanelRequest request)
 {
-    if (m_modifying && panel != Panel::Editor) {
-        setEditorMode(EditorMode::Add);
-        m_modifying = false;
-    }
+    const Panel panel = request.panel;
+    // Leaving a modification, for another panel or a new task, returns the tab to adding.
+    if (m_modifying != request.modify)
+        showEditorCaption(request.modify);
+    m_modifying = false;
     button(MainButton::List)->setPicture(SkinPicture::ListTab);
-    if (m_editorMode == EditorMode::Add)
-        button(MainButton::Add)->setPicture(SkinPicture::AddTab);
+    button(MainButton::Add)->setPicture(request.modify ? SkinPicture::ModifyTabSelected : SkinPicture::AddTab);
     button(MainButton::Settings)->setPicture(SkinPicture::SettingsTab);
 
     // A keyboard that was in the old panel goes on in the new one; one on the tabs stays there.
@@ -684,8 +706,7 @@ void TimeMain::ShowPanel(Panel panel)
         button(MainButton::List)->setPicture(SkinPicture::ListTabSelected);
         break;
     case Panel::Editor:
-        // An editor asked for in add mode ends a modification as leaving the editor does.
-        m_modifying = m_editorMode == EditorMode::Modify;
+        m_modifying = request.modify;
         if (!m_modifying)
             button(MainButton::Add)->setPicture(SkinPicture::AddTabSelected);
         break;
@@ -695,7 +716,7 @@ void TimeMain::ShowPanel(Panel panel)
     case Panel::None:
         return;
     }
-    QWidget *made = m_panelFactory ? m_panelFactory(panel, this) : nullptr;
+    QWidget *made = m_panelFactory ? m_panelFactory(request, this) : nullptr;
     if (!made) {
         made = new QWidget(this);
         made->setAutoFillBackground(true);
@@ -724,18 +745,17 @@ void TimeMain::focusFirstIn(QWidget *panel)
     }
 }
 
-void TimeMain::setEditorMode(EditorMode mode)
+void TimeMain::showEditorCaption(bool modify)
 {
-    m_editorMode = mode;
-    m_addEdit->setText(uiText(mode == EditorMode::Add ? EditorModeAddCaption : EditorModeModifyCaption));
+    m_addEdit->setText(uiText(modify ? EditorModeModifyCaption : EditorModeAddCaption));
     m_addEdit->adjustSize();
     // The tab is named as its caption reads.
     button(MainButton::Add)->setText(m_addEdit->text());
 }
 
-void TimeMain::showModifyPicture()
+PanelRequest TimeMain::editorAgain() const
 {
-    button(MainButton::Add)->setPicture(SkinPicture::ModifyTabSelected);
+    return { Panel::Editor, m_modifying };
 }
 
 PictureButton *TimeMain::button(MainButton which) const
@@ -795,7 +815,7 @@ bool TimeMain::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         auto *area = qobject_cast<QWidget *>(watched);
         if (area && mouse->button() == Qt::LeftButton && area->rect().contains(mouse->position().toPoint())) {
-            ShowPanel(area->objectName() == u"Image1_2" ? Panel::List : Panel::Editor);
+            ShowPanel(area->objectName() == u"Image1_2" ? Panel::List : editorAgain());
             return true;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "platform/uitext.h"
 #include "platform/wallclock.h"
-#include "shell/ui/panelhost.h"
+#include "ui/panelhost.h"
 
 #include <QDate>
 #include <QPixmap>
@@ -76,18 +76,16 @@ public:
     [[nodiscard]] QString lunarDayText() const;
 
     // Builds a panel; the main window owns and places it.
-    using PanelFactory = std::function<QWidget *(Panel panel, QWidget *parent)>;
+    using PanelFactory = std::function<QWidget *(PanelRequest request, QWidget *parent)>;
     void setPanelFactory(PanelFactory factory) { m_panelFactory = std::move(factory); }
 
     // PanelHost
-    void ShowPanel(Panel panel) override;
+    void ShowPanel(PanelRequest request) override;
     [[nodiscard]] QWidget *currentPanel() const override { return m_panel; }
-    [[nodiscard]] EditorMode editorMode() const override { return m_editorMode; }
-    void setEditorMode(EditorMode mode) override;
-    void showModifyPicture() override;
 
     [[nodiscard]] Panel currentPanelKind() const { return m_panelKind; }
-    // An editor opened in modify mode: leaving it for another panel returns to add mode.
+    // The editor shown modifies a task: its caption and picture name the modification until
+    // another panel or a new task is asked for.
     [[nodiscard]] bool modifying() const { return m_modifying; }
 
     [[nodiscard]] PictureButton *button(MainButton which) const;
@@ -115,6 +113,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The title strip with the clock caption.
+    void buildTitle();
+    // The small buttons and the tabs, and what they do.
+    void buildButtons();
+    void connectButtons();
+    // The add tab's caption, the tabs' click areas, the slogan and the lunar day.
+    void buildLabels();
+    void setUpTimers();
     // The skin's picture at the window's scale, drawn once.
     const QPixmap &backgroundPicture();
     void resetSmallButtons();
@@ -128,6 +134,10 @@ private:
     // The caption every time; the day's texts (the lunar day, the tray tip) when the day turned,
     // and the tip told when `tellTip` or the day turned.
     void showTime(const WallTime &now, bool tellTip);
+    // The caption under the add tab, naming the editor's mode.
+    void showEditorCaption(bool modify);
+    // The add tab shows the editor again as it is: a modification is made afresh, not ended.
+    [[nodiscard]] PanelRequest editorAgain() const;
     // The keyboard goes to the panel's first control in the Tab order.
     void focusFirstIn(QWidget *panel);
 
@@ -151,7 +161,6 @@ private:
     QPointer<QWidget> m_panel;
     Panel m_panelKind = Panel::None;
     PanelFactory m_panelFactory;
-    EditorMode m_editorMode = EditorMode::Add;
     bool m_modifying = false;
     QTimer m_clockTimer;
     QTimer m_webStripTimer;

@@ -1,6 +1,6 @@
 #include "shell/ui/webstrip.h"
 
-#include "shell/ui/skin/skinbehaviours.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QImage>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "sync/ui/syncsettingsdialog.h"
 
 #include "platform/secretstore.h"
-#include "shell/ui/skin/skinstyle.h"
+#include "ui/skin/skinstyle.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

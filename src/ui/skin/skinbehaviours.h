@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/skin/skinstyle.h"
+#include "ui/skin/skinstyle.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,7 +1,7 @@
-#include "shell/ui/skin/skintoolwindow.h"
+#include "ui/skin/skintoolwindow.h"
 
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QKeyEvent>
 #include <QLabel>

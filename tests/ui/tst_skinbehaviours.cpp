@@ -1,8 +1,8 @@
 // Dragging a skinned window by its title strip, and the skinned buttons: their pressed look,
 // their keys, and what a screen reader finds.
 
-#include "shell/ui/skin/skinbehaviours.h"
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinbehaviours.h"
+#include "ui/skin/skinpictures.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,6 +1,6 @@
-#include "shell/ui/skin/skinpictures.h"
+#include "ui/skin/skinpictures.h"
 
-#include "shell/ui/skin/skinbehaviours.h"
+#include "ui/skin/skinbehaviours.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -417,7 +417,7 @@ ScheduleRead scheduleOf(const TaskRecord &t)
     s.way = std::move(*way);
     s.start = *start;
     s.timeOfDay = *time;
-    s.finished = t.Tspace == 0;
+    s.finished = isFinished(t);
     s.powerTask = isPowerType(t.Ttype) || t.Ttype.trimmed().isEmpty();
     if (t.TendYN == 1)
         s.end = EndDate { parseDate(t.Tenddate) };
@@ -435,6 +435,22 @@ ScheduleRead scheduleOf(const TaskRecord &t)
         s.repeat = repeat;
     }
     return s;
+}
+
+Schedule::FirstDue firstDueOf(const TaskRecord &task, const WallTime &now, const HolidayCalendar &holidays)
+{
+    const ScheduleRead schedule = scheduleOf(task);
+    return schedule ? schedule->firstDue(now, holidays) : Schedule::FirstDue {};
+}
+
+bool isFinished(const TaskRecord &task)
+{
+    return task.Tspace == 0;
+}
+
+void markFinished(TaskRecord &task)
+{
+    task.Tspace = 0;
 }
 
 void writeTo(const Schedule &s, TaskRecord &t)

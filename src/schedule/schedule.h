@@ -307,6 +307,16 @@ private:
 // an unreadable end date or stop time counts as reached, an empty task type as a power task.
 [[nodiscard]] ScheduleRead scheduleOf(const TaskRecord &task);
 
+// The first due time of a row being saved or taken in at `now`, as Schedule::firstDue gives it;
+// Unusable for a row whose schedule cannot be read.
+[[nodiscard]] Schedule::FirstDue firstDueOf(
+    const TaskRecord &task, const WallTime &now, const HolidayCalendar &holidays);
+
+// The finished mark alone, for a row whose schedule need not be readable: a taken-in task whose
+// schedule is over is stored finished rather than lost.
+[[nodiscard]] bool isFinished(const TaskRecord &task);
+void markFinished(TaskRecord &task);
+
 // Writes the rule columns the schedule uses, in the stored forms: Tway, Ttime, Tstartdate,
 // TendYN, Tenddate, Tspace, Tspace2, TreDoYN, TreDotime, TreDotimetag, TreDoStopYN and
 // TreDoStoptime. A column the schedule does not use is left as `task` has it: Tspace2 beside a

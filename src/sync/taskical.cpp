@@ -1,9 +1,8 @@
 #include "sync/taskical.h"
 
 #include "platform/uitext.h"
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "sync/icalhandle.h"
-#include "sync/taskoccurrences.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -358,17 +357,24 @@ std::optional<RuleForm> ruleFormOf(const TaskRecord &task, const QList<QTime> &t
 
 // The first time the task rings, on or after its start; the start itself for the ways that
 // ring there or at no time of their own.
-std::optional<WallTime> firstRing(const TaskRecord &task, const HolidayCalendar &holidays)
+std::optional<WallTime> firstRing(const Schedule &schedule, const HolidayCalendar &holidays)
 {
-    const auto start = parseDateTime(scheduleRuleOf(task).start);
-    if (!start)
-        return std::nullopt;
-    if (task.Tway == WayOnce || task.Tway == WayAtStartup)
-        return start;
-    const WallTime dayBefore = makeWallTime(start->date().addDays(-1), QTime(0, 0));
-    const NextTime next = task.Tway == WayWorkdays ? NextWorkdayTime(scheduleRuleOf(task), 0, dayBefore, holidays)
-                                                   : nextDueTime(task, 0, dayBefore);
-    return next.value();
+    const auto fromStart = [&] {
+        const WallTime dayBefore = makeWallTime(schedule.start.addDays(-1), QTime(0, 0));
+        return schedule.next(dayBefore, From::ThisMinute, holidays, std::nullopt).value();
+    };
+    const auto atStart = [&] { return std::optional<WallTime>(schedule.startTime()); };
+    return std::visit(Overloaded {
+                          [&](const Schedule::Daily &) { return fromStart(); },
+                          [&](const Schedule::Weekly &) { return fromStart(); },
+                          [&](const Schedule::Monthly &) { return fromStart(); },
+                          [&](const Schedule::Yearly &) { return fromStart(); },
+                          [&](const Schedule::LunarYearly &) { return fromStart(); },
+                          [&](const Schedule::Workdays &) { return fromStart(); },
+                          [&](const Schedule::Once &) { return atStart(); },
+                          [&](const Schedule::AtStartup &) { return atStart(); },
+                      },
+        schedule.way);
 }
 
 // What a task's event is made of; nullopt for a row too damaged to describe.
@@ -382,18 +388,18 @@ constexpr QStringView UndescribableReason = u"" QT_TRANSLATE_NOOP("velmora", "�
 
 std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &holidays)
 {
-    if (!task.readable || !parseDate(task.Tstartdate))
+    const ScheduleRead schedule = scheduleOf(task);
+    if (!schedule)
         return std::nullopt;
-    const auto times = ringTimesOfDay(task);
-    const auto first = firstRing(task, holidays);
-    if (!times || !first)
+    const QList<QTime> times = schedule->ringTimesOfDay();
+    // A weekly schedule without a day never rings.
+    const auto first = firstRing(*schedule, holidays);
+    if (!first)
         return std::nullopt;
-    if (task.Tway == WayWeekly && !QStringView(task.Tspace2).contains(u'1'))
-        return std::nullopt;
-    const auto form = ruleFormOf(task, *times);
+    const auto form = ruleFormOf(task, times);
     if (!form)
         return std::nullopt;
-    return Outline { *times, *first, *form };
+    return Outline { times, *first, *form };
 }
 
 // ---- Reading an event: what its standard properties say ----------------------------------
@@ -871,7 +877,9 @@ std::optional<QString> compareRings(icalcomponent *event, Reading &reading)
             QCoreApplication::translate("velmora", "略去了不在任何一次提醒上的例外日期（EXDATE）"));
     }
     const WallTime until = rings.size() >= CheckOccurrences ? rings.last() : horizon;
-    const QList<WallTime> own = taskOccurrences(reading.task, until, CheckOccurrences + 1);
+    const ScheduleRead schedule = scheduleOf(reading.task);
+    const QList<WallTime> own
+        = schedule ? schedule->occurrences(until, CheckOccurrences + 1, HolidayCalendar::current()) : QList<WallTime>();
     if (own == rings)
         return std::nullopt;
     qsizetype i = 0;

@@ -4,9 +4,8 @@
 // Where the two readings differ on purpose, the row the old functions are given is the one
 // that states the difference. The seed is printed with a failing case; VELMORA_SEED repeats a run.
 
-#include "edit/tasksave.h"
+#include "schedule/rowreference.h"
 #include "schedule/schedule.h"
-#include "sync/taskoccurrences.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <limits>
 
 using namespace velmora;
+using reference::FirstDue;
 
 namespace {
 
@@ -224,7 +224,7 @@ QList<WallTime> momentsFor(Dice &dice, const TaskRecord &t)
     const auto near = [&] { return makeWallTime(start.addDays(dice.between(-20, 800)), dice.time()); };
     QList<WallTime> moments { near(), near(),
         makeWallTime(start, time).addSecs(dice.pick<qint64>({ -61, -60, -1, 0, 30, 59, 60, 61, 3600 })) };
-    const NextTime next = nextDueTime(t, dice.between(0, 1), moments.first());
+    const NextTime next = reference::nextDueTime(t, dice.between(0, 1), moments.first());
     if (next.isAt())
         moments.append(next.time.addSecs(dice.pick<qint64>({ 0, 30, 59, 60 })));
     // A repeat of some day, the stop's own minute among them.
@@ -444,18 +444,18 @@ void TestScheduleSameness::compare(const Schedule &s, const TaskRecord &row, con
         if (parts & NextAndReschedule) {
             for (const From from : { From::ThisMinute, From::NextMinute }) {
                 const int lead = from == From::ThisMinute ? 0 : 1;
-                SAME(text(s.next(now, from, holidays, stored)), text(nextDueTime(row, lead, now)));
-                SAME(text(s.reschedule(now, from, holidays, stored)), text(rescheduleTask(row, lead, now)));
+                SAME(text(s.next(now, from, holidays, stored)), text(reference::nextDueTime(row, lead, now)));
+                SAME(text(s.reschedule(now, from, holidays, stored)), text(reference::rescheduleTask(row, lead, now)));
             }
         }
         if (parts & FirstDueTime)
-            SAME(text(s.firstDue(now, holidays)), text(firstDueTime(row, now)));
+            SAME(text(s.firstDue(now, holidays)), text(reference::firstDueTime(row, now)));
     }
     m_case = (describe(row) + u" until " + dateTimeText(c.until) + u" limit " + QString::number(c.limit)).toUtf8();
     if (parts & Occurrences)
-        SAME(text(s.occurrences(c.until, c.limit, holidays)), text(taskOccurrences(row, c.until, c.limit)));
+        SAME(text(s.occurrences(c.until, c.limit, holidays)), text(reference::taskOccurrences(row, c.until, c.limit)));
     if (parts & RingTimes)
-        SAME(text(s.ringTimesOfDay()), text(ringTimesOfDay(row)));
+        SAME(text(s.ringTimesOfDay()), text(reference::ringTimesOfDay(row)));
 }
 
 void TestScheduleSameness::compareRefused(const Case &c)
@@ -495,7 +495,7 @@ void TestScheduleSameness::compareRefused(const Case &c)
                 m_case = (describe(row) + u" now " + dateTimeText(now)).toUtf8();
                 const Schedule::FirstDue due = forSave->firstDue(now, *c.holidays);
                 const bool earlierToday = due.kind == Schedule::FirstDue::Kind::Expired && now.date() == forSave->start;
-                SAME(earlierToday ? u"unusable"_qs : text(due), text(firstDueTime(row, now)));
+                SAME(earlierToday ? u"unusable"_qs : text(due), text(reference::firstDueTime(row, now)));
             }
             compare(*forSave, oldReadingOf(row, *forSave), c, Occurrences);
         } else {
@@ -508,16 +508,16 @@ void TestScheduleSameness::compareRefused(const Case &c)
         // An at-start-up row is due on its stored time whatever else it holds.
         if (!(compared & NextAndReschedule) && !atStartup) {
             for (const int lead : { 0, 1 }) {
-                SAME(u"unreadable"_qs, text(nextDueTime(row, lead, now)));
-                SAME(u"keep -"_qs, text(rescheduleTask(row, lead, now)));
+                SAME(u"unreadable"_qs, text(reference::nextDueTime(row, lead, now)));
+                SAME(u"keep -"_qs, text(reference::rescheduleTask(row, lead, now)));
             }
         }
         if (!(compared & FirstDueTime))
-            SAME(u"unusable"_qs, text(firstDueTime(row, now)));
+            SAME(u"unusable"_qs, text(reference::firstDueTime(row, now)));
     }
     m_case = describe(row).toUtf8();
     if (!(compared & Occurrences))
-        SAME(QString(), text(taskOccurrences(row, c.until, c.limit)));
+        SAME(QString(), text(reference::taskOccurrences(row, c.until, c.limit)));
 }
 
 void TestScheduleSameness::sameAnswersAsTheRowFunctions()

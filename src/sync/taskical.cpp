@@ -3,6 +3,7 @@
 #include "platform/uitext.h"
 #include "schedule/schedule.h"
 #include "sync/icalhandle.h"
+#include "sync/rulemapping.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -242,119 +243,6 @@ WallTime toMinute(const WallTime &t)
 
 // ---- The rule of a task -----------------------------------------------------------------
 
-constexpr std::array<const char *, 7> WeekdayCodes { "MO", "TU", "WE", "TH", "FR", "SA", "SU" };
-
-bool fitsHourMinuteLists(const QList<QTime> &times, QList<int> *hours, QList<int> *minutes)
-{
-    QSet<int> h;
-    QSet<int> m;
-    for (const QTime &t : times) {
-        h.insert(t.hour());
-        m.insert(t.minute());
-    }
-    *hours = h.values();
-    *minutes = m.values();
-    std::sort(hours->begin(), hours->end());
-    std::sort(minutes->begin(), minutes->end());
-    return qsizetype(hours->size()) * minutes->size() == times.size();
-}
-
-QString numberList(const QList<int> &values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts.append(QString::number(v));
-    return parts.join(u',');
-}
-
-// The days of the month from 28 up to d, of which the rule takes the last there is.
-QString clampedDays(int d)
-{
-    QList<int> days;
-    for (int i = 28; i <= d; ++i)
-        days.append(i);
-    return u";BYMONTHDAY=" + numberList(days) + u";BYSETPOS=-1";
-}
-
-int shortestMonth(int month)
-{
-    return month == 2 ? 28 : QDate(2001, month, 1).daysInMonth();
-}
-
-struct RuleForm {
-    QString rule; // without UNTIL; empty for none
-    bool allDay = false;
-    bool alarm = true;
-};
-
-// The recurrence of a readable task, its day's ring times already known.
-std::optional<RuleForm> ruleFormOf(const TaskRecord &task, const QList<QTime> &times)
-{
-    RuleForm form;
-    QList<int> hours;
-    QList<int> minutes;
-    const bool lists = times.size() > 1 && fitsHourMinuteLists(times, &hours, &minutes);
-    const QString byTime
-        = lists ? QString(u";BYHOUR=" + numberList(hours) + u";BYMINUTE=" + numberList(minutes)) : QString();
-    // libical 3.0.16 applies BYSETPOS to each day once BYHOUR or BYMINUTE are given, so a clamped
-    // day is written without them and its repeats go as X-VELMORA- fields only.
-    bool clamped = false;
-    const auto monthDay = [&](qint64 d, int shortest) {
-        clamped = d > shortest;
-        return clamped ? clampedDays(int(d)) : QString(u";BYMONTHDAY=" + QString::number(d));
-    };
-    const auto timesUnlessClamped = [&] { return clamped ? QString() : byTime; };
-    const QString interval = task.Tspace > 1 ? QString(u";INTERVAL=" + QString::number(task.Tspace)) : QString();
-
-    switch (task.Tway) {
-    case WayDaily:
-        form.rule = u"FREQ=DAILY" + interval + byTime;
-        break;
-    case WayWeekly: {
-        QStringList days;
-        for (int i = 0; i < 7; ++i) {
-            if (task.Tspace2.at(i) == u'1')
-                days.append(QString::fromLatin1(WeekdayCodes[i]));
-        }
-        form.rule = u"FREQ=WEEKLY" + interval + u";BYDAY=" + days.join(u',') + byTime;
-        break;
-    }
-    case WayMonthly:
-        form.rule = u"FREQ=MONTHLY" + monthDay(task.Tspace, 28);
-        form.rule += timesUnlessClamped();
-        break;
-    case WayYearly: {
-        const qint64 m = task.Tspace;
-        form.rule = u"FREQ=YEARLY;BYMONTH=" + QString::number(m)
-            + monthDay(task.Tspace2.trimmed().toInt(), shortestMonth(int(m)));
-        form.rule += timesUnlessClamped();
-        break;
-    }
-    case WayLunarYearly: {
-        const int d = task.Tspace2.trimmed().toInt();
-        form.rule = u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + QString::number(task.Tspace) + u";BYMONTHDAY="
-            + QString::number(d) + (d == 30 ? QStringLiteral(";SKIP=BACKWARD") : QString()) + byTime;
-        break;
-    }
-    case WayWorkdays:
-        form.rule = u"FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR" + byTime;
-        break;
-    case WayOnce:
-        // The repeats of its one day, when they fit the lists.
-        if (lists)
-            form.rule = u"FREQ=DAILY" + byTime;
-        break;
-    case WayAtStartup:
-        form.rule = QStringLiteral("FREQ=DAILY");
-        form.allDay = true;
-        form.alarm = false;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return form;
-}
-
 // The first time the task rings, on or after its start; the start itself for the ways that
 // ring there or at no time of their own.
 std::optional<WallTime> firstRing(const Schedule &schedule, const HolidayCalendar &holidays)
@@ -396,10 +284,7 @@ std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &
     const auto first = firstRing(*schedule, holidays);
     if (!first)
         return std::nullopt;
-    const auto form = ruleFormOf(task, times);
-    if (!form)
-        return std::nullopt;
-    return Outline { times, *first, *form };
+    return Outline { times, *first, ruleFormOf(*schedule, times) };
 }
 
 // ---- Reading an event: what its standard properties say ----------------------------------

@@ -7,6 +7,7 @@
 #include "platform/fileopener.h"
 #include "platform/uitext.h"
 #include "schedule/lunarcalendar.h"
+#include "schedule/schedule.h"
 #include "shell/ui/skin/skinbehaviours.h"
 #include "shell/ui/skin/skinpictures.h"
 #include "store/taskrecord.h"
@@ -604,19 +605,28 @@ void FormAdd::loadModify(const TaskRecord &task)
         m_dtPicker3->setDate(*end);
     // A finished once-only task (Tspace 0) becomes pending again when it is saved.
     m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
-    if (task.Tway == WayWeekly) {
-        for (qsizetype i = 0; i < qMin<qsizetype>(task.Tspace2.size(), 7); ++i) {
-            const QChar day = task.Tspace2.at(i);
-            if (day == u'0' || day == u'1')
-                m_check4[size_t(i)]->setChecked(day == u'1');
-        }
-    } else if (task.Tway == WayYearly) {
-        m_text4->setText(task.Tspace2);
-    } else if (task.Tway == WayLunarYearly) {
-        if (task.Tspace >= 1 && task.Tspace <= 12)
-            m_comboLunarMonth->setCurrentIndex(int(task.Tspace) - 1);
-        if (const auto day = readNumberBox(task.Tspace2); day && *day >= 1 && *day <= 30)
-            m_comboLunarDay->setCurrentIndex(int(*day) - 1);
+    // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
+    // they are.
+    if (const ScheduleRead schedule = scheduleOf(task)) {
+        std::visit(Overloaded {
+                       [](const Schedule::Daily &) {},
+                       [this](const Schedule::Weekly &w) {
+                           for (int day = 1; day <= 7; ++day)
+                               m_check4[size_t(day - 1)]->setChecked(w.days.contains(day));
+                       },
+                       [](const Schedule::Monthly &) {},
+                       [this](const Schedule::Yearly &y) { m_text4->setText(QString::number(y.day)); },
+                       [this](const Schedule::LunarYearly &l) {
+                           // A finished one keeps no month.
+                           if (l.month >= 1)
+                               m_comboLunarMonth->setCurrentIndex(l.month - 1);
+                           m_comboLunarDay->setCurrentIndex(l.day - 1);
+                       },
+                       [](const Schedule::Workdays &) {},
+                       [](const Schedule::Once &) {},
+                       [](const Schedule::AtStartup &) {},
+                   },
+            schedule->way);
     }
     // For the power types TreDoYN holds the countdown, which the box cannot take.
     if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {

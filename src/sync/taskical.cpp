@@ -267,6 +267,7 @@ std::optional<WallTime> firstRing(const Schedule &schedule, const HolidayCalenda
 
 // What a task's event is made of; nullopt for a row too damaged to describe.
 struct Outline {
+    Schedule schedule;
     QList<QTime> times; // the day's rings
     WallTime first;
     RuleForm form;
@@ -284,7 +285,7 @@ std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &
     const auto first = firstRing(*schedule, holidays);
     if (!first)
         return std::nullopt;
-    return Outline { times, *first, ruleFormOf(*schedule, times) };
+    return Outline { *schedule, times, *first, ruleFormOf(*schedule, times) };
 }
 
 // ---- Reading an event: what its standard properties say ----------------------------------
@@ -843,9 +844,9 @@ struct Writer {
     // The holidays of the known years as exception dates and their make-up days as extra
     // dates, so that other programs ring on the same working days.
     void writeArrangement(
-        icalcomponent *event, const TaskRecord &task, const WallTime &first, const QList<QTime> &times) const
+        icalcomponent *event, const Schedule &schedule, const WallTime &first, const QList<QTime> &times) const
     {
-        const auto end = task.TendYN == 1 ? parseDate(task.Tenddate) : std::nullopt;
+        const auto end = schedule.end ? schedule.end->last : std::nullopt;
         for (int year = first.date().year(); year <= first.date().year() + HolidayYearsAhead; ++year) {
             if (!holidays.knowsYear(year))
                 continue;
@@ -884,6 +885,7 @@ struct Writer {
         const auto &times = outline->times;
         const auto &first = outline->first;
         const auto &form = outline->form;
+        const Schedule &schedule = outline->schedule;
 
         Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
         icalcomponent *e = event.get();
@@ -904,9 +906,9 @@ struct Writer {
         if (!form.rule.isEmpty()) {
             QString rule = form.rule;
             // A once-only task's repeats belong to its day alone.
-            const auto end = task.Tway == WayOnce ? std::optional<QDate>(first.date())
-                : task.TendYN == 1                ? parseDate(task.Tenddate)
-                                                  : std::nullopt;
+            const auto end = std::holds_alternative<Schedule::Once>(schedule.way) ? std::optional<QDate>(first.date())
+                : schedule.end                                                    ? schedule.end->last
+                                                                                  : std::nullopt;
             if (end)
                 rule += u";UNTIL=" + untilText(*end, form.allDay);
             Property p(icalproperty_new_from_string((QStringLiteral("RRULE:") + rule).toUtf8().constData()));
@@ -914,10 +916,10 @@ struct Writer {
                 return {};
             adopt(e, std::move(p));
         }
-        if (task.Tway == WayWorkdays)
-            writeArrangement(e, task, first, times);
-        if (task.Tway == WayLunarYearly)
-            addX(e, XLunar.constData(), QString::number(task.Tspace) + u'/' + task.Tspace2);
+        if (std::holds_alternative<Schedule::Workdays>(schedule.way))
+            writeArrangement(e, schedule, first, times);
+        if (const auto *lunar = std::get_if<Schedule::LunarYearly>(&schedule.way))
+            addX(e, XLunar.constData(), QString::number(lunar->month) + u'/' + QString::number(lunar->day));
 
         if (form.alarm && task.TuseYN == 1) {
             Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));

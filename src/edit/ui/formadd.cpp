@@ -32,6 +32,31 @@ namespace velmora {
 
 namespace {
 
+// The controls only some ways have: the weekdays, the yearly day, the lunar month and day.
+void loadWayControls(const Schedule::WayRule &way, const std::array<QCheckBox *, 7> &weekdays, QLineEdit *yearlyDay,
+    QComboBox *lunarMonth, QComboBox *lunarDay)
+{
+    std::visit(Overloaded {
+                   [](const Schedule::Daily &) {},
+                   [&](const Schedule::Weekly &w) {
+                       for (int day = 1; day <= 7; ++day)
+                           weekdays[size_t(day - 1)]->setChecked(w.days.contains(day));
+                   },
+                   [](const Schedule::Monthly &) {},
+                   [&](const Schedule::Yearly &y) { yearlyDay->setText(QString::number(y.day)); },
+                   [&](const Schedule::LunarYearly &l) {
+                       // A finished one keeps no month.
+                       if (l.month >= 1)
+                           lunarMonth->setCurrentIndex(l.month - 1);
+                       lunarDay->setCurrentIndex(l.day - 1);
+                   },
+                   [](const Schedule::Workdays &) {},
+                   [](const Schedule::Once &) {},
+                   [](const Schedule::AtStartup &) {},
+               },
+        way);
+}
+
 // The second row of ways pushes the rows under it down by this much (twips); the note box
 // gives up the same height, so the buttons stay where they are.
 constexpr int WayRow2 = 270;
@@ -607,27 +632,8 @@ void FormAdd::loadModify(const TaskRecord &task)
     m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
     // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
     // they are.
-    if (const ScheduleRead schedule = scheduleOf(task)) {
-        std::visit(Overloaded {
-                       [](const Schedule::Daily &) {},
-                       [this](const Schedule::Weekly &w) {
-                           for (int day = 1; day <= 7; ++day)
-                               m_check4[size_t(day - 1)]->setChecked(w.days.contains(day));
-                       },
-                       [](const Schedule::Monthly &) {},
-                       [this](const Schedule::Yearly &y) { m_text4->setText(QString::number(y.day)); },
-                       [this](const Schedule::LunarYearly &l) {
-                           // A finished one keeps no month.
-                           if (l.month >= 1)
-                               m_comboLunarMonth->setCurrentIndex(l.month - 1);
-                           m_comboLunarDay->setCurrentIndex(l.day - 1);
-                       },
-                       [](const Schedule::Workdays &) {},
-                       [](const Schedule::Once &) {},
-                       [](const Schedule::AtStartup &) {},
-                   },
-            schedule->way);
-    }
+    if (const ScheduleRead schedule = scheduleOf(task))
+        loadWayControls(schedule->way, m_check4, m_text4, m_comboLunarMonth, m_comboLunarDay);
     // For the power types TreDoYN holds the countdown, which the box cannot take.
     if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
         m_check2->setChecked(*repeat);

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void ringTimesOfDay();
     void occurrences_data();
     void occurrences();
+    void finishedMarkOnAnyRow();
 };
 
 void TestSchedule::readsEveryWay_data()
@@ -539,6 +540,25 @@ void TestSchedule::occurrences()
     QFETCH(Schedule, schedule);
     QFETCH(QString, times);
     QCOMPARE(timesText(schedule.occurrences(at(2024, 6, 1), 10, HolidayCalendar())), times);
+}
+
+// Import and sync store a task whose schedule is over, or cannot be read, as finished rather than
+// losing it; the mark must then read back as finished and keep the row out of the due queries.
+void TestSchedule::finishedMarkOnAnyRow()
+{
+    TaskRecord unreadable = row(WayYearly, 3, QStringLiteral("x"));
+    const WallTime now = at(2024, 3, 5, 8);
+    QCOMPARE(firstDueOf(unreadable, now, HolidayCalendar()).kind, Schedule::FirstDue::Kind::Unusable);
+    QVERIFY(!isFinished(unreadable));
+    markFinished(unreadable);
+    QVERIFY(isFinished(unreadable));
+
+    TaskRecord monthly = row(WayMonthly, 15);
+    QCOMPARE(firstDueOf(monthly, now, HolidayCalendar()).time, at(2024, 3, 15, 9));
+    markFinished(monthly);
+    const ScheduleRead read = scheduleOf(monthly);
+    QVERIFY(read && read->finished);
+    QVERIFY(read->occurrences(at(2025, 1, 1), 10, HolidayCalendar()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSchedule)

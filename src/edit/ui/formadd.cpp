@@ -628,7 +628,7 @@ void FormAdd::loadModify(const TaskRecord &task)
     }
     if (const auto end = parseDate(task.Tenddate); end && inPickerRange(*end))
         m_dtPicker3->setDate(*end);
-    // A finished once-only task (Tspace 0) becomes pending again when it is saved.
+    // A finished once-only task becomes pending again when it is saved.
     m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
     // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
     // they are.

@@ -1,9 +1,9 @@
 #include "app/calendarfiles.h"
 
 #include "app/headlesscommand.h"
-#include "edit/tasksave.h"
 #include "platform/clock.h"
 #include "platform/uitext.h"
+#include "schedule/schedule.h"
 #include "store/taskstore.h"
 #include "sync/taskical.h"
 
@@ -77,10 +77,10 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
     std::vector<IncomingTask> incoming;
     incoming.reserve(size_t(read.tasks.size()));
     for (UidTask &event : read.tasks) {
-        const FirstDue due = firstDueTime(event.task, now);
-        event.task.TNextDotime = dateTimeText(due.kind == FirstDue::Kind::At ? due.time : now);
-        if (due.kind != FirstDue::Kind::At && event.task.Tspace != 0) {
-            event.task.Tspace = 0;
+        const Schedule::FirstDue due = firstDueOf(event.task, now, HolidayCalendar::current());
+        event.task.TNextDotime = dateTimeText(due.kind == Schedule::FirstDue::Kind::At ? due.time : now);
+        if (due.kind != Schedule::FirstDue::Kind::At && !isFinished(event.task)) {
+            markFinished(event.task);
             const QString reason = QCoreApplication::translate("velmora", "日程已经结束，作为已结束的任务导入");
             const auto noted = std::find_if(
                 read.adjusted.begin(), read.adjusted.end(), [&event](const IcalNote &n) { return n.uid == event.uid; });

@@ -1,6 +1,6 @@
 #include "browse/nextring.h"
 
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "shell/clocktext.h"
 #include "store/taskstore.h"
 
@@ -18,42 +18,41 @@ NextRing ofKind(NextRing::Kind kind, bool onceEnabled = false)
     return ring;
 }
 
-// The due queries never take a row on a day past its end date; an end date that cannot be read
-// keeps every day out.
-bool pastEnd(const TaskRecord &task, QDate day)
-{
-    if (task.TendYN != 1)
-        return false;
-    const auto end = parseDate(task.Tenddate);
-    return !end || day > *end;
-}
-
 } // namespace
 
 NextRing nextRingOf(const TaskRecord &task, const WallTime &now)
 {
     const bool enabled = task.TuseYN == 1;
-    // The scan never takes such a row.
+    // The scan never takes a row with an unreadable number.
     if (!task.readable)
         return ofKind(NextRing::Kind::Unknown);
-    if (task.Tspace == 0)
+    if (isFinished(task))
         return ofKind(NextRing::Kind::Finished);
-    if (task.Tway == WayAtStartup)
-        return ofKind(pastEnd(task, now.date()) ? NextRing::Kind::Finished : NextRing::Kind::AtStartup, !enabled);
+    const ScheduleRead schedule = scheduleOf(task);
+    if (!schedule) {
+        // Its stored due time is all there is to go by: the scan takes it then.
+        const auto stored = enabled ? parseDateTime(task.TNextDotime) : std::nullopt;
+        NextRing ring = ofKind(stored ? NextRing::Kind::At : NextRing::Kind::Unknown, !enabled);
+        ring.time = stored.value_or(WallTime());
+        return ring;
+    }
+    // The due queries never take a row on a day past its end date.
+    if (std::holds_alternative<Schedule::AtStartup>(schedule->way)) {
+        const bool ended = schedule->isPastEnd(now.date());
+        return ofKind(ended ? NextRing::Kind::Finished : NextRing::Kind::AtStartup, !enabled);
+    }
 
-    std::optional<WallTime> next;
-    if (enabled) {
-        next = parseDateTime(task.TNextDotime);
-    } else {
+    std::optional<WallTime> next = parseDateTime(task.TNextDotime);
+    if (!enabled) {
         // What the enable command would store.
-        const Reschedule decision = rescheduleTask(task, 0, now);
+        const Reschedule decision = schedule->reschedule(now, From::ThisMinute, HolidayCalendar::current(), next);
         if (decision.finish)
             return ofKind(NextRing::Kind::Finished, true);
         next = decision.next;
     }
     if (!next)
         return ofKind(NextRing::Kind::Unknown, !enabled);
-    if (pastEnd(task, next->date()))
+    if (schedule->isPastEnd(next->date()))
         return ofKind(NextRing::Kind::Finished, !enabled);
     NextRing ring = ofKind(NextRing::Kind::At, !enabled);
     ring.time = *next;

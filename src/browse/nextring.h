@@ -30,7 +30,7 @@ struct NextRing {
 };
 
 // A pending task rings at its stored TNextDotime; a disabled one at the time enabling it would
-// store. Either way the end date and the finished mark (Tspace 0) keep it from ringing, as they
+// store. Either way the end date and the finished mark keep it from ringing, as they
 // keep the scan from taking it.
 [[nodiscard]] NextRing nextRingOf(const TaskRecord &task, const WallTime &now);
 [[nodiscard]] NextRing nextRingOf(const TempReminder &reminder);

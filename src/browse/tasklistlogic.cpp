@@ -2,6 +2,7 @@
 
 #include "schedule/holidaycalendar.h"
 #include "schedule/lunarcalendar.h"
+#include "schedule/schedule.h"
 #include "schedule/statustext.h"
 
 #include <algorithm>
@@ -160,28 +161,28 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
     const QString prefix = task.TendYN == 0 ? say.from.arg(start) : say.range.arg(start, dates.text(task.Tenddate));
     const QString every = QString::number(task.Tspace);
 
-    switch (task.Tway) {
-    case WayDaily:
-        return task.Tspace == 1 ? say.daily.arg(prefix) : dates.everyDays(task.Tspace).arg(prefix);
-    case WayWeekly: {
-        const QString days = weekdayList(task.Tspace2, say.weekdays);
-        return task.Tspace == 1 ? say.weekly.arg(prefix, days) : dates.everyWeeks(task.Tspace).arg(prefix, days);
-    }
-    case WayMonthly:
-        return say.monthly.arg(prefix, every);
-    case WayYearly:
-        return say.yearly.arg(prefix, every, task.Tspace2);
-    case WayLunarYearly:
-        return lunarYearlyText(task, say, prefix);
-    case WayWorkdays:
-        return workdaysText(task, say, prefix);
-    case WayOnce:
-        return start;
-    case WayAtStartup:
-        return say.atStartup;
-    default:
+    // A damaged row shows what it holds, so the numbers are the stored ones.
+    const std::optional<Schedule::WayRule> way = wayOfCode(task.Tway);
+    if (!way)
         return {};
-    }
+    return std::visit(Overloaded {
+                          [&](const Schedule::Daily &) {
+                              return task.Tspace == 1 ? say.daily.arg(prefix)
+                                                      : dates.everyDays(task.Tspace).arg(prefix);
+                          },
+                          [&](const Schedule::Weekly &) {
+                              const QString days = weekdayList(task.Tspace2, say.weekdays);
+                              return task.Tspace == 1 ? say.weekly.arg(prefix, days)
+                                                      : dates.everyWeeks(task.Tspace).arg(prefix, days);
+                          },
+                          [&](const Schedule::Monthly &) { return say.monthly.arg(prefix, every); },
+                          [&](const Schedule::Yearly &) { return say.yearly.arg(prefix, every, task.Tspace2); },
+                          [&](const Schedule::LunarYearly &) { return lunarYearlyText(task, say, prefix); },
+                          [&](const Schedule::Workdays &) { return workdaysText(task, say, prefix); },
+                          [&](const Schedule::Once &) { return start; },
+                          [&](const Schedule::AtStartup &) { return say.atStartup; },
+                      },
+        *way);
 }
 
 QString LoadStatusText(const TaskRecord &task, const WallTime &now)

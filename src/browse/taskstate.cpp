@@ -1,6 +1,6 @@
 #include "browse/taskstate.h"
 
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "store/taskstore.h"
 
 namespace velmora {
@@ -12,7 +12,11 @@ bool setTaskEnabled(TaskStore &store, TaskId id, bool enable, const WallTime &no
         return false;
     if (!enable)
         return store.setEnabled(id, false, task->TNextDotime);
-    const Reschedule decision = rescheduleTask(*task, 0, now);
+    const ScheduleRead schedule = scheduleOf(*task);
+    // A rule that cannot be read is enabled with its stored due time, as nothing else comes out.
+    const Reschedule decision = schedule
+        ? schedule->reschedule(now, From::ThisMinute, HolidayCalendar::current(), parseDateTime(task->TNextDotime))
+        : Reschedule {};
     // Finished and enabled together, or neither.
     if (!store.beginBatch())
         return false;

@@ -1,6 +1,6 @@
 #include "edit/tasksave.h"
 
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "store/taskstore.h"
 
 #include <QCoreApplication>
@@ -22,43 +22,6 @@ std::optional<int> smallNumber(QStringView text)
     if (!value || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);
-}
-
-FirstDue dueAt(const WallTime &t)
-{
-    return { FirstDue::Kind::At, t };
-}
-
-FirstDue dueFrom(const NextTime &next)
-{
-    return next.isAt() ? dueAt(next.time) : FirstDue {};
-}
-
-// Once-only tasks: the start itself while its minute has not passed, else the next repetition
-// of the start day, else nothing: a task that can never fire is refused rather than stored.
-FirstDue onceOnly(const TaskRecord &row, const WallTime &now)
-{
-    const FirstDue expired { FirstDue::Kind::Expired, {} };
-    const ScheduleRule rule = scheduleRuleOf(row);
-    const auto s = parseDateTime(rule.start);
-    if (!s)
-        return {};
-    if (DaySpan(now.date(), s->date()) < 0)
-        return expired;
-    if (MinuteSpan(now, *s) >= 0)
-        return dueAt(*s);
-    if (!rule.repeat.on)
-        return expired;
-    const NextTime t = NextRepeatTime(rule, 0, now);
-    if (!t.isAt())
-        return {};
-    if (rule.repeat.stopOn) {
-        // A stop time that cannot be read ends repetition, as it does when the task runs.
-        const auto stopAt = parseTime(rule.repeat.stopAt);
-        if (!stopAt || MinuteSpan(makeWallTime(s->date(), *stopAt), t.time) > 0)
-            return expired;
-    }
-    return dueAt(t.time);
 }
 
 SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
@@ -116,22 +79,6 @@ TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
     return row;
 }
 
-FirstDue firstDueTime(const TaskRecord &row, const WallTime &now)
-{
-    switch (row.Tway) {
-    case WayOnce:
-        return onceOnly(row, now);
-    case WayAtStartup:
-        // Due at the next start of the program, however long ago the start lies.
-        if (const auto s = parseDateTime(scheduleRuleOf(row).start))
-            return dueAt(*s);
-        return {};
-    default:
-        // An occurrence in the current minute still counts.
-        return dueFrom(nextDueTime(row, 0, now));
-    }
-}
-
 SaveOutcome saveTask(TaskStore &store, const EditorInputs &in, const WallTime &now)
 {
     SaveOutcome outcome;
@@ -154,14 +101,14 @@ SaveOutcome saveTask(TaskStore &store, const EditorInputs &in, const WallTime &n
     }
     row = applyEditorInputs(std::move(row), in);
 
-    const FirstDue due = firstDueTime(row, now);
-    if (due.kind == FirstDue::Kind::Expired) {
+    const Schedule::FirstDue due = firstDueOf(row, now, HolidayCalendar::current());
+    if (due.kind == Schedule::FirstDue::Kind::Expired) {
         outcome.message
             = QCoreApplication::translate("velmora", "您设定的任务执行时间相对于系统时间已经过期，请重新设定!");
         outcome.icon = PromptIcon::Exclamation;
         return outcome;
     }
-    if (due.kind != FirstDue::Kind::At)
+    if (due.kind != Schedule::FirstDue::Kind::At)
         return notSaved(outcome, in.mode);
     row.TNextDotime = dateTimeText(due.time);
 

@@ -19,19 +19,6 @@ class TaskStore;
 // read (possible only where no check looks at it) leaves its column as it was.
 [[nodiscard]] TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &inputs);
 
-// The first due time of a row about to be saved, with lead 0: an occurrence in the current
-// minute still counts. Expired: a once-only task whose time has passed with no repetition
-// left. Unusable: the schedule gives no time at all (only possible for inputs the checks
-// would refuse), so nothing may be written.
-struct FirstDue {
-    enum class Kind { At, Expired, Unusable };
-
-    Kind kind = Kind::Unusable;
-    WallTime time;
-};
-
-[[nodiscard]] FirstDue firstDueTime(const TaskRecord &row, const WallTime &now);
-
 // What the editor window does after a save.
 enum class AfterSave { KeepEditor, ShowList };
 

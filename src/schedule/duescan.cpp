@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/fileopener.h"
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
 #include "store/tempreminderstore.h"
@@ -17,7 +17,12 @@ namespace {
 
 bool applyReschedule(TaskStore &store, const TaskRecord &task, const WallTime &now)
 {
-    const Reschedule decision = rescheduleTask(task, 1, now);
+    const ScheduleRead schedule = scheduleOf(task);
+    // A rule that cannot be read gives nothing to write: the row stays as it is.
+    if (!schedule)
+        return true;
+    const Reschedule decision
+        = schedule->reschedule(now, From::NextMinute, HolidayCalendar::current(), parseDateTime(task.TNextDotime));
     bool saved = true;
     if (decision.finish)
         saved = store.finishTask(task.ID) && saved;

@@ -46,8 +46,8 @@ struct DayRepeatRule {
     QString stopAt; // HH:MM; a stop time that cannot be read counts as reached
 };
 
-// A schedule as the calculations read it: the row's values, still raw where a damaged row may
-// hold anything. `start` is "YYYY-MM-DD HH:MM[:SS]".
+// The calculations' form of a schedule, made only by Schedule from its typed values.
+// `start` is "YYYY-MM-DD HH:MM[:SS]".
 struct ScheduleRule {
     QString start;
     qint64 number = 1; // every N days or weeks, the day of the month, or the (lunar) month of the year
@@ -55,11 +55,6 @@ struct ScheduleRule {
     QString timeOfDay; // HH:MM (monthly and yearly)
     DayRepeatRule repeat;
 };
-
-// The rule a stored row describes: the power flag from its type (an empty type counts as a
-// power task, so an unreadable row never repeats within the day), the start from Tstartdate and
-// Ttime.
-[[nodiscard]] ScheduleRule scheduleRuleOf(const TaskRecord &task);
 
 // The calculations never read a clock: `now` is an argument. `lead` is 0 for the save and the
 // enable command (an occurrence in the current minute still counts) and 1 right after an
@@ -77,26 +72,16 @@ struct ScheduleRule {
 
 // Once-only tasks. Without repetition the start is returned as it is, elapsed or not; with
 // repetition the result is always at least one step after the start. The stop time is the
-// caller's business (rescheduleTask).
+// caller's business (Schedule::reschedule).
 [[nodiscard]] NextTime NextRepeatTime(const ScheduleRule &rule, int lead, const WallTime &now);
 
-// The one choice of calculation by the way of recurring, for every reader of a row: the scan,
-// the answers, the enable command and the editor's save. At-startup tasks keep their stored
-// TNextDotime; working-day tasks follow HolidayCalendar::current().
-[[nodiscard]] NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now);
-
 // What a handler of an occurrence does with the row. `next` set: store it and release the
-// mark. `finish` set: the once-only task, or a schedule without occurrences, is done (Tspace 0).
+// mark. `finish` set: the once-only task, or a schedule without occurrences, is done (finished).
 // Both may be set: a finished once-only task still gets its computed time written. Neither:
 // nothing usable came out and the row is left as it is (marked, when the scan marked it).
 struct Reschedule {
     bool finish = false;
     std::optional<WallTime> next;
 };
-
-// Used by the scan and the acknowledgement with lead 1 and by the enable command with lead 0.
-// With lead 1 the row afterwards is finished, untouched, or due in a later minute than now;
-// at-startup tasks keep their stored time.
-[[nodiscard]] Reschedule rescheduleTask(const TaskRecord &task, int lead, const WallTime &now);
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "schedule/workdayrefresh.h"
 
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "store/taskstore.h"
 
 namespace velmora {
@@ -15,8 +15,11 @@ bool refreshWorkdayTasks(TaskStore &store, const WallTime &now)
         const auto stored = parseDateTime(task.TNextDotime);
         if (!task.readable || !stored || MinuteSpan(now, *stored) < 1)
             continue;
-        // Lead 1: the current minute is not the stored time's to give away.
-        const NextTime next = nextDueTime(task, 1, now);
+        const ScheduleRead schedule = scheduleOf(task);
+        if (!schedule)
+            continue;
+        // The current minute is not the stored time's to give away.
+        const NextTime next = schedule->next(now, From::NextMinute, HolidayCalendar::current(), stored);
         if (next.isAt() && next.time != *stored)
             moves.emplace_back(task.ID, next.time);
     }

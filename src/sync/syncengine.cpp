@@ -1,7 +1,7 @@
 #include "sync/syncengine.h"
 
-#include "edit/tasksave.h"
 #include "platform/clock.h"
+#include "schedule/schedule.h"
 #include "sync/taskical.h"
 
 #include <QCoreApplication>
@@ -556,10 +556,10 @@ bool SyncEngine::applyBatch(const CalDavMultiget &batch)
         // Due at its next occurrence from now, as a task saved in the editor: a received task
         // never rings at once for a time long past; a schedule that is over comes in finished.
         TaskRecord &task = e.event.task;
-        const FirstDue due = firstDueTime(task, now);
-        task.TNextDotime = dateTimeText(due.kind == FirstDue::Kind::At ? due.time : now);
-        if (due.kind != FirstDue::Kind::At)
-            task.Tspace = 0;
+        const Schedule::FirstDue due = firstDueOf(task, now, HolidayCalendar::current());
+        task.TNextDotime = dateTimeText(due.kind == Schedule::FirstDue::Kind::At ? due.time : now);
+        if (due.kind != Schedule::FirstDue::Kind::At)
+            markFinished(task);
         if (task.Taddtime.isEmpty())
             task.Taddtime = dateTimeText(now);
         remote.push_back({ uid, task, e.etag, e.hash });

@@ -1,9 +1,9 @@
 #include "sync/taskical.h"
 
 #include "platform/uitext.h"
-#include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 #include "sync/icalhandle.h"
-#include "sync/taskoccurrences.h"
+#include "sync/rulemapping.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -243,136 +243,31 @@ WallTime toMinute(const WallTime &t)
 
 // ---- The rule of a task -----------------------------------------------------------------
 
-constexpr std::array<const char *, 7> WeekdayCodes { "MO", "TU", "WE", "TH", "FR", "SA", "SU" };
-
-bool fitsHourMinuteLists(const QList<QTime> &times, QList<int> *hours, QList<int> *minutes)
-{
-    QSet<int> h;
-    QSet<int> m;
-    for (const QTime &t : times) {
-        h.insert(t.hour());
-        m.insert(t.minute());
-    }
-    *hours = h.values();
-    *minutes = m.values();
-    std::sort(hours->begin(), hours->end());
-    std::sort(minutes->begin(), minutes->end());
-    return qsizetype(hours->size()) * minutes->size() == times.size();
-}
-
-QString numberList(const QList<int> &values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts.append(QString::number(v));
-    return parts.join(u',');
-}
-
-// The days of the month from 28 up to d, of which the rule takes the last there is.
-QString clampedDays(int d)
-{
-    QList<int> days;
-    for (int i = 28; i <= d; ++i)
-        days.append(i);
-    return u";BYMONTHDAY=" + numberList(days) + u";BYSETPOS=-1";
-}
-
-int shortestMonth(int month)
-{
-    return month == 2 ? 28 : QDate(2001, month, 1).daysInMonth();
-}
-
-struct RuleForm {
-    QString rule; // without UNTIL; empty for none
-    bool allDay = false;
-    bool alarm = true;
-};
-
-// The recurrence of a readable task, its day's ring times already known.
-std::optional<RuleForm> ruleFormOf(const TaskRecord &task, const QList<QTime> &times)
-{
-    RuleForm form;
-    QList<int> hours;
-    QList<int> minutes;
-    const bool lists = times.size() > 1 && fitsHourMinuteLists(times, &hours, &minutes);
-    const QString byTime
-        = lists ? QString(u";BYHOUR=" + numberList(hours) + u";BYMINUTE=" + numberList(minutes)) : QString();
-    // libical 3.0.16 applies BYSETPOS to each day once BYHOUR or BYMINUTE are given, so a clamped
-    // day is written without them and its repeats go as X-VELMORA- fields only.
-    bool clamped = false;
-    const auto monthDay = [&](qint64 d, int shortest) {
-        clamped = d > shortest;
-        return clamped ? clampedDays(int(d)) : QString(u";BYMONTHDAY=" + QString::number(d));
-    };
-    const auto timesUnlessClamped = [&] { return clamped ? QString() : byTime; };
-    const QString interval = task.Tspace > 1 ? QString(u";INTERVAL=" + QString::number(task.Tspace)) : QString();
-
-    switch (task.Tway) {
-    case WayDaily:
-        form.rule = u"FREQ=DAILY" + interval + byTime;
-        break;
-    case WayWeekly: {
-        QStringList days;
-        for (int i = 0; i < 7; ++i) {
-            if (task.Tspace2.at(i) == u'1')
-                days.append(QString::fromLatin1(WeekdayCodes[i]));
-        }
-        form.rule = u"FREQ=WEEKLY" + interval + u";BYDAY=" + days.join(u',') + byTime;
-        break;
-    }
-    case WayMonthly:
-        form.rule = u"FREQ=MONTHLY" + monthDay(task.Tspace, 28);
-        form.rule += timesUnlessClamped();
-        break;
-    case WayYearly: {
-        const qint64 m = task.Tspace;
-        form.rule = u"FREQ=YEARLY;BYMONTH=" + QString::number(m)
-            + monthDay(task.Tspace2.trimmed().toInt(), shortestMonth(int(m)));
-        form.rule += timesUnlessClamped();
-        break;
-    }
-    case WayLunarYearly: {
-        const int d = task.Tspace2.trimmed().toInt();
-        form.rule = u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + QString::number(task.Tspace) + u";BYMONTHDAY="
-            + QString::number(d) + (d == 30 ? QStringLiteral(";SKIP=BACKWARD") : QString()) + byTime;
-        break;
-    }
-    case WayWorkdays:
-        form.rule = u"FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR" + byTime;
-        break;
-    case WayOnce:
-        // The repeats of its one day, when they fit the lists.
-        if (lists)
-            form.rule = u"FREQ=DAILY" + byTime;
-        break;
-    case WayAtStartup:
-        form.rule = QStringLiteral("FREQ=DAILY");
-        form.allDay = true;
-        form.alarm = false;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return form;
-}
-
 // The first time the task rings, on or after its start; the start itself for the ways that
 // ring there or at no time of their own.
-std::optional<WallTime> firstRing(const TaskRecord &task, const HolidayCalendar &holidays)
+std::optional<WallTime> firstRing(const Schedule &schedule, const HolidayCalendar &holidays)
 {
-    const auto start = parseDateTime(scheduleRuleOf(task).start);
-    if (!start)
-        return std::nullopt;
-    if (task.Tway == WayOnce || task.Tway == WayAtStartup)
-        return start;
-    const WallTime dayBefore = makeWallTime(start->date().addDays(-1), QTime(0, 0));
-    const NextTime next = task.Tway == WayWorkdays ? NextWorkdayTime(scheduleRuleOf(task), 0, dayBefore, holidays)
-                                                   : nextDueTime(task, 0, dayBefore);
-    return next.value();
+    const auto fromStart = [&] {
+        const WallTime dayBefore = makeWallTime(schedule.start.addDays(-1), QTime(0, 0));
+        return schedule.next(dayBefore, From::ThisMinute, holidays, std::nullopt).value();
+    };
+    const auto atStart = [&] { return std::optional<WallTime>(schedule.startTime()); };
+    return std::visit(Overloaded {
+                          [&](const Schedule::Daily &) { return fromStart(); },
+                          [&](const Schedule::Weekly &) { return fromStart(); },
+                          [&](const Schedule::Monthly &) { return fromStart(); },
+                          [&](const Schedule::Yearly &) { return fromStart(); },
+                          [&](const Schedule::LunarYearly &) { return fromStart(); },
+                          [&](const Schedule::Workdays &) { return fromStart(); },
+                          [&](const Schedule::Once &) { return atStart(); },
+                          [&](const Schedule::AtStartup &) { return atStart(); },
+                      },
+        schedule.way);
 }
 
 // What a task's event is made of; nullopt for a row too damaged to describe.
 struct Outline {
+    Schedule schedule;
     QList<QTime> times; // the day's rings
     WallTime first;
     RuleForm form;
@@ -382,18 +277,15 @@ constexpr QStringView UndescribableReason = u"" QT_TRANSLATE_NOOP("velmora", "�
 
 std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &holidays)
 {
-    if (!task.readable || !parseDate(task.Tstartdate))
+    const ScheduleRead schedule = scheduleOf(task);
+    if (!schedule)
         return std::nullopt;
-    const auto times = ringTimesOfDay(task);
-    const auto first = firstRing(task, holidays);
-    if (!times || !first)
+    const QList<QTime> times = schedule->ringTimesOfDay();
+    // A weekly schedule without a day never rings.
+    const auto first = firstRing(*schedule, holidays);
+    if (!first)
         return std::nullopt;
-    if (task.Tway == WayWeekly && !QStringView(task.Tspace2).contains(u'1'))
-        return std::nullopt;
-    const auto form = ruleFormOf(task, *times);
-    if (!form)
-        return std::nullopt;
-    return Outline { *times, *first, *form };
+    return Outline { *schedule, times, *first, ruleFormOf(*schedule, times) };
 }
 
 // ---- Reading an event: what its standard properties say ----------------------------------
@@ -871,7 +763,9 @@ std::optional<QString> compareRings(icalcomponent *event, Reading &reading)
             QCoreApplication::translate("velmora", "略去了不在任何一次提醒上的例外日期（EXDATE）"));
     }
     const WallTime until = rings.size() >= CheckOccurrences ? rings.last() : horizon;
-    const QList<WallTime> own = taskOccurrences(reading.task, until, CheckOccurrences + 1);
+    const ScheduleRead schedule = scheduleOf(reading.task);
+    const QList<WallTime> own
+        = schedule ? schedule->occurrences(until, CheckOccurrences + 1, HolidayCalendar::current()) : QList<WallTime>();
     if (own == rings)
         return std::nullopt;
     qsizetype i = 0;
@@ -950,9 +844,9 @@ struct Writer {
     // The holidays of the known years as exception dates and their make-up days as extra
     // dates, so that other programs ring on the same working days.
     void writeArrangement(
-        icalcomponent *event, const TaskRecord &task, const WallTime &first, const QList<QTime> &times) const
+        icalcomponent *event, const Schedule &schedule, const WallTime &first, const QList<QTime> &times) const
     {
-        const auto end = task.TendYN == 1 ? parseDate(task.Tenddate) : std::nullopt;
+        const auto end = schedule.end ? schedule.end->last : std::nullopt;
         for (int year = first.date().year(); year <= first.date().year() + HolidayYearsAhead; ++year) {
             if (!holidays.knowsYear(year))
                 continue;
@@ -991,6 +885,7 @@ struct Writer {
         const auto &times = outline->times;
         const auto &first = outline->first;
         const auto &form = outline->form;
+        const Schedule &schedule = outline->schedule;
 
         Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
         icalcomponent *e = event.get();
@@ -1011,9 +906,9 @@ struct Writer {
         if (!form.rule.isEmpty()) {
             QString rule = form.rule;
             // A once-only task's repeats belong to its day alone.
-            const auto end = task.Tway == WayOnce ? std::optional<QDate>(first.date())
-                : task.TendYN == 1                ? parseDate(task.Tenddate)
-                                                  : std::nullopt;
+            const auto end = std::holds_alternative<Schedule::Once>(schedule.way) ? std::optional<QDate>(first.date())
+                : schedule.end                                                    ? schedule.end->last
+                                                                                  : std::nullopt;
             if (end)
                 rule += u";UNTIL=" + untilText(*end, form.allDay);
             Property p(icalproperty_new_from_string((QStringLiteral("RRULE:") + rule).toUtf8().constData()));
@@ -1021,10 +916,10 @@ struct Writer {
                 return {};
             adopt(e, std::move(p));
         }
-        if (task.Tway == WayWorkdays)
-            writeArrangement(e, task, first, times);
-        if (task.Tway == WayLunarYearly)
-            addX(e, XLunar.constData(), QString::number(task.Tspace) + u'/' + task.Tspace2);
+        if (std::holds_alternative<Schedule::Workdays>(schedule.way))
+            writeArrangement(e, schedule, first, times);
+        if (const auto *lunar = std::get_if<Schedule::LunarYearly>(&schedule.way))
+            addX(e, XLunar.constData(), QString::number(lunar->month) + u'/' + QString::number(lunar->day));
 
         if (form.alarm && task.TuseYN == 1) {
             Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));

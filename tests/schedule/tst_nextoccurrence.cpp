@@ -1,8 +1,9 @@
-// Next due times: the calculations per way, the row dispatcher and what a handler does with
-// the row afterwards.
+// Next due times: the calculations per way, and a row's schedule read and asked as the scan
+// and the enable command ask it, with what a handler does with the row afterwards.
 
 #include "schedule/lunarcalendar.h"
 #include "schedule/nextoccurrence.h"
+#include "schedule/schedule.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -13,6 +14,27 @@
 using namespace velmora;
 
 namespace {
+
+// A row's schedule asked for `now`: lead 1 right after an occurrence was handled, 0 otherwise.
+// A row whose schedule cannot be read gives nothing, as its readers then write nothing.
+From fromLead(int lead)
+{
+    return lead >= 1 ? From::NextMinute : From::ThisMinute;
+}
+
+NextTime nextDueTime(const TaskRecord &task, int lead, const WallTime &now)
+{
+    const ScheduleRead s = scheduleOf(task);
+    return s ? s->next(now, fromLead(lead), HolidayCalendar::current(), parseDateTime(task.TNextDotime))
+             : NextTime::unreadable();
+}
+
+Reschedule rescheduleTask(const TaskRecord &task, int lead, const WallTime &now)
+{
+    const ScheduleRead s = scheduleOf(task);
+    return s ? s->reschedule(now, fromLead(lead), HolidayCalendar::current(), parseDateTime(task.TNextDotime))
+             : Reschedule {};
+}
 
 WallTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -891,8 +913,9 @@ void TestNextOccurrence::handledRowsNeverRingAgainAtOnce()
         if (r.next)
             CHECK(r.next->isValid() && r.next->date().year() <= 9999);
         if (t.Tway == WayAtStartup) {
+            // Its stored time stays; a row whose schedule cannot be read is left as it is.
             CHECK(!r.finish);
-            CHECK(r.next == parseDateTime(t.TNextDotime));
+            CHECK(r.next == (scheduleOf(t) ? parseDateTime(t.TNextDotime) : std::nullopt));
             continue;
         }
         CHECK(r.finish || !r.next || MinuteSpan(now, *r.next) >= 1);

@@ -3,9 +3,9 @@
 // export read by an independent reader (python3-icalendar).
 
 #include "schedule/holidaycalendar.h"
+#include "schedule/schedule.h"
 #include "support/taskcolumns.h"
 #include "sync/taskical.h"
-#include "sync/taskoccurrences.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -478,7 +478,9 @@ void TestTaskIcal::libicalExpandsAsTheTaskRings()
     const int count = 60;
     const QList<WallTime> expanded = libicalOccurrences(out.data, count);
     QVERIFY(!expanded.isEmpty());
-    const QList<WallTime> rings = taskOccurrences(original, expanded.last(), count);
+    const ScheduleRead schedule = scheduleOf(original);
+    QVERIFY(schedule);
+    const QList<WallTime> rings = schedule->occurrences(expanded.last(), count, HolidayCalendar::current());
     QCOMPARE(expanded, rings);
 }
 

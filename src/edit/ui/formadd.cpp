@@ -7,6 +7,7 @@
 #include "platform/fileopener.h"
 #include "platform/uitext.h"
 #include "schedule/lunarcalendar.h"
+#include "schedule/schedule.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
 #include "ui/skin/skinbehaviours.h"
@@ -30,6 +31,31 @@
 namespace velmora {
 
 namespace {
+
+// The controls only some ways have: the weekdays, the yearly day, the lunar month and day.
+void loadWayControls(const Schedule::WayRule &way, const std::array<QCheckBox *, 7> &weekdays, QLineEdit *yearlyDay,
+    QComboBox *lunarMonth, QComboBox *lunarDay)
+{
+    std::visit(Overloaded {
+                   [](const Schedule::Daily &) {},
+                   [&](const Schedule::Weekly &w) {
+                       for (int day = 1; day <= 7; ++day)
+                           weekdays[size_t(day - 1)]->setChecked(w.days.contains(day));
+                   },
+                   [](const Schedule::Monthly &) {},
+                   [&](const Schedule::Yearly &y) { yearlyDay->setText(QString::number(y.day)); },
+                   [&](const Schedule::LunarYearly &l) {
+                       // A finished one keeps no month.
+                       if (l.month >= 1)
+                           lunarMonth->setCurrentIndex(l.month - 1);
+                       lunarDay->setCurrentIndex(l.day - 1);
+                   },
+                   [](const Schedule::Workdays &) {},
+                   [](const Schedule::Once &) {},
+                   [](const Schedule::AtStartup &) {},
+               },
+        way);
+}
 
 // The second row of ways pushes the rows under it down by this much (twips); the note box
 // gives up the same height, so the buttons stay where they are.
@@ -598,22 +624,12 @@ void FormAdd::loadModify(const TaskRecord &task)
     }
     if (const auto end = parseDate(task.Tenddate); end && inPickerRange(*end))
         m_dtPicker3->setDate(*end);
-    // A finished once-only task (Tspace 0) becomes pending again when it is saved.
+    // A finished once-only task becomes pending again when it is saved.
     m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
-    if (task.Tway == WayWeekly) {
-        for (qsizetype i = 0; i < qMin<qsizetype>(task.Tspace2.size(), 7); ++i) {
-            const QChar day = task.Tspace2.at(i);
-            if (day == u'0' || day == u'1')
-                m_check4[size_t(i)]->setChecked(day == u'1');
-        }
-    } else if (task.Tway == WayYearly) {
-        m_text4->setText(task.Tspace2);
-    } else if (task.Tway == WayLunarYearly) {
-        if (task.Tspace >= 1 && task.Tspace <= 12)
-            m_comboLunarMonth->setCurrentIndex(int(task.Tspace) - 1);
-        if (const auto day = readNumberBox(task.Tspace2); day && *day >= 1 && *day <= 30)
-            m_comboLunarDay->setCurrentIndex(int(*day) - 1);
-    }
+    // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
+    // they are.
+    if (const ScheduleRead schedule = scheduleOf(task))
+        loadWayControls(schedule->way, m_check4, m_text4, m_comboLunarMonth, m_comboLunarDay);
     // For the power types TreDoYN holds the countdown, which the box cannot take.
     if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
         m_check2->setChecked(*repeat);

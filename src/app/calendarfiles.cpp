@@ -1,10 +1,10 @@
 #include "app/calendarfiles.h"
 
 #include "app/headlesscommand.h"
-#include "edit/tasksave.h"
 #include "platform/linux/systemclock.h"
 #include "platform/uitext.h"
 #include "store/taskstore.h"
+#include "sync/settleincoming.h"
 #include "sync/taskical.h"
 
 #include <QCoreApplication>
@@ -71,16 +71,11 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
     if (!read.readable)
         return failed(QCoreApplication::translate("velmora", "%1 不是iCalendar文件：%2").arg(path, read.errorString));
 
-    // Due at the next occurrence from now, as a task saved in the editor: never at once for
-    // times long past. A schedule that is over (a once-only time gone, an end date passed) comes
-    // in as a finished task, as the scan would have left it, rather than being lost.
+    // An event whose schedule is over comes in finished, and the list of adjusted events says so.
     std::vector<IncomingTask> incoming;
     incoming.reserve(size_t(read.tasks.size()));
     for (UidTask &event : read.tasks) {
-        const FirstDue due = firstDueTime(event.task, now);
-        event.task.TNextDotime = dateTimeText(due.kind == FirstDue::Kind::At ? due.time : now);
-        if (due.kind != FirstDue::Kind::At && event.task.Tspace != 0) {
-            event.task.Tspace = 0;
+        if (settleIncoming(event.task, now) == Arrival::Ended) {
             const QString reason = QCoreApplication::translate("velmora", "日程已经结束，作为已结束的任务导入");
             const auto noted = std::find_if(
                 read.adjusted.begin(), read.adjusted.end(), [&event](const IcalNote &n) { return n.uid == event.uid; });
@@ -89,8 +84,6 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
             else
                 read.adjusted.append({ event.uid, noteName(event.task.Tname), reason });
         }
-        if (event.task.Taddtime.isEmpty())
-            event.task.Taddtime = dateTimeText(now);
         incoming.push_back({ event.uid, event.task, {} });
     }
 

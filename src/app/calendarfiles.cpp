@@ -34,7 +34,7 @@ CalendarFileOutcome failed(const QString &summary)
 
 CalendarFileOutcome exportCalendarFile(TaskStore &store, const QString &path, const WallTime &now)
 {
-    const auto stored = store.tasksWithUids();
+    const auto stored = store.journal().tasksWithUids();
     if (!stored)
         return failed(QCoreApplication::translate("velmora", "任务数据库无法读取：%1").arg(store.errorString()));
     QList<UidTask> tasks;
@@ -87,7 +87,7 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
         incoming.push_back({ event.uid, event.task, {} });
     }
 
-    if (!store.applyChanges(incoming, ChangeOrigin::User)) {
+    if (!store.journal().applyChanges(incoming, ChangeOrigin::User)) {
         return failed(QCoreApplication::translate("velmora", "任务数据库无法写入，没有导入任何任务：%1")
                           .arg(store.errorString()));
     }

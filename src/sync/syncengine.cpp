@@ -137,6 +137,7 @@ QString SyncReport::summaryText(int maxNotes) const
 SyncEngine::SyncEngine(TaskStore &store, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_journal(store.journal())
     , m_clock(clock)
 {
 }
@@ -238,19 +239,19 @@ void SyncEngine::begin()
     m_changedHrefs.clear();
     m_lastChangedFetched.clear();
 
-    auto state = m_store.syncState();
+    auto state = m_journal.syncState();
     if (!state)
         return fail(CalDavError::None, storeFailure(m_store));
     // What the store knows of another collection says nothing about this one: start afresh, every
     // task sent as new (a server that has it already answers with the same content, see below).
     const QString collection = m_client->collection().toString();
     if (state->value(CollectionKey.toString()) != collection) {
-        if (!m_store.restartSync() || !m_store.setSyncState(CollectionKey.toString(), collection))
+        if (!m_journal.restartSync() || !m_journal.setSyncState(CollectionKey.toString(), collection))
             return fail(CalDavError::None, storeFailure(m_store));
         state = QHash<QString, QString> {};
     }
-    const auto known = m_store.syncedVersions();
-    const auto leftOut = m_store.syncLeftOut();
+    const auto known = m_journal.syncedVersions();
+    const auto leftOut = m_journal.syncLeftOut();
     if (!known || !leftOut)
         return fail(CalDavError::None, storeFailure(m_store));
     m_known = *known;
@@ -412,7 +413,7 @@ void SyncEngine::fetchNext()
                 ++m_fetchedCount;
                 const SyncLeftOut item { href, m_listedEtags.value(href), SyncLeftOutReason::TooLarge, {}, {},
                     m_limits.maxItemBytes };
-                if (!m_store.setSyncLeftOut(item))
+                if (!m_journal.setSyncLeftOut(item))
                     return fail(CalDavError::None, storeFailure(m_store));
                 m_leftOut.insert(href, item);
                 tell(SyncProgress::Phase::Receiving, ++m_fetchDone, m_fetchTotal);
@@ -607,7 +608,7 @@ bool SyncEngine::settleFetched(const QList<FetchedEvent> &events, BatchWrites &w
 
 std::optional<QHash<QString, SyncItem>> SyncEngine::pendingByUid(const QStringList &uids)
 {
-    const auto list = m_store.pendingChangesOf(uids);
+    const auto list = m_journal.pendingChangesOf(uids);
     if (!list)
         return std::nullopt;
     QHash<QString, SyncItem> pending;
@@ -619,18 +620,18 @@ std::optional<QHash<QString, SyncItem>> SyncEngine::pendingByUid(const QStringLi
 bool SyncEngine::writeFetched(const BatchWrites &w)
 {
     bool ok = m_store.beginBatch();
-    ok = ok && m_store.applyChanges(w.remote, ChangeOrigin::Remote).has_value();
-    ok = ok && m_store.applyChanges(w.copies, ChangeOrigin::User).has_value();
+    ok = ok && m_journal.applyChanges(w.remote, ChangeOrigin::Remote).has_value();
+    ok = ok && m_journal.applyChanges(w.copies, ChangeOrigin::User).has_value();
     for (const BatchWrites::Mark &m : w.marks)
-        ok = ok && m_store.markSynced(m.uid, m.revision, m.etag, m.hash);
+        ok = ok && m_journal.markSynced(m.uid, m.revision, m.etag, m.hash);
     for (const auto &[uid, etag] : w.retagged)
-        ok = ok && m_store.noteServerEtag(uid, etag);
+        ok = ok && m_journal.noteServerEtag(uid, etag);
     for (auto it = w.hrefEntries.cbegin(); it != w.hrefEntries.cend(); ++it)
-        ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
+        ok = ok && m_journal.setSyncState(hrefKey(it.key()), it.value());
     for (const SyncLeftOut &item : w.leftOut)
-        ok = ok && m_store.setSyncLeftOut(item);
+        ok = ok && m_journal.setSyncLeftOut(item);
     for (const QString &href : w.forgotten)
-        ok = ok && m_store.forgetSyncLeftOut(href);
+        ok = ok && m_journal.forgetSyncLeftOut(href);
     return commitReceived(ok);
 }
 
@@ -710,26 +711,26 @@ bool SyncEngine::writeGone(const std::vector<IncomingTask> &remote, const QList<
     // old one, which lists the rest again.
     const bool whole = m_report.rest == SyncRest::None && m_toFetch.isEmpty();
     bool ok = m_store.beginBatch();
-    ok = ok && m_store.applyChanges(remote, ChangeOrigin::Remote).has_value();
+    ok = ok && m_journal.applyChanges(remote, ChangeOrigin::Remote).has_value();
     for (const auto &[uid, revision] : marks)
-        ok = ok && m_store.markSynced(uid, revision, QString());
+        ok = ok && m_journal.markSynced(uid, revision, QString());
     for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
-        ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
+        ok = ok && m_journal.setSyncState(hrefKey(it.key()), it.value());
     for (const QString &href : forgotten)
-        ok = ok && m_store.forgetSyncLeftOut(href);
+        ok = ok && m_journal.forgetSyncLeftOut(href);
     if (whole) {
-        ok = ok && m_store.setSyncState(TokenKey.toString(), m_token);
-        ok = ok && m_store.setSyncState(CursorKey.toString(), QString());
+        ok = ok && m_journal.setSyncState(TokenKey.toString(), m_token);
+        ok = ok && m_journal.setSyncState(CursorKey.toString(), QString());
     } else if (!m_lastChangedFetched.isEmpty()) {
         // The next run goes on after the last changed resource fetched.
-        ok = ok && m_store.setSyncState(CursorKey.toString(), m_lastChangedFetched);
+        ok = ok && m_journal.setSyncState(CursorKey.toString(), m_lastChangedFetched);
     }
     return commitReceived(ok);
 }
 
 void SyncEngine::uploadPending()
 {
-    const auto pendingList = m_store.pendingChanges();
+    const auto pendingList = m_journal.pendingChanges();
     if (!pendingList)
         return fail(CalDavError::None, storeFailure(m_store));
     m_uploads = *pendingList;
@@ -758,7 +759,7 @@ void SyncEngine::uploadNext()
         if (item.deleted || !item.task) {
             if (item.etag.isEmpty()) {
                 // Never on the server: nothing to delete there.
-                if (!m_store.markSynced(item.uid, item.revision, QString()))
+                if (!m_journal.markSynced(item.uid, item.revision, QString()))
                     m_failure = CalDavResult { CalDavError::None, 0, storeFailure(m_store) };
                 continue;
             }
@@ -799,9 +800,9 @@ void SyncEngine::uploadDone(const SyncItem &item, const QString &href, const Cal
     --m_inFlight;
     const bool deletion = item.deleted || !item.task;
     if (result.ok() || (deletion && result.error == CalDavError::NotFound)) {
-        bool ok = m_store.markSynced(item.uid, item.revision, deletion ? QString() : etag, contentHash);
+        bool ok = m_journal.markSynced(item.uid, item.revision, deletion ? QString() : etag, contentHash);
         if (deletion && m_storedHrefs.contains(item.uid))
-            ok = ok && m_store.setSyncState(hrefKey(item.uid), QString());
+            ok = ok && m_journal.setSyncState(hrefKey(item.uid), QString());
         if (!ok && !m_failure)
             m_failure = CalDavResult { CalDavError::None, 0, storeFailure(m_store) };
         if (deletion)
@@ -833,7 +834,7 @@ void SyncEngine::fail(CalDavError error, const QString &message)
 QList<SyncLeftOutNote> SyncEngine::leftOutNotes()
 {
     QList<SyncLeftOutNote> notes;
-    const auto items = m_store.syncLeftOut();
+    const auto items = m_journal.syncLeftOut();
     for (const SyncLeftOut &item : items.value_or(std::vector<SyncLeftOut> {})) {
         SyncLeftOutNote note { item.reason, item.href, {}, item.name, item.limit };
         if (item.reason == SyncLeftOutReason::SharedUid && m_client)

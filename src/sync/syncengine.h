@@ -190,6 +190,7 @@ private:
     [[nodiscard]] QList<SyncLeftOutNote> leftOutNotes();
 
     TaskStore &m_store;
+    SyncJournal &m_journal;
     const Clock &m_clock;
     QUrl m_collection;
     QString m_user;

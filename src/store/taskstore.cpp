@@ -190,12 +190,7 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     m_looseDueTimes = false;
     m_tooNew = false;
     m_fileVersion = 0;
-    m_taken.clear();
-    m_releasedInBatch.clear();
-    m_rescheduledInBatch.clear();
-    m_dueInMemory.clear();
-    m_keptRows.clear();
-    m_finished.clear();
+    m_ledger = ScanLedger {};
     m_inBatch = false;
     m_inEdit = false;
     m_failure = 0;
@@ -363,20 +358,15 @@ bool TaskStore::commitBatch()
         return true;
     m_inBatch = false;
     forgetEarliestDue();
-    const auto rescheduled = std::exchange(m_rescheduledInBatch, {});
-    const auto released = std::exchange(m_releasedInBatch, {});
     if (!ran(m_db.execute(u"COMMIT"))) {
         (void)m_db.execute(u"ROLLBACK");
         // The next due times it held still hold in this run.
+        const auto rescheduled = m_ledger.batchFailed();
         for (auto it = rescheduled.cbegin(); it != rescheduled.cend(); ++it)
             keepDueInMemory(it.key(), it.value());
         return false;
     }
-    for (const TaskId id : released) {
-        m_taken.remove(id);
-        if (!m_dueInMemory.contains(id))
-            m_keptRows.remove(id);
-    }
+    m_ledger.batchCommitted();
     if (m_failure != 0)
         recoverConnection();
     return true;
@@ -389,8 +379,7 @@ void TaskStore::rollbackBatch()
     m_inBatch = false;
     forgetEarliestDue();
     (void)m_db.execute(u"ROLLBACK");
-    m_releasedInBatch.clear();
-    m_rescheduledInBatch.clear();
+    m_ledger.batchRolledBack();
     if (m_failure != 0)
         recoverConnection();
 }
@@ -423,54 +412,17 @@ void TaskStore::recoverConnection()
     }
 }
 
-void TaskStore::release(TaskId id)
-{
-    m_dueInMemory.remove(id);
-    if (m_inBatch) {
-        m_releasedInBatch.insert(id);
-        return;
-    }
-    m_taken.remove(id);
-    m_keptRows.remove(id);
-}
-
 void TaskStore::keepDueInMemory(TaskId id, const WallTime &due)
 {
     forgetEarliestDue();
     // Finished in this run: it stays taken rather than coming due again.
-    if (m_finished.contains(id))
+    if (m_ledger.isFinished(id))
         return;
-    if (!m_keptRows.contains(id)) {
+    if (!m_ledger.keepsRow(id)) {
         if (const auto row = readStored(id).task)
-            m_keptRows.insert(id, *row);
+            m_ledger.keepRow(*row);
     }
-    m_dueInMemory.insert(id, due);
-    m_taken.remove(id);
-    m_releasedInBatch.remove(id);
-}
-
-void TaskStore::showInMemory(TaskRecord &task) const
-{
-    if (const auto due = m_dueInMemory.constFind(task.ID); due != m_dueInMemory.cend())
-        task.TNextDotime = dateTimeText(*due);
-}
-
-void TaskStore::storedByUser(const TaskRecord &task)
-{
-    forgetInMemory(task.ID);
-    if (const auto kept = m_keptRows.find(task.ID); kept != m_keptRows.end()) {
-        const QString added = kept->Taddtime;
-        *kept = task;
-        kept->Taddtime = added;
-    }
-}
-
-void TaskStore::forgetInMemory(TaskId id)
-{
-    m_dueInMemory.remove(id);
-    m_finished.remove(id);
-    if (!m_taken.contains(id))
-        m_keptRows.remove(id);
+    m_ledger.keepDue(id, due);
 }
 
 void TaskStore::close()
@@ -494,10 +446,7 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
 
 bool TaskStore::clearAllMarks()
 {
-    m_taken.clear();
-    m_dueInMemory.clear();
-    m_keptRows.clear();
-    m_finished.clear();
+    m_ledger.clear();
     return write(sql::ClearAllMarks.toString());
 }
 
@@ -512,7 +461,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
             return std::nullopt;
         // The file's word on these is stale for this run.
         for (TaskRecord &row : stored.value_or(std::vector<TaskRecord> {})) {
-            if (!m_taken.contains(row.ID) && !m_dueInMemory.contains(row.ID) && !m_finished.contains(row.ID))
+            if (!m_ledger.overridesFile(row.ID))
                 rows.push_back(std::move(row));
         }
     }
@@ -545,17 +494,15 @@ std::vector<TaskRecord> TaskStore::dueInMemory()
     std::vector<TaskRecord> rows;
     QList<TaskId> gone;
     const WallTime now = m_clock.now();
-    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
-        if (MinuteSpan(now, it.value()) >= 1 || m_taken.contains(it.key()))
-            continue;
-        TaskRead read = readTask(it.key());
+    for (const TaskId id : m_ledger.dueBy(now)) {
+        TaskRead read = readTask(id);
         if (read.task)
             rows.push_back(std::move(*read.task));
         else if (!read.failed)
-            gone.append(it.key()); // deleted by another program
+            gone.append(id); // deleted by another program
     }
     for (const TaskId id : std::as_const(gone))
-        forgetInMemory(id);
+        m_ledger.forget(id);
     return rows;
 }
 
@@ -574,10 +521,8 @@ std::optional<WallTime> TaskStore::nextDueTime()
         next = now; // cannot tell: look every time
     else
         next = m_earliestDue;
-    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
-        if (!m_taken.contains(it.key()) && (!next || it.value() < *next))
-            next = it.value();
-    }
+    if (const auto inMemory = m_ledger.earliestDue(); inMemory && (!next || *inMemory < *next))
+        next = inMemory;
     return next;
 }
 
@@ -625,14 +570,13 @@ store::Database &TaskStore::database()
 
 bool TaskStore::markTask(TaskId id)
 {
-    m_taken.insert(id);
-    m_releasedInBatch.remove(id);
+    m_ledger.take(id);
     return write(sql::withId(sql::MarkTask, id));
 }
 
 bool TaskStore::markTask(const TaskRecord &task)
 {
-    m_keptRows.insert(task.ID, task);
+    m_ledger.keepRow(task);
     return markTask(task.ID);
 }
 
@@ -643,15 +587,14 @@ bool TaskStore::reschedule(TaskId id, const WallTime &next)
         return false;
     }
     if (m_inBatch)
-        m_rescheduledInBatch.insert(id, next);
-    release(id);
+        m_ledger.rescheduledInBatch(id, next);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 
 bool TaskStore::finishTask(TaskId id)
 {
-    m_finished.insert(id);
-    m_dueInMemory.remove(id);
+    m_ledger.finish(id);
     return write(sql::withId(sql::FinishTask, id));
 }
 
@@ -667,7 +610,7 @@ bool TaskStore::snooze(TaskId id, int minutes)
         keepDueInMemory(id, due);
         return false;
     }
-    release(id);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 
@@ -696,12 +639,10 @@ TaskRead TaskStore::readStored(TaskId id)
 TaskRead TaskStore::readTask(TaskId id)
 {
     TaskRead read = readStored(id);
-    if (read.failed) {
-        if (const auto kept = m_keptRows.constFind(id); kept != m_keptRows.cend())
-            read.task = *kept;
-    }
+    if (read.failed)
+        read.task = m_ledger.keptRow(id);
     if (read.task)
-        showInMemory(*read.task);
+        m_ledger.show(*read.task);
     return read;
 }
 
@@ -724,7 +665,7 @@ bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row) {
         TaskRecord row = readTaskRecord(stmt, columns);
-        showInMemory(row);
+        m_ledger.show(row);
         visit(row);
     }
     return ran(step != store::Statement::Step::Error);
@@ -745,7 +686,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::readRows(store::Statement &stm
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row) {
         rows.push_back(readTaskRecord(stmt, columns));
-        showInMemory(rows.back());
+        m_ledger.show(rows.back());
     }
     if (!ran(step != store::Statement::Step::Error))
         return std::nullopt;
@@ -768,7 +709,7 @@ bool TaskStore::updateTask(const TaskRecord &task)
 {
     if (!beginEdit() || !endEdit(updateRow(task) && m_journal.countEdit(task.ID)))
         return false;
-    storedByUser(task);
+    m_ledger.storedByUser(task);
     return true;
 }
 
@@ -784,7 +725,7 @@ bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
         && m_db.changes() == 1 && m_journal.countEdit(id);
     if (!endEdit(ok))
         return false;
-    forgetInMemory(id);
+    m_ledger.forget(id);
     return true;
 }
 
@@ -794,7 +735,7 @@ bool TaskStore::deleteTask(TaskId id)
         return false;
     if (!endEdit(deleteRow(id) && m_journal.noteDeletion(id)))
         return false;
-    forgetInMemory(id);
+    m_ledger.forget(id);
     return true;
 }
 
@@ -822,7 +763,7 @@ bool TaskStore::deleteRow(TaskId id)
     auto stmt = m_db.prepare(u"DELETE FROM timedata WHERE ID=?1");
     if (!ran(stmt.bind(1, id) && stmt.runToEnd()) || m_db.changes() != 1)
         return false;
-    release(id);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/wallclock.h"
 #include "store/database.h"
+#include "store/scanledger.h"
 #include "store/syncjournal.h"
 #include "store/taskrecord.h"
 
@@ -118,7 +119,7 @@ public:
     // Due again `minutes` from now (at least one), with the mark released. When the write
     // fails the snooze still holds for this run.
     [[nodiscard]] bool snooze(TaskId id, int minutes);
-    [[nodiscard]] bool isTaken(TaskId id) const { return m_taken.contains(id); }
+    [[nodiscard]] bool isTaken(TaskId id) const { return m_ledger.isTaken(id); }
 
     // The row as this run sees it: a due time kept in memory shows in TNextDotime, and when the
     // file cannot be read a row the run keeps (taken, or due in memory) stands in for it.
@@ -174,11 +175,7 @@ private:
     void useFileAgain();
     // The row in the file only, nothing kept in memory.
     [[nodiscard]] TaskRead readStored(TaskId id);
-    void showInMemory(TaskRecord &task) const;
     void keepDueInMemory(TaskId id, const WallTime &due);
-    // A change the user made reached the file: what the run kept of the row gives way to it.
-    void storedByUser(const TaskRecord &task);
-    void forgetInMemory(TaskId id);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.
     [[nodiscard]] bool refreshEarliestDue();
@@ -192,7 +189,6 @@ private:
     void settleDueTimeForms();
     [[nodiscard]] bool rewriteDueTimes(const std::vector<std::pair<TaskId, QString>> &found);
     void noteDueTimeWritten(QStringView dueTime);
-    void release(TaskId id);
     void forgetEarliestDue();
     [[nodiscard]] std::vector<TaskRecord> dueInMemory();
 
@@ -212,17 +208,8 @@ private:
     std::function<void()> m_changed;
     SyncJournal m_journal { *this };
 
-    QSet<TaskId> m_taken;
-    // Released within the open batch: they become free only once it is committed.
-    QSet<TaskId> m_releasedInBatch;
-    // Next due times written within the open batch: kept in memory when the batch fails.
-    QHash<TaskId, WallTime> m_rescheduledInBatch;
-    // Due times of this run that the file does not hold (a snooze or a next due time whose write
-    // failed): each such task comes due at its time here, and reads of it show that time.
-    QHash<TaskId, WallTime> m_dueInMemory;
-    // The rows taken or due in memory, as the scan took them (or as read when a write failed).
-    QHash<TaskId, TaskRecord> m_keptRows;
-    QSet<TaskId> m_finished;
+    // What the scan holds in memory for the rest of the run.
+    ScanLedger m_ledger;
 
     // A due time in a looser form than the stored one (typed by hand, written by another
     // program) breaks the text order the due index keeps. Such times are rewritten in the stored

@@ -3,8 +3,8 @@
 #include "app/headlesscommand.h"
 #include "platform/clock.h"
 #include "platform/uitext.h"
-#include "schedule/schedule.h"
 #include "store/taskstore.h"
+#include "sync/settleincoming.h"
 #include "sync/taskical.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ CalendarFileOutcome failed(const QString &summary)
 
 CalendarFileOutcome exportCalendarFile(TaskStore &store, const QString &path, const WallTime &now)
 {
-    const auto stored = store.tasksWithUids();
+    const auto stored = store.journal().tasksWithUids();
     if (!stored)
         return failed(QCoreApplication::translate("velmora", "任务数据库无法读取：%1").arg(store.errorString()));
     QList<UidTask> tasks;
@@ -71,16 +71,11 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
     if (!read.readable)
         return failed(QCoreApplication::translate("velmora", "%1 不是iCalendar文件：%2").arg(path, read.errorString));
 
-    // Due at the next occurrence from now, as a task saved in the editor: never at once for
-    // times long past. A schedule that is over (a once-only time gone, an end date passed) comes
-    // in as a finished task, as the scan would have left it, rather than being lost.
+    // An event whose schedule is over comes in finished, and the list of adjusted events says so.
     std::vector<IncomingTask> incoming;
     incoming.reserve(size_t(read.tasks.size()));
     for (UidTask &event : read.tasks) {
-        const Schedule::FirstDue due = firstDueOf(event.task, now, HolidayCalendar::current());
-        event.task.TNextDotime = dateTimeText(due.kind == Schedule::FirstDue::Kind::At ? due.time : now);
-        if (due.kind != Schedule::FirstDue::Kind::At && !isFinished(event.task)) {
-            markFinished(event.task);
+        if (settleIncoming(event.task, now) == Arrival::Ended) {
             const QString reason = QCoreApplication::translate("velmora", "日程已经结束，作为已结束的任务导入");
             const auto noted = std::find_if(
                 read.adjusted.begin(), read.adjusted.end(), [&event](const IcalNote &n) { return n.uid == event.uid; });
@@ -89,12 +84,10 @@ CalendarFileOutcome importCalendarFile(TaskStore &store, const QString &path, co
             else
                 read.adjusted.append({ event.uid, noteName(event.task.Tname), reason });
         }
-        if (event.task.Taddtime.isEmpty())
-            event.task.Taddtime = dateTimeText(now);
         incoming.push_back({ event.uid, event.task, {} });
     }
 
-    if (!store.applyChanges(incoming, ChangeOrigin::User)) {
+    if (!store.journal().applyChanges(incoming, ChangeOrigin::User)) {
         return failed(QCoreApplication::translate("velmora", "任务数据库无法写入，没有导入任何任务：%1")
                           .arg(store.errorString()));
     }

@@ -246,6 +246,13 @@ Statement::Step Statement::step()
     }
 }
 
+bool Statement::runToEnd()
+{
+    Step s;
+    while ((s = step()) == Step::Row) { }
+    return s == Step::Done;
+}
+
 bool Statement::reset()
 {
     return m_stmt && sqlite3_reset(m_stmt) == SQLITE_OK;

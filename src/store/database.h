@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool bind(int index, const QString &value);
 
     [[nodiscard]] Step step();
+    // Steps past every row: for a statement that writes.
+    [[nodiscard]] bool runToEnd();
     // Back to before the first step, bindings kept, to run again with new ones.
     [[nodiscard]] bool reset();
 

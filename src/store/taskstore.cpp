@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #include <limits>
@@ -59,13 +58,6 @@ bool bindTask(store::Statement &stmt, const TaskRecord &t)
         && stmt.bind(13, t.TreDotimetag) && stmt.bind(14, qint64(t.TreDoStopYN)) && stmt.bind(15, t.TreDoStoptime)
         && stmt.bind(16, t.Tsound) && stmt.bind(17, t.Tfile) && stmt.bind(18, t.Tbody)
         && stmt.bind(19, qint64(t.TuseYN)) && stmt.bind(20, qint64(t.TloseDo)) && stmt.bind(22, t.TNextDotime);
-}
-
-bool runToEnd(store::Statement &stmt)
-{
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row) { }
-    return step == store::Statement::Step::Done;
 }
 
 } // namespace
@@ -198,12 +190,7 @@ bool TaskStore::openFile(const QString &path, const QByteArray &password, WriteP
     m_looseDueTimes = false;
     m_tooNew = false;
     m_fileVersion = 0;
-    m_taken.clear();
-    m_releasedInBatch.clear();
-    m_rescheduledInBatch.clear();
-    m_dueInMemory.clear();
-    m_keptRows.clear();
-    m_finished.clear();
+    m_ledger = ScanLedger {};
     m_inBatch = false;
     m_inEdit = false;
     m_failure = 0;
@@ -339,7 +326,7 @@ bool TaskStore::rewriteDueTimes(const std::vector<std::pair<TaskId, QString>> &f
         if (!ok)
             break;
         ok = stmt.reset() && stmt.bind(1, dateTimeText(*parseDateTime(text))) && stmt.bind(2, id) && stmt.bind(3, text)
-            && runToEnd(stmt);
+            && stmt.runToEnd();
     }
     if (!ran(ok && m_db.execute(u"COMMIT"))) {
         (void)m_db.execute(u"ROLLBACK");
@@ -371,20 +358,15 @@ bool TaskStore::commitBatch()
         return true;
     m_inBatch = false;
     forgetEarliestDue();
-    const auto rescheduled = std::exchange(m_rescheduledInBatch, {});
-    const auto released = std::exchange(m_releasedInBatch, {});
     if (!ran(m_db.execute(u"COMMIT"))) {
         (void)m_db.execute(u"ROLLBACK");
         // The next due times it held still hold in this run.
+        const auto rescheduled = m_ledger.batchFailed();
         for (auto it = rescheduled.cbegin(); it != rescheduled.cend(); ++it)
             keepDueInMemory(it.key(), it.value());
         return false;
     }
-    for (const TaskId id : released) {
-        m_taken.remove(id);
-        if (!m_dueInMemory.contains(id))
-            m_keptRows.remove(id);
-    }
+    m_ledger.batchCommitted();
     if (m_failure != 0)
         recoverConnection();
     return true;
@@ -397,8 +379,7 @@ void TaskStore::rollbackBatch()
     m_inBatch = false;
     forgetEarliestDue();
     (void)m_db.execute(u"ROLLBACK");
-    m_releasedInBatch.clear();
-    m_rescheduledInBatch.clear();
+    m_ledger.batchRolledBack();
     if (m_failure != 0)
         recoverConnection();
 }
@@ -431,54 +412,17 @@ void TaskStore::recoverConnection()
     }
 }
 
-void TaskStore::release(TaskId id)
-{
-    m_dueInMemory.remove(id);
-    if (m_inBatch) {
-        m_releasedInBatch.insert(id);
-        return;
-    }
-    m_taken.remove(id);
-    m_keptRows.remove(id);
-}
-
 void TaskStore::keepDueInMemory(TaskId id, const WallTime &due)
 {
     forgetEarliestDue();
     // Finished in this run: it stays taken rather than coming due again.
-    if (m_finished.contains(id))
+    if (m_ledger.isFinished(id))
         return;
-    if (!m_keptRows.contains(id)) {
+    if (!m_ledger.keepsRow(id)) {
         if (const auto row = readStored(id).task)
-            m_keptRows.insert(id, *row);
+            m_ledger.keepRow(*row);
     }
-    m_dueInMemory.insert(id, due);
-    m_taken.remove(id);
-    m_releasedInBatch.remove(id);
-}
-
-void TaskStore::showInMemory(TaskRecord &task) const
-{
-    if (const auto due = m_dueInMemory.constFind(task.ID); due != m_dueInMemory.cend())
-        task.TNextDotime = dateTimeText(*due);
-}
-
-void TaskStore::storedByUser(const TaskRecord &task)
-{
-    forgetInMemory(task.ID);
-    if (const auto kept = m_keptRows.find(task.ID); kept != m_keptRows.end()) {
-        const QString added = kept->Taddtime;
-        *kept = task;
-        kept->Taddtime = added;
-    }
-}
-
-void TaskStore::forgetInMemory(TaskId id)
-{
-    m_dueInMemory.remove(id);
-    m_finished.remove(id);
-    if (!m_taken.contains(id))
-        m_keptRows.remove(id);
+    m_ledger.keepDue(id, due);
 }
 
 void TaskStore::close()
@@ -502,10 +446,7 @@ bool TaskStore::createEmpty(const QString &path, const QByteArray &password, con
 
 bool TaskStore::clearAllMarks()
 {
-    m_taken.clear();
-    m_dueInMemory.clear();
-    m_keptRows.clear();
-    m_finished.clear();
+    m_ledger.clear();
     return write(sql::ClearAllMarks.toString());
 }
 
@@ -520,7 +461,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::dueTasks(bool firstScan)
             return std::nullopt;
         // The file's word on these is stale for this run.
         for (TaskRecord &row : stored.value_or(std::vector<TaskRecord> {})) {
-            if (!m_taken.contains(row.ID) && !m_dueInMemory.contains(row.ID) && !m_finished.contains(row.ID))
+            if (!m_ledger.overridesFile(row.ID))
                 rows.push_back(std::move(row));
         }
     }
@@ -553,17 +494,15 @@ std::vector<TaskRecord> TaskStore::dueInMemory()
     std::vector<TaskRecord> rows;
     QList<TaskId> gone;
     const WallTime now = m_clock.now();
-    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
-        if (MinuteSpan(now, it.value()) >= 1 || m_taken.contains(it.key()))
-            continue;
-        TaskRead read = readTask(it.key());
+    for (const TaskId id : m_ledger.dueBy(now)) {
+        TaskRead read = readTask(id);
         if (read.task)
             rows.push_back(std::move(*read.task));
         else if (!read.failed)
-            gone.append(it.key()); // deleted by another program
+            gone.append(id); // deleted by another program
     }
     for (const TaskId id : std::as_const(gone))
-        forgetInMemory(id);
+        m_ledger.forget(id);
     return rows;
 }
 
@@ -582,10 +521,8 @@ std::optional<WallTime> TaskStore::nextDueTime()
         next = now; // cannot tell: look every time
     else
         next = m_earliestDue;
-    for (auto it = m_dueInMemory.cbegin(); it != m_dueInMemory.cend(); ++it) {
-        if (!m_taken.contains(it.key()) && (!next || it.value() < *next))
-            next = it.value();
-    }
+    if (const auto inMemory = m_ledger.earliestDue(); inMemory && (!next || *inMemory < *next))
+        next = inMemory;
     return next;
 }
 
@@ -633,14 +570,13 @@ store::Database &TaskStore::database()
 
 bool TaskStore::markTask(TaskId id)
 {
-    m_taken.insert(id);
-    m_releasedInBatch.remove(id);
+    m_ledger.take(id);
     return write(sql::withId(sql::MarkTask, id));
 }
 
 bool TaskStore::markTask(const TaskRecord &task)
 {
-    m_keptRows.insert(task.ID, task);
+    m_ledger.keepRow(task);
     return markTask(task.ID);
 }
 
@@ -651,15 +587,14 @@ bool TaskStore::reschedule(TaskId id, const WallTime &next)
         return false;
     }
     if (m_inBatch)
-        m_rescheduledInBatch.insert(id, next);
-    release(id);
+        m_ledger.rescheduledInBatch(id, next);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 
 bool TaskStore::finishTask(TaskId id)
 {
-    m_finished.insert(id);
-    m_dueInMemory.remove(id);
+    m_ledger.finish(id);
     return write(sql::withId(sql::FinishTask, id));
 }
 
@@ -671,11 +606,11 @@ bool TaskStore::snooze(TaskId id, int minutes)
     const WallTime due = m_clock.now().addSecs(qint64(minutes) * 60);
     useFileAgain();
     auto stmt = m_db.prepare(sql::Snooze);
-    if (!ran(stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && runToEnd(stmt))) {
+    if (!ran(stmt.bind(1, qint64(minutes)) && stmt.bind(2, id) && stmt.runToEnd())) {
         keepDueInMemory(id, due);
         return false;
     }
-    release(id);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 
@@ -704,12 +639,10 @@ TaskRead TaskStore::readStored(TaskId id)
 TaskRead TaskStore::readTask(TaskId id)
 {
     TaskRead read = readStored(id);
-    if (read.failed) {
-        if (const auto kept = m_keptRows.constFind(id); kept != m_keptRows.cend())
-            read.task = *kept;
-    }
+    if (read.failed)
+        read.task = m_ledger.keptRow(id);
     if (read.task)
-        showInMemory(*read.task);
+        m_ledger.show(*read.task);
     return read;
 }
 
@@ -732,7 +665,7 @@ bool TaskStore::forEachTaskNewestFirst(const std::function<void(const TaskRecord
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row) {
         TaskRecord row = readTaskRecord(stmt, columns);
-        showInMemory(row);
+        m_ledger.show(row);
         visit(row);
     }
     return ran(step != store::Statement::Step::Error);
@@ -753,7 +686,7 @@ std::optional<std::vector<TaskRecord>> TaskStore::readRows(store::Statement &stm
     store::Statement::Step step;
     while ((step = stmt.step()) == store::Statement::Step::Row) {
         rows.push_back(readTaskRecord(stmt, columns));
-        showInMemory(rows.back());
+        m_ledger.show(rows.back());
     }
     if (!ran(step != store::Statement::Step::Error))
         return std::nullopt;
@@ -765,7 +698,7 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
     if (!beginEdit())
         return std::nullopt;
     auto id = insertRow(task);
-    if (id && !countEdit(*id))
+    if (id && !m_journal.countEdit(*id))
         id.reset();
     if (!endEdit(id.has_value()))
         return std::nullopt;
@@ -774,9 +707,9 @@ std::optional<TaskId> TaskStore::insertTask(const TaskRecord &task)
 
 bool TaskStore::updateTask(const TaskRecord &task)
 {
-    if (!beginEdit() || !endEdit(updateRow(task) && countEdit(task.ID)))
+    if (!beginEdit() || !endEdit(updateRow(task) && m_journal.countEdit(task.ID)))
         return false;
-    storedByUser(task);
+    m_ledger.storedByUser(task);
     return true;
 }
 
@@ -788,11 +721,11 @@ bool TaskStore::setEnabled(TaskId id, bool enabled, const QString &nextDoTime)
         return false;
     auto stmt = m_db.prepare(u"UPDATE timedata SET TuseYN=?1, TNextDotime=?2 WHERE ID=?3");
     const bool ok
-        = ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && runToEnd(stmt))
-        && m_db.changes() == 1 && countEdit(id);
+        = ran(stmt.bind(1, qint64(enabled ? 1 : 0)) && stmt.bind(2, nextDoTime) && stmt.bind(3, id) && stmt.runToEnd())
+        && m_db.changes() == 1 && m_journal.countEdit(id);
     if (!endEdit(ok))
         return false;
-    forgetInMemory(id);
+    m_ledger.forget(id);
     return true;
 }
 
@@ -800,10 +733,9 @@ bool TaskStore::deleteTask(TaskId id)
 {
     if (!beginEdit())
         return false;
-    auto tombstone = m_db.prepare(sql::TombstoneTask);
-    if (!endEdit(deleteRow(id) && ran(tombstone.bind(1, id) && runToEnd(tombstone))))
+    if (!endEdit(deleteRow(id) && m_journal.noteDeletion(id)))
         return false;
-    forgetInMemory(id);
+    m_ledger.forget(id);
     return true;
 }
 
@@ -812,7 +744,7 @@ std::optional<TaskId> TaskStore::insertRow(const TaskRecord &task)
     forgetEarliestDue();
     noteDueTimeWritten(task.TNextDotime);
     auto stmt = m_db.prepare(InsertTask);
-    if (!ran(bindTask(stmt, task) && stmt.bind(21, task.Taddtime) && runToEnd(stmt)))
+    if (!ran(bindTask(stmt, task) && stmt.bind(21, task.Taddtime) && stmt.runToEnd()))
         return std::nullopt;
     return m_db.lastInsertId();
 }
@@ -822,16 +754,16 @@ bool TaskStore::updateRow(const TaskRecord &task)
     forgetEarliestDue();
     noteDueTimeWritten(task.TNextDotime);
     auto stmt = m_db.prepare(UpdateTask);
-    return ran(bindTask(stmt, task) && stmt.bind(23, task.ID) && runToEnd(stmt)) && m_db.changes() == 1;
+    return ran(bindTask(stmt, task) && stmt.bind(23, task.ID) && stmt.runToEnd()) && m_db.changes() == 1;
 }
 
 bool TaskStore::deleteRow(TaskId id)
 {
     forgetEarliestDue();
     auto stmt = m_db.prepare(u"DELETE FROM timedata WHERE ID=?1");
-    if (!ran(stmt.bind(1, id) && runToEnd(stmt)) || m_db.changes() != 1)
+    if (!ran(stmt.bind(1, id) && stmt.runToEnd()) || m_db.changes() != 1)
         return false;
-    release(id);
+    m_ledger.release(id, m_inBatch);
     return true;
 }
 
@@ -860,326 +792,6 @@ bool TaskStore::endEdit(bool ok)
         recoverConnection();
     forgetEarliestDue();
     return false;
-}
-
-bool TaskStore::countEdit(TaskId id)
-{
-    auto count = m_db.prepare(sql::CountEdit);
-    if (!ran(count.bind(1, id) && runToEnd(count)))
-        return false;
-    if (m_db.changes() > 0)
-        return true;
-    auto first = m_db.prepare(sql::CountFirstEdit);
-    return ran(
-        first.bind(1, id) && first.bind(2, QUuid::createUuid().toString(QUuid::WithoutBraces)) && runToEnd(first));
-}
-
-bool TaskStore::giveMissingUids()
-{
-    std::vector<TaskId> missing;
-    {
-        auto stmt = m_db.prepare(sql::TasksWithoutUid);
-        store::Statement::Step step;
-        while ((step = stmt.step()) == store::Statement::Step::Row)
-            missing.push_back(stmt.integer(0));
-        if (!ran(stmt.isValid() && step == store::Statement::Step::Done))
-            return false;
-    }
-    // Otherwise only the orphans, which a raw write may have left; usually none.
-    if (missing.empty())
-        return ran(m_db.execute(sql::TombstoneOrphans));
-    if (!beginEdit())
-        return false;
-    auto give = m_db.prepare(sql::GiveUid);
-    bool ok = give.isValid();
-    for (const TaskId id : missing) {
-        if (!ok)
-            break;
-        ok = give.reset() && give.bind(1, id) && give.bind(2, QUuid::createUuid().toString(QUuid::WithoutBraces))
-            && runToEnd(give);
-    }
-    return endEdit(ran(ok) && ran(m_db.execute(sql::TombstoneOrphans)));
-}
-
-std::optional<QString> TaskStore::uidOf(TaskId id)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        {
-            auto stmt = m_db.prepare(sql::UidOfTask);
-            if (!ran(stmt.bind(1, id)))
-                return std::nullopt;
-            const auto step = stmt.step();
-            if (step == store::Statement::Step::Row)
-                return stmt.text(0);
-            if (step == store::Statement::Step::Error || attempt > 0 || !readStored(id).task)
-                return std::nullopt;
-        }
-        if (!giveMissingUids())
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::pair<QString, TaskRecord>>> TaskStore::tasksWithUids()
-{
-    if (!giveMissingUids())
-        return std::nullopt;
-    auto stmt = m_db.prepare(sql::TasksWithUidsNewestFirst);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    const TaskColumns columns = TaskColumns::of(stmt);
-    const int uidColumn = stmt.columnIndex(u"sync_uid");
-    std::vector<std::pair<QString, TaskRecord>> out;
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row)
-        out.emplace_back(stmt.text(uidColumn), readTaskRecord(stmt, columns));
-    if (!ran(step == store::Statement::Step::Done))
-        return std::nullopt;
-    return out;
-}
-
-std::optional<bool> TaskStore::hasPendingChanges()
-{
-    auto stmt = m_db.prepare(sql::AnyPendingSyncItem);
-    const store::Statement::Step step = stmt.step();
-    if (!ran(stmt.isValid() && step != store::Statement::Step::Error))
-        return std::nullopt;
-    return step == store::Statement::Step::Row;
-}
-
-std::optional<std::vector<SyncItem>> TaskStore::pendingChanges()
-{
-    if (!giveMissingUids())
-        return std::nullopt;
-    auto stmt = m_db.prepare(sql::PendingSyncItems);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    std::vector<SyncItem> out;
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row) {
-        auto item = readSyncItem(stmt);
-        if (!item)
-            return std::nullopt;
-        out.push_back(std::move(*item));
-    }
-    if (!ran(step == store::Statement::Step::Done))
-        return std::nullopt;
-    return out;
-}
-
-std::optional<std::vector<SyncItem>> TaskStore::pendingChangesOf(const QStringList &uids)
-{
-    auto stmt = m_db.prepare(sql::PendingSyncItemOf);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    std::vector<SyncItem> out;
-    for (const QString &uid : uids) {
-        if (!ran(stmt.reset() && stmt.bind(1, uid)))
-            return std::nullopt;
-        const store::Statement::Step step = stmt.step();
-        if (!ran(step != store::Statement::Step::Error))
-            return std::nullopt;
-        if (step == store::Statement::Step::Done)
-            continue;
-        auto item = readSyncItem(stmt);
-        if (!item)
-            return std::nullopt;
-        out.push_back(std::move(*item));
-    }
-    return out;
-}
-
-std::optional<SyncItem> TaskStore::readSyncItem(store::Statement &stmt)
-{
-    SyncItem item;
-    item.uid = stmt.text(0);
-    item.etag = stmt.text(2);
-    item.revision = stmt.integer(3);
-    item.deleted = stmt.integer(4) != 0;
-    if (!item.deleted && !stmt.isNull(1)) {
-        item.task = readStored(stmt.integer(1)).task;
-        if (!item.task)
-            return std::nullopt;
-    }
-    return item;
-}
-
-bool TaskStore::markSynced(const QString &uid, qint64 revision, const QString &etag, const QString &contentHash)
-{
-    if (!beginEdit())
-        return false;
-    auto mark = m_db.prepare(sql::MarkSynced);
-    auto forget = m_db.prepare(sql::ForgetSentDeletion);
-    const bool ok = ran(mark.bind(1, uid) && mark.bind(2, revision) && mark.bind(3, etag) && mark.bind(4, contentHash)
-                        && runToEnd(mark))
-        && ran(forget.bind(1, uid) && runToEnd(forget));
-    return endEdit(ok);
-}
-
-bool TaskStore::noteServerEtag(const QString &uid, const QString &etag)
-{
-    auto stmt = m_db.prepare(sql::NoteServerEtag);
-    return ran(stmt.bind(1, uid) && stmt.bind(2, etag) && runToEnd(stmt));
-}
-
-std::optional<AppliedChanges> TaskStore::applyChanges(const std::vector<IncomingTask> &changes, ChangeOrigin origin)
-{
-    if (!beginEdit())
-        return std::nullopt;
-    AppliedChanges applied;
-    bool ok = true;
-    for (const IncomingTask &change : changes) {
-        if (!(ok = applyOne(change, origin, applied)))
-            break;
-    }
-    if (!endEdit(ok))
-        return std::nullopt;
-    return applied;
-}
-
-std::optional<QHash<QString, SyncedVersion>> TaskStore::syncedVersions()
-{
-    if (!giveMissingUids())
-        return std::nullopt;
-    auto stmt = m_db.prepare(sql::SyncedVersions);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    QHash<QString, SyncedVersion> out;
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row)
-        out.insert(
-            stmt.text(0), { stmt.isNull(1) ? QString() : stmt.text(1), stmt.isNull(2) ? QString() : stmt.text(2) });
-    if (!ran(step == store::Statement::Step::Done))
-        return std::nullopt;
-    return out;
-}
-
-std::optional<std::vector<SyncLeftOut>> TaskStore::syncLeftOut()
-{
-    auto stmt = m_db.prepare(sql::LeftOutItems);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    std::vector<SyncLeftOut> out;
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row) {
-        const qint64 reason = stmt.integer(2);
-        // A reason this version does not know (a later one wrote it) is left for it.
-        if (reason < qint64(SyncLeftOutReason::TooLarge) || reason > qint64(SyncLeftOutReason::TooLong))
-            continue;
-        out.push_back(
-            { stmt.text(0), stmt.text(1), SyncLeftOutReason(reason), stmt.text(3), stmt.text(4), stmt.integer(5) });
-    }
-    if (!ran(step == store::Statement::Step::Done))
-        return std::nullopt;
-    return out;
-}
-
-bool TaskStore::setSyncLeftOut(const SyncLeftOut &item)
-{
-    auto stmt = m_db.prepare(sql::SetLeftOut);
-    return ran(stmt.bind(1, item.href) && stmt.bind(2, item.etag) && stmt.bind(3, qint64(item.reason))
-        && stmt.bind(4, item.uid) && stmt.bind(5, item.name) && stmt.bind(6, item.limit) && runToEnd(stmt));
-}
-
-bool TaskStore::forgetSyncLeftOut(const QString &href)
-{
-    auto stmt = m_db.prepare(sql::ForgetLeftOut);
-    return ran(stmt.bind(1, href) && runToEnd(stmt));
-}
-
-std::optional<QHash<QString, QString>> TaskStore::syncState()
-{
-    return readPairs(sql::SyncStateEntries);
-}
-
-std::optional<QHash<QString, QString>> TaskStore::readPairs(QStringView sql)
-{
-    auto stmt = m_db.prepare(sql);
-    if (!ran(stmt.isValid()))
-        return std::nullopt;
-    QHash<QString, QString> out;
-    store::Statement::Step step;
-    while ((step = stmt.step()) == store::Statement::Step::Row)
-        out.insert(stmt.text(0), stmt.isNull(1) ? QString() : stmt.text(1));
-    if (!ran(step == store::Statement::Step::Done))
-        return std::nullopt;
-    return out;
-}
-
-bool TaskStore::setSyncState(const QString &key, const QString &value)
-{
-    auto stmt = m_db.prepare(value.isEmpty() ? sql::RemoveSyncState : sql::SetSyncState);
-    return ran(stmt.bind(1, key) && (value.isEmpty() || stmt.bind(2, value)) && runToEnd(stmt));
-}
-
-bool TaskStore::restartSync()
-{
-    if (!beginEdit())
-        return false;
-    const bool ok = ran(m_db.execute(sql::ForgetSyncedItems)) && ran(m_db.execute(sql::ResetSyncedItems))
-        && ran(m_db.execute(sql::ClearSyncState)) && ran(m_db.execute(sql::ClearLeftOut));
-    return endEdit(ok);
-}
-
-bool TaskStore::applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied)
-{
-    const QString uid = change.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : change.uid;
-    bool known = false;
-    std::optional<TaskId> existing;
-    {
-        auto find = m_db.prepare(sql::SyncItemByUid);
-        if (!ran(find.bind(1, uid)))
-            return false;
-        const auto step = find.step();
-        if (step == store::Statement::Step::Error)
-            return ran(false);
-        known = step == store::Statement::Step::Row;
-        if (known && !find.isNull(0))
-            existing = find.integer(0);
-    }
-    if (existing && !readStored(*existing).task)
-        existing.reset(); // its row went by a raw write: the task comes back as new
-
-    if (!change.task) {
-        applied.ids.append(0);
-        if (!known)
-            return true; // never here: nothing to delete
-        if (existing) {
-            if (!deleteRow(*existing))
-                return false;
-            ++applied.deleted;
-        }
-        // A deletion that came from elsewhere needs no sending back.
-        auto mark = m_db.prepare(origin == ChangeOrigin::User ? sql::TombstoneUid : sql::DeleteSyncItem);
-        return ran(mark.bind(1, uid) && runToEnd(mark));
-    }
-
-    TaskRecord row = *change.task;
-    TaskId id = 0;
-    if (existing) {
-        const auto stored = readStored(*existing).task;
-        if (!stored)
-            return false;
-        row.ID = *existing;
-        if (!updateRow(row))
-            return false;
-        id = *existing;
-        ++applied.updated;
-    } else {
-        row.TShowstate = 0;
-        const auto inserted = insertRow(row);
-        if (!inserted)
-            return false;
-        id = *inserted;
-        ++applied.inserted;
-    }
-    applied.ids.append(id);
-
-    const bool remote = origin == ChangeOrigin::Remote;
-    auto link = m_db.prepare(known ? (remote ? sql::LinkRemoteChange : sql::LinkUserChange)
-                                   : (remote ? sql::InsertRemoteChange : sql::InsertUserChange));
-    return ran(link.bind(1, id) && link.bind(2, uid)
-        && (!remote || (link.bind(3, change.etag) && link.bind(4, change.contentHash))) && runToEnd(link));
 }
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "platform/wallclock.h"
 #include "store/database.h"
+#include "store/scanledger.h"
+#include "store/syncjournal.h"
 #include "store/taskrecord.h"
 
 #include <QByteArray>
@@ -51,58 +53,6 @@ enum class StoreWrite {
     Scan, // a due task's mark or next due time
     Answer, // the next due time after a reminder was acknowledged
     Snooze, // a snoozed reminder's new time
-};
-
-// A task's place in the calendars it is shared with.
-struct SyncItem {
-    QString uid;
-    QString etag; // the server's version of what was last sent or received; empty: never
-    qint64 revision = 0; // counts the user's edits
-    bool deleted = false;
-    std::optional<TaskRecord> task; // as stored; none for a deletion
-};
-
-// What the other side has of a task since the last sync.
-struct SyncedVersion {
-    QString etag; // empty: never sent or received
-    QString contentHash; // of the content last sent or received; empty: not known
-};
-
-// A task that comes from elsewhere, known by its UID: a calendar file, another calendar.
-struct IncomingTask {
-    QString uid; // empty: a new task with a fresh UID
-    std::optional<TaskRecord> task; // none: the task was deleted there
-    QString etag; // remote changes only
-    QString contentHash {}; // remote changes only
-};
-
-// Why the sync leaves a resource of the server alone. Stored as its number.
-enum class SyncLeftOutReason {
-    TooLarge = 1, // larger than one item may be
-    SharedUid = 2, // another resource has its UID and is the one synced
-    TooLong = 3, // its texts are longer than a task keeps
-};
-
-// A resource of the server that the sync leaves alone until its ETag changes.
-struct SyncLeftOut {
-    QString href;
-    QString etag;
-    SyncLeftOutReason reason = SyncLeftOutReason::TooLarge;
-    QString uid; // SharedUid: the UID both have
-    QString name; // the task's name, when it was read
-    qint64 limit = 0; // the limit it passed: bytes (TooLarge) or characters (TooLong)
-};
-
-enum class ChangeOrigin {
-    User, // the user brought it in (a file): a change to send like any edit
-    Remote, // another calendar has it already: nothing to send back
-};
-
-struct AppliedChanges {
-    int inserted = 0;
-    int updated = 0;
-    int deleted = 0;
-    QList<TaskId> ids; // the task each incoming one became; 0 for a deletion
 };
 
 // A row read by its ID. No task and not failed: there is no such row.
@@ -169,7 +119,7 @@ public:
     // Due again `minutes` from now (at least one), with the mark released. When the write
     // fails the snooze still holds for this run.
     [[nodiscard]] bool snooze(TaskId id, int minutes);
-    [[nodiscard]] bool isTaken(TaskId id) const { return m_taken.contains(id); }
+    [[nodiscard]] bool isTaken(TaskId id) const { return m_ledger.isTaken(id); }
 
     // The row as this run sees it: a due time kept in memory shows in TNextDotime, and when the
     // file cannot be read a row the run keeps (taken, or due in memory) stands in for it.
@@ -196,50 +146,17 @@ public:
     [[nodiscard]] bool setEnabled(TaskId id, bool enabled, const QString &nextDoTime);
     [[nodiscard]] bool deleteTask(TaskId id);
 
-    // Sync bookkeeping. Only the user's own edits above (insert, update, enable, delete) are
-    // changes to send: the scan's marks and due times are this machine's own state.
-    //
-    // The task's UID, made and kept on first asking.
-    [[nodiscard]] std::optional<QString> uidOf(TaskId id);
-    // Every stored task with its UID, newest added first; tasks without one get theirs now.
-    [[nodiscard]] std::optional<std::vector<std::pair<QString, TaskRecord>>> tasksWithUids();
-    // What changed since the last sync, deletions included; every task gets its UID first.
-    [[nodiscard]] std::optional<std::vector<SyncItem>> pendingChanges();
-    // Whether an edit made through the store waits to be sent; reads one index entry at most.
-    [[nodiscard]] std::optional<bool> hasPendingChanges();
-    // The item went out at `revision` and the other side calls it `etag`. An edit made since stays
-    // pending; a deletion that went out is forgotten.
-    // `contentHash` is the hash of what went out (empty for a deletion).
-    [[nodiscard]] bool markSynced(
-        const QString &uid, qint64 revision, const QString &etag, const QString &contentHash = QString());
-    // The other side calls the content last synced `etag` now: nothing changed there, and an edit
-    // made here stays pending, to be sent against the new ETag.
-    [[nodiscard]] bool noteServerEtag(const QString &uid, const QString &etag);
-    // The edits still to send among these UIDs (those without one are left out).
-    [[nodiscard]] std::optional<std::vector<SyncItem>> pendingChangesOf(const QStringList &uids);
-    // Inserts, rewrites (by UID) and deletes in one transaction: all of them or, on any failure,
-    // none. A rewritten task keeps its ID, Taddtime and mark; the caller sets TNextDotime.
-    [[nodiscard]] std::optional<AppliedChanges> applyChanges(
-        const std::vector<IncomingTask> &changes, ChangeOrigin origin);
-    // Every item's UID with what the other side has of it.
-    [[nodiscard]] std::optional<QHash<QString, SyncedVersion>> syncedVersions();
-    // The resources the sync leaves alone; set replaces the entry of the same href.
-    [[nodiscard]] std::optional<std::vector<SyncLeftOut>> syncLeftOut();
-    [[nodiscard]] bool setSyncLeftOut(const SyncLeftOut &item);
-    [[nodiscard]] bool forgetSyncLeftOut(const QString &href);
-    // The calendar sync's own values (its token, the collection's address), kept beside the
-    // items; a value written inside a batch goes with the batch. An empty value removes the key.
-    [[nodiscard]] std::optional<QHash<QString, QString>> syncState();
-    [[nodiscard]] bool setSyncState(const QString &key, const QString &value);
-    // Sharing with another collection: every task becomes new to send, deletions not yet sent,
-    // the resources left alone and the sync's own values are forgotten.
-    [[nodiscard]] bool restartSync();
+    // The sync's bookkeeping, in the same file and transactions.
+    [[nodiscard]] SyncJournal &journal() { return m_journal; }
 
     // Raw access (integrity checks, maintenance). Anything written this way is seen by the
     // next due query, because handing out the connection forgets what the store knew.
     [[nodiscard]] store::Database &database();
 
 private:
+    // The journal writes its rows with the task rows, in the store's transactions.
+    friend class SyncJournal;
+
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readAll(QStringView sql);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readRows(store::Statement &stmt);
     [[nodiscard]] std::optional<std::vector<TaskRecord>> readDue(bool firstScan);
@@ -247,14 +164,9 @@ private:
     // A user's edit and its sync bookkeeping, together or not at all; nests inside a batch.
     [[nodiscard]] bool beginEdit();
     [[nodiscard]] bool endEdit(bool ok);
-    [[nodiscard]] bool countEdit(TaskId id);
-    [[nodiscard]] bool giveMissingUids();
     [[nodiscard]] std::optional<TaskId> insertRow(const TaskRecord &task);
     [[nodiscard]] bool updateRow(const TaskRecord &task);
     [[nodiscard]] bool deleteRow(TaskId id);
-    [[nodiscard]] bool applyOne(const IncomingTask &change, ChangeOrigin origin, AppliedChanges &applied);
-    [[nodiscard]] std::optional<QHash<QString, QString>> readPairs(QStringView sql);
-    [[nodiscard]] std::optional<SyncItem> readSyncItem(store::Statement &stmt);
     [[nodiscard]] bool ran(bool ok);
     // After a failed statement: damage is confirmed by a check, and outside a transaction the
     // connection is made to read again.
@@ -263,11 +175,7 @@ private:
     void useFileAgain();
     // The row in the file only, nothing kept in memory.
     [[nodiscard]] TaskRead readStored(TaskId id);
-    void showInMemory(TaskRecord &task) const;
     void keepDueInMemory(TaskId id, const WallTime &due);
-    // A change the user made reached the file: what the run kept of the row gives way to it.
-    void storedByUser(const TaskRecord &task);
-    void forgetInMemory(TaskId id);
     [[nodiscard]] bool laterScanMayFindDueTasks();
     // Brings the earliest due time up to date; false when it cannot be known.
     [[nodiscard]] bool refreshEarliestDue();
@@ -281,7 +189,6 @@ private:
     void settleDueTimeForms();
     [[nodiscard]] bool rewriteDueTimes(const std::vector<std::pair<TaskId, QString>> &found);
     void noteDueTimeWritten(QStringView dueTime);
-    void release(TaskId id);
     void forgetEarliestDue();
     [[nodiscard]] std::vector<TaskRecord> dueInMemory();
 
@@ -299,18 +206,10 @@ private:
     // The first failure since the connection was last made to read; 0 when none.
     int m_failure = 0;
     std::function<void()> m_changed;
+    SyncJournal m_journal { *this };
 
-    QSet<TaskId> m_taken;
-    // Released within the open batch: they become free only once it is committed.
-    QSet<TaskId> m_releasedInBatch;
-    // Next due times written within the open batch: kept in memory when the batch fails.
-    QHash<TaskId, WallTime> m_rescheduledInBatch;
-    // Due times of this run that the file does not hold (a snooze or a next due time whose write
-    // failed): each such task comes due at its time here, and reads of it show that time.
-    QHash<TaskId, WallTime> m_dueInMemory;
-    // The rows taken or due in memory, as the scan took them (or as read when a write failed).
-    QHash<TaskId, TaskRecord> m_keptRows;
-    QSet<TaskId> m_finished;
+    // What the scan holds in memory for the rest of the run.
+    ScanLedger m_ledger;
 
     // A due time in a looser form than the stored one (typed by hand, written by another
     // program) breaks the text order the due index keeps. Such times are rewritten in the stored

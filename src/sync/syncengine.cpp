@@ -1,7 +1,8 @@
 #include "sync/syncengine.h"
 
 #include "platform/clock.h"
-#include "schedule/schedule.h"
+#include "sync/settleincoming.h"
+#include "sync/syncpolicy.h"
 #include "sync/taskical.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,7 @@ QString SyncReport::summaryText(int maxNotes) const
 SyncEngine::SyncEngine(TaskStore &store, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_journal(store.journal())
     , m_clock(clock)
 {
 }
@@ -237,19 +239,19 @@ void SyncEngine::begin()
     m_changedHrefs.clear();
     m_lastChangedFetched.clear();
 
-    auto state = m_store.syncState();
+    auto state = m_journal.syncState();
     if (!state)
         return fail(CalDavError::None, storeFailure(m_store));
     // What the store knows of another collection says nothing about this one: start afresh, every
     // task sent as new (a server that has it already answers with the same content, see below).
     const QString collection = m_client->collection().toString();
     if (state->value(CollectionKey.toString()) != collection) {
-        if (!m_store.restartSync() || !m_store.setSyncState(CollectionKey.toString(), collection))
+        if (!m_journal.restartSync() || !m_journal.setSyncState(CollectionKey.toString(), collection))
             return fail(CalDavError::None, storeFailure(m_store));
         state = QHash<QString, QString> {};
     }
-    const auto known = m_store.syncedVersions();
-    const auto leftOut = m_store.syncLeftOut();
+    const auto known = m_journal.syncedVersions();
+    const auto leftOut = m_journal.syncLeftOut();
     if (!known || !leftOut)
         return fail(CalDavError::None, storeFailure(m_store));
     m_known = *known;
@@ -411,7 +413,7 @@ void SyncEngine::fetchNext()
                 ++m_fetchedCount;
                 const SyncLeftOut item { href, m_listedEtags.value(href), SyncLeftOutReason::TooLarge, {}, {},
                     m_limits.maxItemBytes };
-                if (!m_store.setSyncLeftOut(item))
+                if (!m_journal.setSyncLeftOut(item))
                     return fail(CalDavError::None, storeFailure(m_store));
                 m_leftOut.insert(href, item);
                 tell(SyncProgress::Phase::Receiving, ++m_fetchDone, m_fetchTotal);
@@ -438,21 +440,76 @@ void SyncEngine::fetchNext()
         cap);
 }
 
+// One event of a fetched batch that the sync takes up.
+struct SyncEngine::FetchedEvent {
+    QString href;
+    QString etag;
+    UidTask event;
+    QString hash;
+};
+
+// What one fetched batch changes in the store, written in one transaction.
+struct SyncEngine::BatchWrites {
+    // markSynced calls.
+    struct Mark {
+        QString uid;
+        qint64 revision;
+        QString etag;
+        QString hash;
+    };
+    std::vector<IncomingTask> remote;
+    std::vector<IncomingTask> copies; // the local side of each conflict, as a new task
+    QList<Mark> marks;
+    QList<std::pair<QString, QString>> retagged; // UID, the new ETag of the same content
+    QHash<QString, QString> hrefEntries; // UID -> href, empty to remove
+    QList<SyncLeftOut> leftOut;
+    QStringList forgotten; // hrefs no longer left alone
+};
+
 bool SyncEngine::applyBatch(const CalDavMultiget &batch)
 {
     // Gone between the listing and the fetch: a deletion like any other, with the others at the end.
     for (const QString &href : batch.missing)
         m_removedHrefs.insert(href);
 
-    struct Event {
-        QString href;
-        QString etag;
-        UidTask event;
-        QString hash;
-    };
-    QList<Event> events;
-    QList<SyncLeftOut> leftOut;
-    QStringList uids;
+    BatchWrites writes;
+    const QList<FetchedEvent> events = readBatch(batch, writes.leftOut);
+    if (!settleFetched(events, writes)) {
+        fail(CalDavError::None, storeFailure(m_store));
+        return false;
+    }
+    QSet<QString> leftHrefs;
+    for (const SyncLeftOut &item : std::as_const(writes.leftOut))
+        leftHrefs.insert(item.href);
+    for (const CalDavObject &o : batch.objects) {
+        // Fetched again and taken, or left alone for another reason.
+        if (m_leftOut.contains(o.href) && !leftHrefs.contains(o.href))
+            writes.forgotten.append(o.href);
+    }
+    if (!writeFetched(writes))
+        return false;
+
+    m_report.received += int(writes.remote.size());
+    for (auto it = writes.hrefEntries.cbegin(); it != writes.hrefEntries.cend(); ++it) {
+        if (it.value().isEmpty())
+            m_storedHrefs.remove(it.key());
+        else
+            m_storedHrefs.insert(it.key(), it.value());
+    }
+    for (const FetchedEvent &e : events) {
+        m_known.insert(e.event.uid, { e.etag, e.hash });
+        m_hrefUids.insert(e.href, e.event.uid);
+    }
+    for (const QString &href : std::as_const(writes.forgotten))
+        m_leftOut.remove(href);
+    for (const SyncLeftOut &item : std::as_const(writes.leftOut))
+        m_leftOut.insert(item.href, item);
+    return true;
+}
+
+QList<SyncEngine::FetchedEvent> SyncEngine::readBatch(const CalDavMultiget &batch, QList<SyncLeftOut> &leftOut)
+{
+    QList<FetchedEvent> events;
     // By href, not in the order the server answers: which of two resources with one UID is kept
     // must not depend on the server's mood.
     QList<const CalDavObject *> objects;
@@ -498,119 +555,95 @@ bool SyncEngine::applyBatch(const CalDavMultiget &batch)
                 continue; // the same event twice in one resource
             m_seenUids.insert(uid, o.href);
             events.append({ o.href, o.etag, std::move(event), hash });
-            uids.append(uid);
         }
     }
+    return events;
+}
 
-    const auto pendingList = m_store.pendingChangesOf(uids);
-    if (!pendingList) {
-        fail(CalDavError::None, storeFailure(m_store));
+bool SyncEngine::settleFetched(const QList<FetchedEvent> &events, BatchWrites &writes)
+{
+    QStringList uids;
+    for (const FetchedEvent &e : events)
+        uids.append(e.event.uid);
+    const auto pending = pendingByUid(uids);
+    if (!pending)
         return false;
-    }
-    QHash<QString, SyncItem> pending;
-    for (const SyncItem &item : *pendingList)
-        pending.insert(item.uid, item);
-
     const WallTime now = m_clock.now();
-    std::vector<IncomingTask> remote;
-    std::vector<IncomingTask> copies;
-    // markSynced calls: UID, revision, ETag, content hash.
-    struct Mark {
-        QString uid;
-        qint64 revision;
-        QString etag;
-        QString hash;
-    };
-    QList<Mark> marks;
-    QList<std::pair<QString, QString>> retagged; // UID, the new ETag of the same content
-    QHash<QString, QString> hrefEntries; // UID -> href, empty to remove
-    for (Event &e : events) {
+    for (const FetchedEvent &e : events) {
         const QString &uid = e.event.uid;
         if (e.href != m_client->hrefForUid(uid))
-            hrefEntries.insert(uid, e.href);
+            writes.hrefEntries.insert(uid, e.href);
         else if (m_storedHrefs.contains(uid))
-            hrefEntries.insert(uid, QString());
+            writes.hrefEntries.insert(uid, QString());
 
-        // The content last synced under another ETag: nothing changed there. An edit or a deletion
-        // made here stays pending and goes out against the new ETag.
-        const SyncedVersion known = m_known.value(uid);
-        if (!known.contentHash.isEmpty() && known.contentHash == e.hash) {
-            retagged.append({ uid, e.etag });
+        const auto local = pending->constFind(uid);
+        LocalSide side;
+        if (local != pending->cend())
+            side.change = local->deleted || !local->task ? LocalChange::Deleted : LocalChange::Edited;
+        if (side.change == LocalChange::Edited)
+            side.contentHash = contentHash(uid, *local->task);
+        switch (decideChanged(m_known.value(uid).contentHash, side, e.hash)) {
+        case ChangedThere::NoteNewEtag:
+            writes.retagged.append({ uid, e.etag });
             continue;
-        }
-
-        const auto local = pending.constFind(uid);
-        if (local != pending.cend() && !local->deleted && local->task) {
+        case ChangedThere::MarkSynced:
+            writes.marks.append({ uid, local->revision, e.etag, e.hash });
+            continue;
+        case ChangedThere::TakeRemoteKeepLocalCopy: {
             TaskRecord mine = *local->task;
-            if (contentHash(uid, mine) == e.hash) {
-                // The same content on both sides (the first sync with a server that has it).
-                marks.append({ uid, local->revision, e.etag, e.hash });
-                continue;
-            }
             mine.Tname = QCoreApplication::translate("velmora", "%1 (冲突副本)").arg(mine.Tname);
-            copies.push_back({ QString(), mine, {}, {} });
+            writes.copies.push_back({ QString(), mine, {}, {} });
             ++m_report.conflicts;
+            break;
         }
-        // A local deletion of a task the server changed since: the server's version comes back.
-
-        // Due at its next occurrence from now, as a task saved in the editor: a received task
-        // never rings at once for a time long past; a schedule that is over comes in finished.
-        TaskRecord &task = e.event.task;
-        const Schedule::FirstDue due = firstDueOf(task, now, HolidayCalendar::current());
-        task.TNextDotime = dateTimeText(due.kind == Schedule::FirstDue::Kind::At ? due.time : now);
-        if (due.kind != Schedule::FirstDue::Kind::At)
-            markFinished(task);
-        if (task.Taddtime.isEmpty())
-            task.Taddtime = dateTimeText(now);
-        remote.push_back({ uid, task, e.etag, e.hash });
+        case ChangedThere::TakeRemote:
+            break;
+        }
+        TaskRecord task = e.event.task;
+        (void)settleIncoming(task, now);
+        writes.remote.push_back({ uid, task, e.etag, e.hash });
     }
-
-    QSet<QString> leftHrefs;
-    for (const SyncLeftOut &item : std::as_const(leftOut))
-        leftHrefs.insert(item.href);
-    QStringList forgotten; // fetched again and taken, or left alone for another reason
-    for (const CalDavObject &o : batch.objects) {
-        if (m_leftOut.contains(o.href) && !leftHrefs.contains(o.href))
-            forgotten.append(o.href);
-    }
-
-    const int received = int(remote.size());
-    bool ok = m_store.beginBatch();
-    ok = ok && m_store.applyChanges(remote, ChangeOrigin::Remote).has_value();
-    ok = ok && m_store.applyChanges(copies, ChangeOrigin::User).has_value();
-    for (const Mark &m : std::as_const(marks))
-        ok = ok && m_store.markSynced(m.uid, m.revision, m.etag, m.hash);
-    for (const auto &[uid, etag] : std::as_const(retagged))
-        ok = ok && m_store.noteServerEtag(uid, etag);
-    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
-        ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
-    for (const SyncLeftOut &item : std::as_const(leftOut))
-        ok = ok && m_store.setSyncLeftOut(item);
-    for (const QString &href : std::as_const(forgotten))
-        ok = ok && m_store.forgetSyncLeftOut(href);
-    if (!ok || !m_store.commitBatch()) {
-        const QString reason = m_store.errorString();
-        m_store.rollbackBatch();
-        fail(CalDavError::None,
-            QCoreApplication::translate("velmora", "任务数据库无法写入，服务器上的更改没有接收：%1").arg(reason));
-        return false;
-    }
-    m_report.received += received;
-    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it) {
-        if (it.value().isEmpty())
-            m_storedHrefs.remove(it.key());
-        else
-            m_storedHrefs.insert(it.key(), it.value());
-    }
-    for (const Event &e : std::as_const(events)) {
-        m_known.insert(e.event.uid, { e.etag, e.hash });
-        m_hrefUids.insert(e.href, e.event.uid);
-    }
-    for (const QString &href : std::as_const(forgotten))
-        m_leftOut.remove(href);
-    for (const SyncLeftOut &item : std::as_const(leftOut))
-        m_leftOut.insert(item.href, item);
     return true;
+}
+
+std::optional<QHash<QString, SyncItem>> SyncEngine::pendingByUid(const QStringList &uids)
+{
+    const auto list = m_journal.pendingChangesOf(uids);
+    if (!list)
+        return std::nullopt;
+    QHash<QString, SyncItem> pending;
+    for (const SyncItem &item : *list)
+        pending.insert(item.uid, item);
+    return pending;
+}
+
+bool SyncEngine::writeFetched(const BatchWrites &w)
+{
+    bool ok = m_store.beginBatch();
+    ok = ok && m_journal.applyChanges(w.remote, ChangeOrigin::Remote).has_value();
+    ok = ok && m_journal.applyChanges(w.copies, ChangeOrigin::User).has_value();
+    for (const BatchWrites::Mark &m : w.marks)
+        ok = ok && m_journal.markSynced(m.uid, m.revision, m.etag, m.hash);
+    for (const auto &[uid, etag] : w.retagged)
+        ok = ok && m_journal.noteServerEtag(uid, etag);
+    for (auto it = w.hrefEntries.cbegin(); it != w.hrefEntries.cend(); ++it)
+        ok = ok && m_journal.setSyncState(hrefKey(it.key()), it.value());
+    for (const SyncLeftOut &item : w.leftOut)
+        ok = ok && m_journal.setSyncLeftOut(item);
+    for (const QString &href : w.forgotten)
+        ok = ok && m_journal.forgetSyncLeftOut(href);
+    return commitReceived(ok);
+}
+
+bool SyncEngine::commitReceived(bool ok)
+{
+    if (ok && m_store.commitBatch())
+        return true;
+    const QString reason = m_store.errorString();
+    m_store.rollbackBatch();
+    fail(CalDavError::None,
+        QCoreApplication::translate("velmora", "任务数据库无法写入，服务器上的更改没有接收：%1").arg(reason));
+    return false;
 }
 
 void SyncEngine::finishFetching()
@@ -619,7 +652,6 @@ void SyncEngine::finishFetching()
     // markSynced calls: UID, revision.
     QList<std::pair<QString, qint64>> marks;
     QHash<QString, QString> hrefEntries;
-    QStringList forgotten;
     QStringList removedUids;
     QSet<QString> removedUidSet;
     for (const QString &href : std::as_const(m_removedHrefs)) {
@@ -630,53 +662,36 @@ void SyncEngine::finishFetching()
         removedUidSet.insert(uid);
         removedUids.append(uid);
     }
-    const auto pendingList = m_store.pendingChangesOf(removedUids);
-    if (!pendingList)
+    const auto pending = pendingByUid(removedUids);
+    if (!pending)
         return fail(CalDavError::None, storeFailure(m_store));
-    QHash<QString, SyncItem> pending;
-    for (const SyncItem &item : *pendingList)
-        pending.insert(item.uid, item);
     for (const QString &uid : std::as_const(removedUids)) {
         if (m_storedHrefs.contains(uid))
             hrefEntries.insert(uid, QString());
-        const auto local = pending.constFind(uid);
-        if (local == pending.cend())
+        const auto local = pending->constFind(uid);
+        const LocalChange change = local == pending->cend() ? LocalChange::None
+            : local->deleted                                ? LocalChange::Deleted
+                                                            : LocalChange::Edited;
+        switch (decideGone(change)) {
+        case GoneThere::DeleteLocal:
             remote.push_back({ uid, std::nullopt, {}, {} });
-        else if (local->deleted)
-            marks.append({ uid, local->revision }); // deleted on both sides
-        else
-            marks.append({ uid, 0 }); // deleted there, edited here: the edit goes out as a new resource
+            break;
+        case GoneThere::ForgetDeletion:
+            marks.append({ uid, local->revision });
+            break;
+        case GoneThere::SendLocalAsNew:
+            marks.append({ uid, 0 }); // synced at no revision: the edit stays pending, with no ETag
+            break;
+        }
     }
+    QStringList forgotten;
     // What is gone from the server, or no longer listed by a listing of everything, needs no note.
     for (auto it = m_leftOut.cbegin(); it != m_leftOut.cend(); ++it) {
         if (m_removedHrefs.contains(it.key()) || (m_fullListing && !m_listedEtags.contains(it.key())))
             forgotten.append(it.key());
     }
-
-    // Everything listed was applied: the next run starts from the new token. Otherwise from the
-    // old one, which lists the rest again.
-    const bool whole = m_report.rest == SyncRest::None && m_toFetch.isEmpty();
-    bool ok = m_store.beginBatch();
-    ok = ok && m_store.applyChanges(remote, ChangeOrigin::Remote).has_value();
-    for (const auto &[uid, revision] : std::as_const(marks))
-        ok = ok && m_store.markSynced(uid, revision, QString());
-    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
-        ok = ok && m_store.setSyncState(hrefKey(it.key()), it.value());
-    for (const QString &href : std::as_const(forgotten))
-        ok = ok && m_store.forgetSyncLeftOut(href);
-    if (whole) {
-        ok = ok && m_store.setSyncState(TokenKey.toString(), m_token);
-        ok = ok && m_store.setSyncState(CursorKey.toString(), QString());
-    } else if (!m_lastChangedFetched.isEmpty()) {
-        // The next run goes on after the last changed resource fetched.
-        ok = ok && m_store.setSyncState(CursorKey.toString(), m_lastChangedFetched);
-    }
-    if (!ok || !m_store.commitBatch()) {
-        const QString reason = m_store.errorString();
-        m_store.rollbackBatch();
-        return fail(CalDavError::None,
-            QCoreApplication::translate("velmora", "任务数据库无法写入，服务器上的更改没有接收：%1").arg(reason));
-    }
+    if (!writeGone(remote, marks, hrefEntries, forgotten))
+        return;
     m_report.received += int(remote.size());
     for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
         m_storedHrefs.remove(it.key());
@@ -689,9 +704,33 @@ void SyncEngine::finishFetching()
     uploadPending();
 }
 
+bool SyncEngine::writeGone(const std::vector<IncomingTask> &remote, const QList<std::pair<QString, qint64>> &marks,
+    const QHash<QString, QString> &hrefEntries, const QStringList &forgotten)
+{
+    // Everything listed was applied: the next run starts from the new token. Otherwise from the
+    // old one, which lists the rest again.
+    const bool whole = m_report.rest == SyncRest::None && m_toFetch.isEmpty();
+    bool ok = m_store.beginBatch();
+    ok = ok && m_journal.applyChanges(remote, ChangeOrigin::Remote).has_value();
+    for (const auto &[uid, revision] : marks)
+        ok = ok && m_journal.markSynced(uid, revision, QString());
+    for (auto it = hrefEntries.cbegin(); it != hrefEntries.cend(); ++it)
+        ok = ok && m_journal.setSyncState(hrefKey(it.key()), it.value());
+    for (const QString &href : forgotten)
+        ok = ok && m_journal.forgetSyncLeftOut(href);
+    if (whole) {
+        ok = ok && m_journal.setSyncState(TokenKey.toString(), m_token);
+        ok = ok && m_journal.setSyncState(CursorKey.toString(), QString());
+    } else if (!m_lastChangedFetched.isEmpty()) {
+        // The next run goes on after the last changed resource fetched.
+        ok = ok && m_journal.setSyncState(CursorKey.toString(), m_lastChangedFetched);
+    }
+    return commitReceived(ok);
+}
+
 void SyncEngine::uploadPending()
 {
-    const auto pendingList = m_store.pendingChanges();
+    const auto pendingList = m_journal.pendingChanges();
     if (!pendingList)
         return fail(CalDavError::None, storeFailure(m_store));
     m_uploads = *pendingList;
@@ -720,7 +759,7 @@ void SyncEngine::uploadNext()
         if (item.deleted || !item.task) {
             if (item.etag.isEmpty()) {
                 // Never on the server: nothing to delete there.
-                if (!m_store.markSynced(item.uid, item.revision, QString()))
+                if (!m_journal.markSynced(item.uid, item.revision, QString()))
                     m_failure = CalDavResult { CalDavError::None, 0, storeFailure(m_store) };
                 continue;
             }
@@ -761,9 +800,9 @@ void SyncEngine::uploadDone(const SyncItem &item, const QString &href, const Cal
     --m_inFlight;
     const bool deletion = item.deleted || !item.task;
     if (result.ok() || (deletion && result.error == CalDavError::NotFound)) {
-        bool ok = m_store.markSynced(item.uid, item.revision, deletion ? QString() : etag, contentHash);
+        bool ok = m_journal.markSynced(item.uid, item.revision, deletion ? QString() : etag, contentHash);
         if (deletion && m_storedHrefs.contains(item.uid))
-            ok = ok && m_store.setSyncState(hrefKey(item.uid), QString());
+            ok = ok && m_journal.setSyncState(hrefKey(item.uid), QString());
         if (!ok && !m_failure)
             m_failure = CalDavResult { CalDavError::None, 0, storeFailure(m_store) };
         if (deletion)
@@ -795,7 +834,7 @@ void SyncEngine::fail(CalDavError error, const QString &message)
 QList<SyncLeftOutNote> SyncEngine::leftOutNotes()
 {
     QList<SyncLeftOutNote> notes;
-    const auto items = m_store.syncLeftOut();
+    const auto items = m_journal.syncLeftOut();
     for (const SyncLeftOut &item : items.value_or(std::vector<SyncLeftOut> {})) {
         SyncLeftOutNote note { item.reason, item.href, {}, item.name, item.limit };
         if (item.reason == SyncLeftOutReason::SharedUid && m_client)

@@ -155,8 +155,21 @@ private:
     void listEtagsInstead();
     void listed();
     void fetchNext();
+    struct FetchedEvent;
+    struct BatchWrites;
     [[nodiscard]] bool applyBatch(const CalDavMultiget &batch);
+    // The batch's events that the sync takes up; what it leaves alone goes to `leftOut`.
+    [[nodiscard]] QList<FetchedEvent> readBatch(const CalDavMultiget &batch, QList<SyncLeftOut> &leftOut);
+    // What the conflict rules make of each event; false when the store cannot be read.
+    [[nodiscard]] bool settleFetched(const QList<FetchedEvent> &events, BatchWrites &writes);
+    [[nodiscard]] std::optional<QHash<QString, SyncItem>> pendingByUid(const QStringList &uids);
+    [[nodiscard]] bool writeFetched(const BatchWrites &writes);
+    // Commits the open batch when `ok`; otherwise, or when the commit fails, rolls it back and fails the run.
+    [[nodiscard]] bool commitReceived(bool ok);
     void finishFetching();
+    [[nodiscard]] bool writeGone(const std::vector<IncomingTask> &remote,
+        const QList<std::pair<QString, qint64>> &marks, const QHash<QString, QString> &hrefEntries,
+        const QStringList &forgotten);
     void uploadPending();
     void uploadNext();
     void uploadDone(const SyncItem &item, const QString &href, const CalDavResult &result, const QString &etag,
@@ -177,6 +190,7 @@ private:
     [[nodiscard]] QList<SyncLeftOutNote> leftOutNotes();
 
     TaskStore &m_store;
+    SyncJournal &m_journal;
     const Clock &m_clock;
     QUrl m_collection;
     QString m_user;

@@ -65,7 +65,7 @@ void SyncScheduler::look()
     // Already counting down: the burst's later edits go with the first one's sync.
     if (!m_engine.configured() || !m_every.isActive() || m_afterChange.isActive() || m_engine.isRunning())
         return;
-    if (m_store.hasPendingChanges().value_or(false))
+    if (m_store.journal().hasPendingChanges().value_or(false))
         m_afterChange.start();
 }
 

@@ -163,7 +163,7 @@ void TestCalendarFiles::cliRoundTripKeepsEveryTask()
         QVERIFY(store.open(storePath(from.path()), test::testPassword()));
         for (const TaskRecord &t : sampleTasks())
             QVERIFY(store.insertTask(t));
-        before = *store.tasksWithUids();
+        before = *store.journal().tasksWithUids();
     }
     const QString ics = files.filePath(u"tasks.ics"_s);
     Cli cli;
@@ -180,7 +180,7 @@ void TestCalendarFiles::cliRoundTripKeepsEveryTask()
     const ManualClock now(at(2024, 3, 5, 7, 0));
     TaskStore store(now);
     QVERIFY(store.open(storePath(to.path()), test::testPassword()));
-    const auto after = store.tasksWithUids();
+    const auto after = store.journal().tasksWithUids();
     QVERIFY(after);
     QCOMPARE(after->size(), before.size());
     for (const auto &[uid, task] : before) {
@@ -190,7 +190,7 @@ void TestCalendarFiles::cliRoundTripKeepsEveryTask()
         QVERIFY(parseDateTime(match->second.TNextDotime).has_value());
     }
     // Imported from a file: changes this machine has to send, like any edit.
-    QCOMPARE(store.pendingChanges()->size(), before.size());
+    QCOMPARE(store.journal().pendingChanges()->size(), before.size());
 }
 
 void TestCalendarFiles::cliFailures_data()
@@ -278,7 +278,7 @@ void TestCalendarFiles::importedTaskRingsAtItsNextOccurrence()
 
     const CalendarFileOutcome outcome = importCalendarFile(store, ics, clock.now());
     QVERIFY(outcome.ok);
-    const auto rows = store.tasksWithUids();
+    const auto rows = store.journal().tasksWithUids();
     QCOMPARE(rows->size(), size_t(1));
     QCOMPARE(rows->front().first, u"elsewhere-1"_s);
     // Started in January: due tomorrow at its time, not at once for every day it missed.
@@ -296,7 +296,7 @@ void TestCalendarFiles::importedTaskRingsAtItsNextOccurrence()
     QCOMPARE(second.details.size(), 1);
     QVERIFY2(second.details.first().contains(u"已结束"_s), qPrintable(second.details.first()));
     QVERIFY2(second.details.first().contains(u"外来的 任务"_s), qPrintable(second.details.first()));
-    const auto uidRows = store.tasksWithUids();
+    const auto uidRows = store.journal().tasksWithUids();
     const auto finished
         = std::find_if(uidRows->begin(), uidRows->end(), [](const auto &r) { return r.first == u"elsewhere-2"_s; });
     QVERIFY(finished != uidRows->end());

@@ -194,7 +194,7 @@ void TestSyncEngine::changesTravelBothWays()
     QCOMPARE(a.names(), all);
     QCOMPARE(b.names(), all);
     // Same task, same UID on both homes.
-    QCOMPARE(a.store.uidOf(a.byName(u"from A"_s)->ID), b.store.uidOf(b.byName(u"from A"_s)->ID));
+    QCOMPARE(a.store.journal().uidOf(a.byName(u"from A"_s)->ID), b.store.journal().uidOf(b.byName(u"from A"_s)->ID));
     // A received task rings at its next occurrence, not at once for its long-past start.
     QCOMPARE(b.byName(u"from A"_s)->TNextDotime, u"2026-12-17 08:00:00"_s);
 
@@ -210,8 +210,8 @@ void TestSyncEngine::changesTravelBothWays()
     QCOMPARE(a.names(), QStringList { u"changed on B"_s });
     QCOMPARE(b.names(), QStringList { u"changed on B"_s });
     QCOMPARE(serverEtags(server).size(), 1);
-    QVERIFY(a.store.pendingChanges()->empty());
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(a.store.journal().pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
 }
 
 void TestSyncEngine::conflictKeepsBothVersions()
@@ -234,9 +234,10 @@ void TestSyncEngine::conflictKeepsBothVersions()
     const QStringList both { u"A's version"_s, u"B's version (冲突副本)"_s };
     QCOMPARE(a.names(), both);
     QCOMPARE(b.names(), both);
-    QCOMPARE(a.store.uidOf(a.byName(u"A's version"_s)->ID), b.store.uidOf(b.byName(u"A's version"_s)->ID));
+    QCOMPARE(a.store.journal().uidOf(a.byName(u"A's version"_s)->ID),
+        b.store.journal().uidOf(b.byName(u"A's version"_s)->ID));
     QCOMPARE(serverEtags(server).size(), 2);
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
 }
 
 void TestSyncEngine::changedAfterTheListingEndsAsConflict()
@@ -337,8 +338,8 @@ void TestSyncEngine::refusedPasswordChangesNothing()
     QCOMPARE(r.error, CalDavError::AuthRefused);
     QVERIFY(!r.message.isEmpty());
     QCOMPARE(wrong.names(), QStringList { u"local"_s });
-    QCOMPARE(wrong.store.pendingChanges()->size(), size_t(1));
-    QVERIFY(wrong.store.syncState()->isEmpty());
+    QCOMPARE(wrong.store.journal().pendingChanges()->size(), size_t(1));
+    QVERIFY(wrong.store.journal().syncState()->isEmpty());
     QCOMPARE(serverEtags(server).size(), 1);
 }
 
@@ -374,7 +375,7 @@ void TestSyncEngine::serverStoppedMidSync()
     QVERIFY(!failed.ok);
     QCOMPARE(failed.error, CalDavError::Unreachable);
     QCOMPARE(b.names(), namesAfterFailure);
-    QCOMPARE(b.store.pendingChanges()->size(), size_t(1));
+    QCOMPARE(b.store.journal().pendingChanges()->size(), size_t(1));
 
     b.engine.setStageHook({});
     QVERIFY(server.start());
@@ -385,7 +386,7 @@ void TestSyncEngine::serverStoppedMidSync()
     const QStringList all { u"A1"_s, u"A2"_s, u"A3"_s, u"B's"_s };
     QCOMPARE(a.names(), all);
     QCOMPARE(b.names(), all);
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
 }
 
 void TestSyncEngine::refusedStoreWriteAppliesNothing()
@@ -404,7 +405,7 @@ void TestSyncEngine::refusedStoreWriteAppliesNothing()
     QVERIFY(!failed.ok);
     QCOMPARE(failed.error, CalDavError::None);
     QVERIFY(b.names().isEmpty());
-    QVERIFY(!b.store.syncState()->contains(u"token"_s));
+    QVERIFY(!b.store.journal().syncState()->contains(u"token"_s));
 
     QVERIFY(b.store.database().execute(u"DROP TRIGGER refuse"_s));
     QVERIFY(b.sync().ok);
@@ -426,13 +427,13 @@ void TestSyncEngine::invalidTokenFallsBackToEtags()
     QVERIFY(a.store.deleteTask(a.byName(u"deleted"_s)->ID));
     QVERIFY(a.sync().ok);
     // A token the server never gave: the listing of every ETag finds the change and the deletion.
-    QVERIFY(b.store.setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
+    QVERIFY(b.store.journal().setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
     const SyncReport r = b.sync();
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.received, 2);
     QCOMPARE(r.uploaded, 0);
     QCOMPARE(b.names(), QStringList { u"changed"_s });
-    QVERIFY(b.store.syncState()->value(u"token"_s) != u"http://radicale.org/ns/sync/unknown"_s);
+    QVERIFY(b.store.journal().syncState()->value(u"token"_s) != u"http://radicale.org/ns/sync/unknown"_s);
 }
 
 void TestSyncEngine::requestDuringRunIsQueuedOnce()
@@ -509,7 +510,7 @@ void TestSyncEngine::serverThatRetagsMakesNoConflict()
     // An edit on B while the server had nothing new: it goes out as it is.
     QVERIFY(b.rename(u"shared"_s, u"edited on B"_s));
     if (syncTokens)
-        QVERIFY(b.store.setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
+        QVERIFY(b.store.journal().setSyncState(u"token"_s, u"http://radicale.org/ns/sync/unknown"_s));
     SyncReport r = b.sync();
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.conflicts, 0);
@@ -517,7 +518,7 @@ void TestSyncEngine::serverThatRetagsMakesNoConflict()
     QCOMPARE(r.uploaded, 1);
     const QStringList names { u"edited on B"_s, u"other"_s };
     QCOMPARE(b.names(), names);
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
     r = a.sync();
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.conflicts, 0);
@@ -614,7 +615,7 @@ void TestSyncEngine::otherResourceOfAUidTakesOverWhenTheKeptOneGoes()
     QCOMPARE(r.received, 1);
     QCOMPARE(b.names(), QStringList { u"version b"_s });
     QVERIFY(r.leftOut.isEmpty());
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
 
     // And it is the one synced from now on.
     QVERIFY(b.rename(u"version b"_s, u"edited"_s));
@@ -672,7 +673,7 @@ void TestSyncEngine::itemOverALimitIsLeftOut()
         if (run > 0)
             QCOMPARE(liar.fetchedHrefs().size(), fetched);
     }
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
     QCOMPARE(serverEtags(server).size(), 2);
 }
 
@@ -797,8 +798,8 @@ void TestSyncEngine::stoppedSyncResumes()
     QCOMPARE(r.uploaded, sentFirst ? 1 : 0);
     QCOMPARE(b.names().size(), receivedFirst + 1);
     // Started again from where it was: the token stays the one it started from (none).
-    QVERIFY(!b.store.syncState()->contains(u"token"_s));
-    QCOMPARE(b.store.pendingChanges()->size(), size_t(sentFirst ? 0 : 1));
+    QVERIFY(!b.store.journal().syncState()->contains(u"token"_s));
+    QCOMPARE(b.store.journal().pendingChanges()->size(), size_t(sentFirst ? 0 : 1));
 
     QObject::disconnect(clockMoves);
     QVERIFY(liar.behave({}));
@@ -808,7 +809,7 @@ void TestSyncEngine::stoppedSyncResumes()
     QCOMPARE(r.received, 5 - receivedFirst);
     QCOMPARE(r.uploaded, sentFirst ? 0 : 1);
     QCOMPARE(b.names(), all);
-    QVERIFY(b.store.pendingChanges()->empty());
+    QVERIFY(b.store.journal().pendingChanges()->empty());
     QVERIFY(a.sync().ok);
     QCOMPARE(a.names(), all);
     QCOMPARE(serverEtags(server).size(), all.size());

@@ -1,5 +1,6 @@
-// The store's sync bookkeeping: stable UIDs, which writes count as the user's changes to send,
-// deletions kept until sent, and changes from elsewhere applied whole or not at all.
+// The sync journal beside the task table: stable UIDs, which writes count as the user's changes to send,
+// deletions kept until sent, changes from elsewhere applied whole or not at all, and its writes
+// inside the store's batch committed or rolled back with the task rows.
 
 #include "store/migrations.h"
 #include "store/taskstore.h"
@@ -24,11 +25,11 @@ struct SyncedStore {
         QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
         id = store.insertTask(dailyTask(u"t"_s, u"2024-03-05 08:00:00"_s)).value_or(0);
         QVERIFY2(id != 0, qPrintable(store.errorString()));
-        const auto pending = store.pendingChanges();
+        const auto pending = store.journal().pendingChanges();
         QVERIFY(pending && pending->size() == 1);
         uid = pending->front().uid;
-        QVERIFY(store.markSynced(uid, pending->front().revision, u"etag-1"_s));
-        QVERIFY(store.pendingChanges()->empty());
+        QVERIFY(store.journal().markSynced(uid, pending->front().revision, u"etag-1"_s));
+        QVERIFY(store.journal().pendingChanges()->empty());
     }
 
     // How many rows of sync_items there are, tombstones included.
@@ -55,7 +56,7 @@ std::vector<IncomingTask> incoming(const QString &uid, std::optional<TaskRecord>
 using StoreCall = std::function<bool(TaskStore &, TaskId)>;
 Q_DECLARE_METATYPE(StoreCall)
 
-class TestSyncItems : public QObject {
+class TestSyncJournal : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void editOfAFailedSyncStaysPendingAndUidIsKept();
     void deletionIsKeptUntilSent();
     void userEditAndItsBookkeepingAreOneWrite();
+    void journalWritesGoWithTheStoresBatch_data();
+    void journalWritesGoWithTheStoresBatch();
     void migrationFromVersion5KeepsTasksAndGivesUids();
     void migrationFromVersion8KeepsWhatWasSynced();
     void newEtagOfTheSameContentKeepsTheEditPending();
@@ -72,7 +75,7 @@ private Q_SLOTS:
     void failedChangeAppliesNone();
 };
 
-void TestSyncItems::onlyTheUsersEditsAreChangesToSend_data()
+void TestSyncJournal::onlyTheUsersEditsAreChangesToSend_data()
 {
     QTest::addColumn<StoreCall>("call");
     QTest::addColumn<bool>("toSend");
@@ -105,13 +108,13 @@ void TestSyncItems::onlyTheUsersEditsAreChangesToSend_data()
     }) << false;
 }
 
-void TestSyncItems::onlyTheUsersEditsAreChangesToSend()
+void TestSyncJournal::onlyTheUsersEditsAreChangesToSend()
 {
     QFETCH(StoreCall, call);
     QFETCH(bool, toSend);
     SyncedStore s;
     QVERIFY(call(s.store, s.id));
-    const auto pending = s.store.pendingChanges();
+    const auto pending = s.store.journal().pendingChanges();
     QVERIFY(pending);
     QCOMPARE(pending->size(), size_t(toSend ? 1 : 0));
     if (toSend) {
@@ -123,18 +126,18 @@ void TestSyncItems::onlyTheUsersEditsAreChangesToSend()
     }
 }
 
-void TestSyncItems::editOfAFailedSyncStaysPendingAndUidIsKept()
+void TestSyncJournal::editOfAFailedSyncStaysPendingAndUidIsKept()
 {
     SyncedStore s;
     TaskRecord t = *s.store.task(s.id);
     t.Tname = u"first edit"_s;
     QVERIFY(s.store.updateTask(t));
-    const qint64 sent = s.store.pendingChanges()->front().revision;
+    const qint64 sent = s.store.journal().pendingChanges()->front().revision;
     // Edited again while the first edit was on its way: the answer for it leaves this one pending.
     t.Tname = u"second edit"_s;
     QVERIFY(s.store.updateTask(t));
-    QVERIFY(s.store.markSynced(s.uid, sent, u"etag-2"_s));
-    const auto pending = s.store.pendingChanges();
+    QVERIFY(s.store.journal().markSynced(s.uid, sent, u"etag-2"_s));
+    const auto pending = s.store.journal().pendingChanges();
     QCOMPARE(pending->size(), size_t(1));
     QCOMPARE(pending->front().task->Tname, u"second edit"_s);
 
@@ -142,18 +145,18 @@ void TestSyncItems::editOfAFailedSyncStaysPendingAndUidIsKept()
     s.store.close();
     TaskStore again(s.clock);
     QVERIFY(again.open(s.dir.databasePath(), test::testPassword()));
-    QCOMPARE(again.uidOf(s.id), std::optional<QString>(s.uid));
-    const auto all = again.tasksWithUids();
+    QCOMPARE(again.journal().uidOf(s.id), std::optional<QString>(s.uid));
+    const auto all = again.journal().tasksWithUids();
     QVERIFY(all && all->size() == 1);
     QCOMPARE(all->front().first, s.uid);
 }
 
-void TestSyncItems::deletionIsKeptUntilSent()
+void TestSyncJournal::deletionIsKeptUntilSent()
 {
     SyncedStore s;
     QVERIFY(s.store.deleteTask(s.id));
     QVERIFY(!s.store.task(s.id));
-    const auto pending = s.store.pendingChanges();
+    const auto pending = s.store.journal().pendingChanges();
     QCOMPARE(pending->size(), size_t(1));
     QCOMPARE(pending->front().uid, s.uid);
     QVERIFY(pending->front().deleted);
@@ -161,12 +164,12 @@ void TestSyncItems::deletionIsKeptUntilSent()
     QCOMPARE(pending->front().etag, u"etag-1"_s); // the server's copy it deletes
     QCOMPARE(s.bookkeepingRows(), 1);
 
-    QVERIFY(s.store.markSynced(s.uid, pending->front().revision, QString()));
-    QVERIFY(s.store.pendingChanges()->empty());
+    QVERIFY(s.store.journal().markSynced(s.uid, pending->front().revision, QString()));
+    QVERIFY(s.store.journal().pendingChanges()->empty());
     QCOMPARE(s.bookkeepingRows(), 0);
 }
 
-void TestSyncItems::userEditAndItsBookkeepingAreOneWrite()
+void TestSyncJournal::userEditAndItsBookkeepingAreOneWrite()
 {
     SyncedStore s;
     QVERIFY(s.store.database().execute(
@@ -191,7 +194,43 @@ void TestSyncItems::userEditAndItsBookkeepingAreOneWrite()
     QCOMPARE(s.store.task(s.id)->Tname, u"t"_s);
 }
 
-void TestSyncItems::migrationFromVersion5KeepsTasksAndGivesUids()
+void TestSyncJournal::journalWritesGoWithTheStoresBatch_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("committed") << true;
+    QTest::newRow("rolled back") << false;
+}
+
+void TestSyncJournal::journalWritesGoWithTheStoresBatch()
+{
+    QFETCH(bool, commit);
+    SyncedStore s;
+    SyncJournal &journal = s.store.journal();
+    QVERIFY(s.store.beginBatch());
+    QVERIFY(s.store.markTask(s.id));
+    QVERIFY(journal.setSyncState(u"token"_s, u"t-2"_s));
+    QVERIFY(journal.setSyncLeftOut({ u"/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 10 }));
+    QVERIFY(journal.noteServerEtag(s.uid, u"etag-2"_s));
+    const auto applied = journal.applyChanges(
+        incoming(u"other"_s, dailyTask(u"new"_s, u"2024-03-06 08:00:00"_s), u"e-o"_s), ChangeOrigin::Remote);
+    QVERIFY(applied);
+    if (commit)
+        QVERIFY(s.store.commitBatch());
+    else
+        s.store.rollbackBatch();
+
+    // All of it or none of it, task rows and bookkeeping alike.
+    QCOMPARE(s.store.task(s.id)->TShowstate, commit ? 1 : 0);
+    QCOMPARE(s.store.task(applied->ids.value(0)).has_value(), commit);
+    QCOMPARE(journal.syncState()->value(u"token"_s), commit ? u"t-2"_s : QString());
+    QCOMPARE(journal.syncLeftOut()->size(), size_t(commit ? 1 : 0));
+    const auto versions = journal.syncedVersions();
+    QVERIFY(versions);
+    QCOMPARE(versions->value(s.uid).etag, commit ? u"etag-2"_s : u"etag-1"_s);
+    QCOMPARE(versions->contains(u"other"_s), commit);
+}
+
+void TestSyncJournal::migrationFromVersion5KeepsTasksAndGivesUids()
 {
     test::AppDirFixture dir;
     const ManualClock clock(at(2024, 3, 5, 8, 0));
@@ -208,7 +247,7 @@ void TestSyncItems::migrationFromVersion5KeepsTasksAndGivesUids()
     QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(store.fileVersion(), 5);
     // Every task is there; the UIDs come when first asked for, each its own and kept.
-    const auto first = store.tasksWithUids();
+    const auto first = store.journal().tasksWithUids();
     QVERIFY(first);
     QCOMPARE(first->size(), size_t(3));
     QSet<QString> uids;
@@ -217,11 +256,11 @@ void TestSyncItems::migrationFromVersion5KeepsTasksAndGivesUids()
         uids.insert(uid);
     }
     QCOMPARE(uids.size(), 3);
-    const auto second = store.tasksWithUids();
+    const auto second = store.journal().tasksWithUids();
     for (size_t i = 0; i < first->size(); ++i)
         QCOMPARE(second->at(i).first, first->at(i).first);
     // Never sent anywhere: all of them are changes to send.
-    QCOMPARE(store.pendingChanges()->size(), size_t(3));
+    QCOMPARE(store.journal().pendingChanges()->size(), size_t(3));
     store.close();
 
     TaskStore again(clock);
@@ -229,7 +268,7 @@ void TestSyncItems::migrationFromVersion5KeepsTasksAndGivesUids()
     QCOMPARE(again.fileVersion(), store::SchemaVersion);
 }
 
-void TestSyncItems::migrationFromVersion8KeepsWhatWasSynced()
+void TestSyncJournal::migrationFromVersion8KeepsWhatWasSynced()
 {
     SyncedStore s;
     s.store.close();
@@ -248,43 +287,43 @@ void TestSyncItems::migrationFromVersion8KeepsWhatWasSynced()
     TaskStore store(s.clock);
     QCOMPARE(store.openAtStartup(s.dir.path(), test::testPassword()), StoreOpening::Opened);
     QCOMPARE(store.fileVersion(), 8);
-    QCOMPARE(store.uidOf(s.id), std::optional<QString>(s.uid));
-    QVERIFY(store.pendingChanges()->empty());
+    QCOMPARE(store.journal().uidOf(s.id), std::optional<QString>(s.uid));
+    QVERIFY(store.journal().pendingChanges()->empty());
     // Known by its ETag alone until its next sync gives it a hash.
-    const auto before = store.syncedVersions();
+    const auto before = store.journal().syncedVersions();
     QVERIFY(before);
     QCOMPARE(before->value(s.uid).etag, u"etag-1"_s);
     QVERIFY(before->value(s.uid).contentHash.isEmpty());
-    QVERIFY(store.markSynced(s.uid, 1, u"etag-2"_s, u"hash-2"_s));
-    QCOMPARE(store.syncedVersions()->value(s.uid).contentHash, u"hash-2"_s);
-    QVERIFY(store.setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
-    QCOMPARE(store.syncLeftOut()->size(), size_t(1));
+    QVERIFY(store.journal().markSynced(s.uid, 1, u"etag-2"_s, u"hash-2"_s));
+    QCOMPARE(store.journal().syncedVersions()->value(s.uid).contentHash, u"hash-2"_s);
+    QVERIFY(store.journal().setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
+    QCOMPARE(store.journal().syncLeftOut()->size(), size_t(1));
 }
 
-void TestSyncItems::newEtagOfTheSameContentKeepsTheEditPending()
+void TestSyncJournal::newEtagOfTheSameContentKeepsTheEditPending()
 {
     SyncedStore s;
-    QVERIFY(s.store.markSynced(s.uid, 1, u"etag-1"_s, u"hash-1"_s));
+    QVERIFY(s.store.journal().markSynced(s.uid, 1, u"etag-1"_s, u"hash-1"_s));
     TaskRecord t = *s.store.task(s.id);
     t.Tname = u"edited here"_s;
     QVERIFY(s.store.updateTask(t));
 
-    QVERIFY(s.store.noteServerEtag(s.uid, u"etag-2"_s));
-    const auto pending = s.store.pendingChanges();
+    QVERIFY(s.store.journal().noteServerEtag(s.uid, u"etag-2"_s));
+    const auto pending = s.store.journal().pendingChanges();
     QCOMPARE(pending->size(), size_t(1));
     QCOMPARE(pending->front().etag, u"etag-2"_s); // the edit goes out against the new one
     QCOMPARE(pending->front().task->Tname, u"edited here"_s);
-    QCOMPARE(s.store.syncedVersions()->value(s.uid).contentHash, u"hash-1"_s);
+    QCOMPARE(s.store.journal().syncedVersions()->value(s.uid).contentHash, u"hash-1"_s);
 
     // Another collection knows none of it: hashes and resources left alone go with the ETags.
-    QVERIFY(s.store.setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
-    QVERIFY(s.store.restartSync());
-    QCOMPARE(s.store.syncedVersions()->value(s.uid).etag, QString());
-    QCOMPARE(s.store.syncedVersions()->value(s.uid).contentHash, QString());
-    QVERIFY(s.store.syncLeftOut()->empty());
+    QVERIFY(s.store.journal().setSyncLeftOut({ u"/c/big.ics"_s, u"e"_s, SyncLeftOutReason::TooLarge, {}, {}, 4 }));
+    QVERIFY(s.store.journal().restartSync());
+    QCOMPARE(s.store.journal().syncedVersions()->value(s.uid).etag, QString());
+    QCOMPARE(s.store.journal().syncedVersions()->value(s.uid).contentHash, QString());
+    QVERIFY(s.store.journal().syncLeftOut()->empty());
 }
 
-void TestSyncItems::applyChanges_data()
+void TestSyncJournal::applyChanges_data()
 {
     QTest::addColumn<bool>("knownUid");
     QTest::addColumn<bool>("deletion");
@@ -303,7 +342,7 @@ void TestSyncItems::applyChanges_data()
     QTest::newRow("remote: deletion of an unknown UID") << false << true << ChangeOrigin::Remote << 1 << 0 << 1;
 }
 
-void TestSyncItems::applyChanges()
+void TestSyncJournal::applyChanges()
 {
     QFETCH(bool, knownUid);
     QFETCH(bool, deletion);
@@ -317,16 +356,16 @@ void TestSyncItems::applyChanges()
     TaskRecord changed = dailyTask(u"from elsewhere"_s, u"2024-03-06 08:00:00"_s);
     changed.TShowstate = 1; // never taken from outside
 
-    const auto applied
-        = s.store.applyChanges(incoming(uid, deletion ? std::nullopt : std::optional(changed), u"etag-9"_s), origin);
+    const auto applied = s.store.journal().applyChanges(
+        incoming(uid, deletion ? std::nullopt : std::optional(changed), u"etag-9"_s), origin);
     QVERIFY(applied);
     QCOMPARE(int(s.store.allTasksNewestFirst()->size()), tasksAfter);
-    QCOMPARE(int(s.store.pendingChanges()->size()), pendingAfter);
+    QCOMPARE(int(s.store.journal().pendingChanges()->size()), pendingAfter);
     QCOMPARE(s.bookkeepingRows(), bookkeepingAfter);
     if (deletion)
         return;
     const TaskId id = applied->ids.value(0);
-    QCOMPARE(s.store.uidOf(id), std::optional<QString>(uid));
+    QCOMPARE(s.store.journal().uidOf(id), std::optional<QString>(uid));
     const auto stored = s.store.task(id);
     QCOMPARE(stored->Tname, u"from elsewhere"_s);
     QCOMPARE(stored->TNextDotime, u"2024-03-06 08:00:00"_s);
@@ -344,11 +383,11 @@ void TestSyncItems::applyChanges()
         changed = *stored;
         changed.Tname = u"edited here"_s;
         QVERIFY(s.store.updateTask(changed));
-        QCOMPARE(s.store.pendingChanges()->front().etag, u"etag-9"_s);
+        QCOMPARE(s.store.journal().pendingChanges()->front().etag, u"etag-9"_s);
     }
 }
 
-void TestSyncItems::failedChangeAppliesNone()
+void TestSyncJournal::failedChangeAppliesNone()
 {
     SyncedStore s;
     QVERIFY(s.store.database().execute(u"CREATE TRIGGER refuse BEFORE INSERT ON timedata WHEN NEW.Tname='bad' "
@@ -359,14 +398,14 @@ void TestSyncItems::failedChangeAppliesNone()
     changes.push_back({ s.uid, renamed, {} });
     changes.push_back({ u"new-1"_s, dailyTask(u"good"_s, u"2024-03-06 08:00:00"_s), {} });
     changes.push_back({ u"new-2"_s, dailyTask(u"bad"_s, u"2024-03-06 08:00:00"_s), {} });
-    QVERIFY(!s.store.applyChanges(changes, ChangeOrigin::User));
+    QVERIFY(!s.store.journal().applyChanges(changes, ChangeOrigin::User));
 
     const auto rows = s.store.allTasksNewestFirst();
     QCOMPARE(rows->size(), size_t(1));
     QCOMPARE(rows->front().Tname, u"t"_s);
-    QVERIFY(s.store.pendingChanges()->empty());
+    QVERIFY(s.store.journal().pendingChanges()->empty());
     QCOMPARE(s.bookkeepingRows(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestSyncItems)
-#include "tst_syncitems.moc"
+QTEST_GUILESS_MAIN(TestSyncJournal)
+#include "tst_syncjournal.moc"

@@ -14,6 +14,8 @@ static_assert(waysql::comparesWayWith(sql::DueTasksFirstScanBefore, wayCodeOf<Sc
 static_assert(waysql::comparesWayWith(sql::DueTasksBefore, wayCodeOf<Schedule::AtStartup>));
 static_assert(waysql::comparesWayWith(sql::EarliestDue, wayCodeOf<Schedule::AtStartup>));
 static_assert(waysql::comparesWayWith(sql::WaitingWorkdayTasks, wayCodeOf<Schedule::Workdays>));
+static_assert(waysql::comparesWayWith(sql::CreateDueIndex, wayCodeOf<Schedule::AtStartup>));
+static_assert(waysql::comparesWayWith(sql::CreateWorkdayIndex, wayCodeOf<Schedule::Workdays>));
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "store/migrations.h"
 
 #include "store/database.h"
+#include "store/statements.h"
 
 #include <QString>
 
@@ -38,12 +39,6 @@ constexpr QStringView CreateTaskTable = u"CREATE TABLE timedata ("
                                         u"TNextDotime TEXT NOT NULL DEFAULT '', "
                                         u"TShowstate INTEGER NOT NULL DEFAULT 0)";
 
-// The rows the later scans can take, by due time: the scan finds the earliest one without
-// reading the table, and finished or disabled tasks never get in the way.
-constexpr QStringView CreateDueIndex
-    = u"CREATE INDEX IF NOT EXISTS timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
-      u"and Tspace<>0 and Tway<>5";
-
 // The list shows the newest tasks first, tasks added in the same second in the order they were
 // added: read in this index's order, it needs no sort of the whole table.
 constexpr QStringView CreateAddedIndex = u"CREATE INDEX IF NOT EXISTS timedata_added ON timedata (Taddtime DESC, ID)";
@@ -56,12 +51,6 @@ constexpr QStringView CreateMarkedIndex
 constexpr QStringView CreateFirstScanIndex
     = u"CREATE INDEX IF NOT EXISTS timedata_startable ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
       u"and Tspace<>0";
-
-// The working-day tasks that wait, a few among many: start-up and an arrangement update look
-// at them alone.
-constexpr QStringView CreateWorkdayIndex
-    = u"CREATE INDEX IF NOT EXISTS timedata_workdays ON timedata (ID) WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
-      u"and TShowstate=0";
 
 // Every task's identity beyond this store and what was last sent of it. The task's UID is made
 // when first needed and kept; revision counts the user's edits, synced_revision the last one
@@ -113,11 +102,11 @@ struct Step {
     QStringView column = {};
 };
 constexpr std::array<Step, 10> Steps { {
-    { 1, CreateDueIndex },
+    { 1, sql::CreateDueIndex },
     { 2, CreateAddedIndex },
     { 3, CreateMarkedIndex },
     { 4, CreateFirstScanIndex },
-    { 5, CreateWorkdayIndex },
+    { 5, sql::CreateWorkdayIndex },
     // The tasks of an older file get their UIDs when first needed, not here: a step is one
     // statement, and a UID made in SQL would not be the program's own form.
     { 6, CreateSyncTable },
@@ -160,8 +149,8 @@ bool createSchema(Database &db)
 {
     if (!db.execute(u"BEGIN"))
         return false;
-    const bool ok = db.execute(CreateTaskTable) && db.execute(CreateDueIndex) && db.execute(CreateAddedIndex)
-        && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(CreateWorkdayIndex)
+    const bool ok = db.execute(CreateTaskTable) && db.execute(sql::CreateDueIndex) && db.execute(CreateAddedIndex)
+        && db.execute(CreateMarkedIndex) && db.execute(CreateFirstScanIndex) && db.execute(sql::CreateWorkdayIndex)
         && db.execute(CreateSyncTable) && db.execute(CreateSyncStateTable) && db.execute(CreatePendingIndex)
         && db.execute(AddContentHash) && db.execute(CreateLeftOutTable) && stampVersion(db, SchemaVersion);
     if (!ok) {

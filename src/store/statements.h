@@ -10,6 +10,22 @@
 // id or date-time varies. The Jet functions they use are registered by store::Database.
 namespace velmora::sql {
 
+// Two indexes of the schema whose conditions name ways: kept beside the queries they serve, so
+// that the way numbers they spell out are checked with theirs. Their texts are those the
+// migrations have always run.
+
+// The rows the later scans can take, by due time: the scan finds the earliest one without
+// reading the table, and finished or disabled tasks never get in the way.
+inline constexpr QStringView CreateDueIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_waiting ON timedata (TNextDotime) WHERE TuseYN=1 and TShowstate=0 "
+      u"and Tspace<>0 and Tway<>5";
+
+// The working-day tasks that wait, a few among many: start-up and an arrangement update look
+// at them alone.
+inline constexpr QStringView CreateWorkdayIndex
+    = u"CREATE INDEX IF NOT EXISTS timedata_workdays ON timedata (ID) WHERE Tway=7 and TuseYN=1 and Tspace<>0 "
+      u"and TShowstate=0";
+
 // Only the marked rows are written: a start-up after a clean exit writes nothing.
 inline constexpr QStringView ClearAllMarks = u"update timedata set TShowstate=0 where TShowstate<>0";
 

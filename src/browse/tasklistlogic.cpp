@@ -44,15 +44,15 @@ std::optional<WallTime> moment(const QString &date, const QString &time)
 
 // An unreadable start leaves the decision to the due time; an unreadable due time means the
 // task will not come round again.
-QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
+TaskStatus onceOnlyStatus(const TaskRecord &task, const WallTime &now)
 {
     const auto start = moment(task.Tstartdate, task.Ttime);
     if (start && SecondSpan(*start, now) < 0)
-        return StatusScheduled;
+        return TaskStatus::Scheduled;
     const auto next = parseDateTime(task.TNextDotime);
     if (!next || SecondSpan(*next, now) > 0)
-        return StatusFinished;
-    return StatusRunning;
+        return TaskStatus::Finished;
+    return TaskStatus::Running;
 }
 
 QString lunarYearlyText(const TaskRecord &task, const SchedulePhrases &say, const QString &prefix)
@@ -184,22 +184,22 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
     }
 }
 
-QString LoadStatusText(const TaskRecord &task, const WallTime &now)
+TaskStatus LoadStatus(const TaskRecord &task, const WallTime &now)
 {
     // Neither running nor finished: the scan skips it whatever its other columns say.
     if (!task.readable)
-        return StatusUnreadable.toString();
+        return TaskStatus::Unreadable;
     // Only 1 is ever picked up as due, so nothing else may read as enabled.
     if (task.TuseYN != 1)
-        return StatusDisabled.toString();
+        return TaskStatus::Disabled;
     switch (task.Tway) {
     case WayOnce:
         // The editor never gives a once-only task an end date, so the end date is not looked at.
-        return onceOnlyStatus(task, now).toString();
+        return onceOnlyStatus(task, now);
     case WayAtStartup:
-        return atStartupStatus(task, now).toString();
+        return atStartupStatus(task, now);
     default:
-        return recurringStatus(task, now).toString();
+        return recurringStatus(task, now);
     }
 }
 
@@ -217,7 +217,7 @@ QString ListRowTexts::subItem(int index) const
     case 4:
         return time;
     case 5:
-        return status;
+        return statusText(status).toString();
     case 6:
         return id;
     case 7:
@@ -258,7 +258,7 @@ ListRowTexts storedTaskTexts(const TaskRecord &task, const WallTime &now, ListDa
     row.type = task.Ttype;
     row.schedule = DescribeSchedule(task, dates);
     row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
-    row.status = LoadStatusText(task, now);
+    row.status = LoadStatus(task, now);
     row.taskId = task.ID;
     row.icon = task.Ticon;
     return row;
@@ -272,9 +272,8 @@ ListRowTexts tempReminderRow(const TempReminder &reminder)
     row.schedule = chineseDateText(reminder.date);
     row.time = timeText(reminder.time);
     // A window holds it: the scan wrote 已安排 when it opened, and a list read again says the same.
-    row.status = reminder.ringing && reminder.status == TempStatus::Pending
-        ? StatusScheduled.toString()
-        : temporaryStatusText(reminder.status).toString();
+    row.status = reminder.ringing && reminder.status == TempStatus::Pending ? TaskStatus::Scheduled
+                                                                            : temporaryStatus(reminder.status);
     row.id = QString::number(reminder.id());
     row.taskId = reminder.id();
     row.category = QString::number(TemporaryCategory);
@@ -365,9 +364,9 @@ QString categoryPrefix(int category)
     return uiText(prefixes[size_t(category - 1)]);
 }
 
-QStringView statCaptionFor(QStringView status)
+QStringView statCaptionFor(TaskStatus status)
 {
-    return status == StatusDisabled ? StatCaptionEnable : StatCaptionStop;
+    return status == TaskStatus::Disabled ? StatCaptionEnable : StatCaptionStop;
 }
 
 bool statAvailableFor(TaskId id)

@@ -32,12 +32,12 @@ QString singleLine(QString text)
 // The status the list shows for a stored task once it reads the row again: the scan's status,
 // written when the item began to ring, may no longer hold after the answer (a once-only task
 // put off is still to come).
-std::optional<QString> reloadedStatus(TaskStore &store, TaskId id, const WallTime &now)
+std::optional<TaskStatus> reloadedStatus(TaskStore &store, TaskId id, const WallTime &now)
 {
     const auto task = store.task(id);
     if (!task)
         return std::nullopt;
-    return LoadStatusText(*task, now);
+    return LoadStatus(*task, now);
 }
 
 } // namespace
@@ -137,7 +137,7 @@ ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporar
     } else {
         (void)temporary.setStatus(id, TempStatus::Done);
         (void)temporary.setRinging(id, false);
-        answer.rowStatus = StatusDone.toString();
+        answer.rowStatus = TaskStatus::Done;
     }
     return answer;
 }
@@ -157,7 +157,7 @@ ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, Ta
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
         (void)temporary.setRinging(id, false);
         if (const TempReminder *reminder = temporary.find(id))
-            answer.rowStatus = temporaryStatusText(reminder->status).toString();
+            answer.rowStatus = temporaryStatus(reminder->status);
     }
     return answer;
 }

@@ -70,7 +70,7 @@ void DueScan::scanTemporaryReminders()
     for (const TaskId id : std::as_const(due)) {
         (void)m_temporary.setRinging(id, true);
         m_view.openReminder(id);
-        m_view.setRowStatus(id, StatusScheduled.toString());
+        m_view.setRowStatus(id, TaskStatus::Scheduled);
         m_view.highlightRow(id);
         m_view.lockList();
     }
@@ -97,7 +97,7 @@ void DueScan::scanStoredTasks()
         saved = m_store.markTask(task) && saved;
         // A row holding what no task can hold is never acted on; it stays taken, and says so.
         if (!task.readable) {
-            m_view.setRowStatus(task.ID, StatusUnreadable.toString());
+            m_view.setRowStatus(task.ID, TaskStatus::Unreadable);
             m_view.taskUnreadable(task.ID, task.Tname);
             continue;
         }
@@ -125,7 +125,7 @@ void DueScan::scanStoredTasks()
         } else {
             saved = applyReschedule(m_store, task, now) && saved;
         }
-        m_view.setRowStatus(task.ID, scanStatusText(task, now));
+        m_view.setRowStatus(task.ID, scanStatus(task, now));
     }
     saved = m_store.commitBatch() && saved;
     if (!saved)

@@ -206,6 +206,8 @@ int main(int argc, char **argv)
     main->ShowPanel(Panel::List);
 
     run.clock.advanceSeconds(1);
+    // The caption follows the clock at once, not at its timer's next real second.
+    main->clockTick();
     run.app->scan().tick();
     const QList<FormRing *> rings = test::AppRun::rings();
     for (FormRing *ring : rings)

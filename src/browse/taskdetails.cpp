@@ -5,6 +5,7 @@
 #include "platform/wallclock.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 
 namespace velmora {
 
@@ -25,7 +26,7 @@ QString noneText()
 
 QString repetitionText(const TaskRecord &task)
 {
-    if (isPowerType(task.Ttype))
+    if (isPowerType(taskTypeOf(task.Ttype)))
         return QCoreApplication::translate("velmora", "%1 秒后执行").arg(task.TreDoYN);
     if (task.TreDoYN == 0 || task.Tway == WayAtStartup)
         return noneText();
@@ -78,10 +79,11 @@ TaskDetails storedTaskDetails(const TaskRecord &task, const WallTime &now)
     f[3] = task.Tway == WayAtStartup ? QCoreApplication::translate("velmora", "软件启动时")
                                      : QCoreApplication::translate("velmora", "%1分").arg(task.Ttime);
     f[4] = repetitionText(task);
-    if (isPowerType(task.Ttype))
+    const TaskType type = taskTypeOf(task.Ttype);
+    if (isPowerType(type))
         details.repeatCaption = uiText(DetailsCountdownCaption);
     f[5] = endDateText(task);
-    if (task.Ttype == TypeRunFile) {
+    if (type == TaskType::RunFile) {
         details.noteCaption = uiText(DetailsFileCaption);
         f[6] = task.Tfile;
     } else {

@@ -6,18 +6,25 @@
 #include "schedule/duescan.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 #include "store/tempreminderstore.h"
 
 namespace velmora {
 
 namespace {
 
-std::optional<PowerKind> powerKindOf(QStringView type)
+std::optional<PowerKind> powerKindOf(QStringView storedType)
 {
-    if (type == TypeShutdown)
+    switch (taskTypeOf(storedType)) {
+    case TaskType::Shutdown:
         return PowerKind::Shutdown;
-    if (type == TypeRestart)
+    case TaskType::Restart:
         return PowerKind::Restart;
+    case TaskType::Reminder:
+    case TaskType::RunFile:
+    case TaskType::Other:
+        break;
+    }
     return std::nullopt;
 }
 

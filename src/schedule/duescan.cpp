@@ -5,6 +5,7 @@
 #include "schedule/nextoccurrence.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 #include "store/tempreminderstore.h"
 
 #include <QScopeGuard>
@@ -106,16 +107,24 @@ void DueScan::scanStoredTasks()
             = !dueAt || MinuteSpan(now, *dueAt) == 0 || (awake && MinuteSpan(previous->local, *dueAt) > 0);
 
         bool rings = false;
-        if (task.Ttype == TypeRunFile) {
+        const TaskType type = taskTypeOf(task.Ttype);
+        switch (type) {
+        case TaskType::RunFile:
             // A missed run is not made up, except for the tasks that run at every start.
             if (task.Tway == WayAtStartup || onTime)
                 m_files.open(task.Tfile);
-        } else {
+            break;
+        case TaskType::Reminder:
+        case TaskType::Restart:
+        case TaskType::Shutdown:
+        case TaskType::Other: {
             // An at-start-up reminder is due at this start, never a missed occurrence of an earlier
             // one. The power types are left out: the editor refuses them, and one that came in
             // otherwise must not restart the machine at every start.
-            const bool power = isPowerType(task.Ttype);
+            const bool power = isPowerType(type);
             rings = (task.Tway == WayAtStartup && !power) || onTime || !(power || task.TloseDo == 0);
+            break;
+        }
         }
 
         if (rings) {

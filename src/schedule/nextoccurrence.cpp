@@ -1,6 +1,7 @@
 #include "schedule/nextoccurrence.h"
 
 #include "schedule/lunarcalendar.h"
+#include "store/tasktype.h"
 
 #include <algorithm>
 
@@ -363,7 +364,7 @@ NextTime NextRepeatTime(const ScheduleRule &rule, int lead, const WallTime &now)
 ScheduleRule scheduleRuleOf(const TaskRecord &task)
 {
     ScheduleRule rule;
-    const bool power = isPowerType(task.Ttype) || task.Ttype.trimmed().isEmpty();
+    const bool power = isPowerType(taskTypeOf(task.Ttype)) || task.Ttype.trimmed().isEmpty();
     // The time of day travels with seconds, as the long time form does; a time that cannot be
     // read is passed on as it is and makes the start unreadable.
     const auto time = parseTime(task.Ttime);

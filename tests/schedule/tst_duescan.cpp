@@ -246,6 +246,8 @@ void TestDueScan::atStartupReminderRingsAtEveryStart_data()
     QTest::newRow("starts tomorrow") << TypeReminder.toString() << "2024-03-06 00:00:00" << 1 << false << false;
     // The editor refuses these; one stored otherwise never restarts the machine at each start.
     QTest::newRow("restart, stored otherwise") << TypeRestart.toString() << "2024-03-01 08:00:00" << 1 << true << false;
+    // A type no editor offers (a row brought in from elsewhere) rings as a reminder does.
+    QTest::newRow("type of no known name") << QStringLiteral("会议") << "2024-03-01 08:00:00" << 1 << true << true;
 }
 
 void TestDueScan::atStartupReminderRingsAtEveryStart()

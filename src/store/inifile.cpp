@@ -191,8 +191,8 @@ IniRead readIniEntry(const QString &file, QStringView section, QStringView key)
             // A value may be quoted to keep its outer spaces.
             if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
                 value = value.sliced(1, value.size() - 2);
-            // Files of the first versions hold "Failed…" where their reader could not get a
-            // value; it names no value, so it is decoded here and nowhere else.
+            // A value beginning with "Failed" has always read as the mark of one that could not
+            // be read, not as a value; older files may keep it. Decoded here and nowhere else.
             if (value.startsWith(u"Failed"))
                 return { IniRead::Outcome::Unreadable, {} };
             return { IniRead::Outcome::Found, value.toString() };

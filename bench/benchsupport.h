@@ -17,7 +17,7 @@ public:
 class NullView final : public DueScanView {
 public:
     void openReminder(TaskId) override { }
-    void setRowStatus(TaskId, const QString &) override { }
+    void setRowStatus(TaskId, TaskStatus) override { }
     void highlightRow(TaskId) override { }
     void lockList() override { }
     void storeWriteFailed(StoreWrite) override { }

@@ -439,7 +439,7 @@ void VelmoraApp::openReminder(TaskId id)
     m_reminderOpened = m_rings->ring(id);
 }
 
-void VelmoraApp::setRowStatus(TaskId id, const QString &status)
+void VelmoraApp::setRowStatus(TaskId id, TaskStatus status)
 {
     if (FormList *list = listPanel())
         list->setRowStatus(id, status);

@@ -238,7 +238,7 @@ private:
 
     // DueScanView (setRowStatus serves the reminder windows too)
     void openReminder(TaskId id) override;
-    void setRowStatus(TaskId id, const QString &status) override;
+    void setRowStatus(TaskId id, TaskStatus status) override;
     void highlightRow(TaskId id) override;
     void lockList() override;
     void storeWriteFailed(StoreWrite what) override;

@@ -3,8 +3,10 @@
 #include "browse/nextring.h"
 #include "browse/tasklistlogic.h"
 #include "platform/wallclock.h"
+#include "schedule/schedule.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 
 namespace velmora {
 
@@ -25,9 +27,9 @@ QString noneText()
 
 QString repetitionText(const TaskRecord &task)
 {
-    if (isPowerType(task.Ttype))
+    if (isPowerType(taskTypeOf(task.Ttype)))
         return QCoreApplication::translate("velmora", "%1 秒后执行").arg(task.TreDoYN);
-    if (task.TreDoYN == 0 || task.Tway == WayAtStartup)
+    if (task.TreDoYN == 0 || wayKindOf(task.Tway) == WayKind::AtStartup)
         return noneText();
     const int every = int(task.TreDotime);
     if (task.TreDotimetag == UnitMinutes)
@@ -75,13 +77,14 @@ TaskDetails storedTaskDetails(const TaskRecord &task, const WallTime &now)
     f[0] = task.Tname;
     f[1] = QCoreApplication::translate("velmora", "%1 (安排时间:%2)").arg(uiText(task.Ttype), task.Taddtime);
     f[2] = DescribeSchedule(task);
-    f[3] = task.Tway == WayAtStartup ? QCoreApplication::translate("velmora", "软件启动时")
-                                     : QCoreApplication::translate("velmora", "%1分").arg(task.Ttime);
+    f[3] = wayKindOf(task.Tway) == WayKind::AtStartup ? QCoreApplication::translate("velmora", "软件启动时")
+                                                      : QCoreApplication::translate("velmora", "%1分").arg(task.Ttime);
     f[4] = repetitionText(task);
-    if (isPowerType(task.Ttype))
+    const TaskType type = taskTypeOf(task.Ttype);
+    if (isPowerType(type))
         details.repeatCaption = uiText(DetailsCountdownCaption);
     f[5] = endDateText(task);
-    if (task.Ttype == TypeRunFile) {
+    if (type == TaskType::RunFile) {
         details.noteCaption = uiText(DetailsFileCaption);
         f[6] = task.Tfile;
     } else {

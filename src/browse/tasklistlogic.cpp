@@ -45,15 +45,15 @@ std::optional<WallTime> moment(const QString &date, const QString &time)
 
 // An unreadable start leaves the decision to the due time; an unreadable due time means the
 // task will not come round again.
-QStringView onceOnlyStatus(const TaskRecord &task, const WallTime &now)
+TaskStatus onceOnlyStatus(const TaskRecord &task, const WallTime &now)
 {
     const auto start = moment(task.Tstartdate, task.Ttime);
     if (start && SecondSpan(*start, now) < 0)
-        return StatusScheduled;
+        return TaskStatus::Scheduled;
     const auto next = parseDateTime(task.TNextDotime);
     if (!next || SecondSpan(*next, now) > 0)
-        return StatusFinished;
-    return StatusRunning;
+        return TaskStatus::Finished;
+    return TaskStatus::Running;
 }
 
 QString lunarYearlyText(const TaskRecord &task, const SchedulePhrases &say, const QString &prefix)
@@ -185,23 +185,26 @@ QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates)
         *way);
 }
 
-QString LoadStatusText(const TaskRecord &task, const WallTime &now)
+TaskStatus LoadStatus(const TaskRecord &task, const WallTime &now)
 {
     // Neither running nor finished: the scan skips it whatever its other columns say.
     if (!task.readable)
-        return StatusUnreadable.toString();
+        return TaskStatus::Unreadable;
     // Only 1 is ever picked up as due, so nothing else may read as enabled.
     if (task.TuseYN != 1)
-        return StatusDisabled.toString();
-    switch (task.Tway) {
-    case WayOnce:
+        return TaskStatus::Disabled;
+    // By the way alone: a row whose other columns cannot be read still shows its kind's status,
+    // and one of a way no version knows shows as recurring.
+    switch (wayKindOf(task.Tway).value_or(WayKind::Recurring)) {
+    case WayKind::Once:
         // The editor never gives a once-only task an end date, so the end date is not looked at.
-        return onceOnlyStatus(task, now).toString();
-    case WayAtStartup:
-        return atStartupStatus(task, now).toString();
-    default:
-        return recurringStatus(task, now).toString();
+        return onceOnlyStatus(task, now);
+    case WayKind::AtStartup:
+        return atStartupStatus(task, now);
+    case WayKind::Recurring:
+        return recurringStatus(task, now);
     }
+    return recurringStatus(task, now);
 }
 
 QString ListRowTexts::subItem(int index) const
@@ -218,7 +221,7 @@ QString ListRowTexts::subItem(int index) const
     case 4:
         return time;
     case 5:
-        return status;
+        return statusText(status).toString();
     case 6:
         return id;
     case 7:
@@ -258,8 +261,8 @@ ListRowTexts storedTaskTexts(const TaskRecord &task, const WallTime &now, ListDa
     row.name = task.Tname;
     row.type = task.Ttype;
     row.schedule = DescribeSchedule(task, dates);
-    row.time = task.Tway == WayAtStartup ? NoTimeOfDay.toString() : task.Ttime;
-    row.status = LoadStatusText(task, now);
+    row.time = wayKindOf(task.Tway) == WayKind::AtStartup ? NoTimeOfDay.toString() : task.Ttime;
+    row.status = LoadStatus(task, now);
     row.taskId = task.ID;
     row.icon = task.Ticon;
     return row;
@@ -273,9 +276,8 @@ ListRowTexts tempReminderRow(const TempReminder &reminder)
     row.schedule = chineseDateText(reminder.date);
     row.time = timeText(reminder.time);
     // A window holds it: the scan wrote 已安排 when it opened, and a list read again says the same.
-    row.status = reminder.ringing && reminder.status == TempStatus::Pending
-        ? StatusScheduled.toString()
-        : temporaryStatusText(reminder.status).toString();
+    row.status = reminder.ringing && reminder.status == TempStatus::Pending ? TaskStatus::Scheduled
+                                                                            : temporaryStatus(reminder.status);
     row.id = QString::number(reminder.id());
     row.taskId = reminder.id();
     row.category = QString::number(TemporaryCategory);
@@ -366,9 +368,9 @@ QString categoryPrefix(int category)
     return uiText(prefixes[size_t(category - 1)]);
 }
 
-QStringView statCaptionFor(QStringView status)
+QStringView statCaptionFor(TaskStatus status)
 {
-    return status == StatusDisabled ? StatCaptionEnable : StatCaptionStop;
+    return status == TaskStatus::Disabled ? StatCaptionEnable : StatCaptionStop;
 }
 
 bool statAvailableFor(TaskId id)

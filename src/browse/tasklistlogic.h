@@ -2,6 +2,7 @@
 
 #include "platform/uitext.h"
 #include "platform/wallclock.h"
+#include "schedule/statustext.h"
 #include "store/taskrecord.h"
 #include "store/tempreminderstore.h"
 
@@ -66,7 +67,7 @@ private:
 [[nodiscard]] QString DescribeSchedule(const TaskRecord &task, ListDateTexts &dates);
 
 // The status a stored task shows when the list is loaded. The scan has its own rule.
-[[nodiscard]] QString LoadStatusText(const TaskRecord &task, const WallTime &now);
+[[nodiscard]] TaskStatus LoadStatus(const TaskRecord &task, const WallTime &now);
 
 // The texts of one list row. Sub-item numbers are those of the list: 0 is the row text.
 struct ListRowTexts {
@@ -75,7 +76,7 @@ struct ListRowTexts {
     QString type; // 2
     QString schedule; // 3
     QString time; // 4
-    QString status; // 5
+    TaskStatus status = TaskStatus::Scheduled; // 5: shown as its text
     QString id; // 6: stored ID, or -N for a temporary reminder
     QString category; // 7: 1..6, 7 for temporary reminders
     int icon = 0;
@@ -130,7 +131,7 @@ void sortRows(QList<ListRowTexts> &rows, const HeaderSort &sort);
 
 // The stop/enable menu item for a row: its caption follows the status, and it is available for
 // stored tasks only.
-[[nodiscard]] QStringView statCaptionFor(QStringView status);
+[[nodiscard]] QStringView statCaptionFor(TaskStatus status);
 [[nodiscard]] bool statAvailableFor(TaskId id);
 
 } // namespace velmora

@@ -43,7 +43,7 @@ void TaskListRows::append(ListRowTexts &&texts)
     row.category = texts.icon;
     row.type = textNumber(texts.type);
     row.time = textNumber(texts.time);
-    row.status = textNumber(texts.status);
+    row.status = texts.status;
     m_rows.push_back(std::move(row));
 }
 
@@ -54,21 +54,6 @@ void TaskListRows::reindex()
     // From the bottom up, so that the first row showing a task is the one kept.
     for (qsizetype r = size() - 1; r >= 0; --r)
         m_index.insert(m_rows[size_t(r)].taskId, r);
-}
-
-TaskListRows::PackedRgb TaskListRows::pack(std::optional<Rgb> colour)
-{
-    if (!colour)
-        return 0;
-    return 0x01000000u | quint32(colour->red & 0xff) << 16 | quint32(colour->green & 0xff) << 8
-        | quint32(colour->blue & 0xff);
-}
-
-std::optional<Rgb> TaskListRows::unpack(PackedRgb colour)
-{
-    if (colour == 0)
-        return std::nullopt;
-    return Rgb { int(colour >> 16 & 0xff), int(colour >> 8 & 0xff), int(colour & 0xff) };
 }
 
 QString TaskListRows::text(qsizetype row, int subItem) const
@@ -86,7 +71,7 @@ QString TaskListRows::text(qsizetype row, int subItem) const
     case 4:
         return m_texts[r.time];
     case 5:
-        return m_texts[r.status];
+        return statusText(r.status).toString();
     case 6:
         return QString::number(r.taskId);
     case 7:
@@ -104,28 +89,12 @@ ListRowTexts TaskListRows::texts(qsizetype row) const
     texts.type = text(row, 2);
     texts.schedule = text(row, 3);
     texts.time = text(row, 4);
-    texts.status = text(row, 5);
+    texts.status = status(row);
     texts.id = text(row, 6);
     texts.category = text(row, 7);
     texts.icon = category(row);
     texts.taskId = taskId(row);
     return texts;
-}
-
-void TaskListRows::setStatus(qsizetype row, const QString &status)
-{
-    m_rows[size_t(row)].status = textNumber(status);
-}
-
-void TaskListRows::colourByStatus(qsizetype first, qsizetype last, Rgb windowText)
-{
-    for (qsizetype r = first; r <= last; ++r)
-        m_rows[size_t(r)].textColour = pack(fixedRgb(statusColour(status(r))).value_or(windowText));
-}
-
-void TaskListRows::setBand(qsizetype row, std::optional<Rgb> band)
-{
-    m_rows[size_t(row)].band = pack(band);
 }
 
 void TaskListRows::remove(qsizetype row)
@@ -161,7 +130,7 @@ bool TaskListRows::sameTexts(const TaskListRows &other) const
         const Row &b = other.m_rows[r];
         if (a.taskId != b.taskId || a.category != b.category || a.name != b.name || a.schedule != b.schedule
             || m_texts[a.type] != other.m_texts[b.type] || m_texts[a.time] != other.m_texts[b.time]
-            || m_texts[a.status] != other.m_texts[b.status])
+            || a.status != b.status)
             return false;
     }
     return true;

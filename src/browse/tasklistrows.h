@@ -18,8 +18,8 @@ namespace velmora {
 class TaskStore;
 
 // The rows of the task list in the order shown, kept small for lists of 100 000 tasks, with
-// the texts of ListRowTexts and an index from task id to row. The row number, ID and category
-// texts are made when asked for; the texts that many rows have alike (type, time, status) are
+// the texts of ListRowTexts and an index from task id to row. The row number, ID, category and
+// status texts are made when asked for; the texts that many rows have alike (type, time) are
 // kept once and named by number. Rows count from 0 here.
 class TaskListRows {
 public:
@@ -34,33 +34,24 @@ public:
     [[nodiscard]] ListRowTexts texts(qsizetype row) const;
     [[nodiscard]] TaskId taskId(qsizetype row) const { return m_rows[size_t(row)].taskId; }
     [[nodiscard]] int category(qsizetype row) const { return m_rows[size_t(row)].category; }
-    [[nodiscard]] const QString &status(qsizetype row) const { return m_texts[m_rows[size_t(row)].status]; }
-    // The text colour the row was last given; none before the first colouring.
-    [[nodiscard]] std::optional<Rgb> textColour(qsizetype row) const { return unpack(m_rows[size_t(row)].textColour); }
-    // The band painted over the row; none shows the list's own background.
-    [[nodiscard]] std::optional<Rgb> band(qsizetype row) const { return unpack(m_rows[size_t(row)].band); }
+    [[nodiscard]] TaskStatus status(qsizetype row) const { return m_rows[size_t(row)].status; }
+    [[nodiscard]] RowHighlight highlight(qsizetype row) const { return m_rows[size_t(row)].highlight; }
     // The first row showing the task, -1 when none does.
     [[nodiscard]] qsizetype indexOf(TaskId id) const { return m_index.value(id, -1); }
 
-    void setStatus(qsizetype row, const QString &status);
-    // Rows first … last take the colour of their status, or `windowText` for a status without
-    // one of its own.
-    void colourByStatus(qsizetype first, qsizetype last, Rgb windowText);
-    void setBand(qsizetype row, std::optional<Rgb> band);
+    void setStatus(qsizetype row, TaskStatus status) { m_rows[size_t(row)].status = status; }
+    void setHighlight(qsizetype row, RowHighlight highlight) { m_rows[size_t(row)].highlight = highlight; }
     // Row numbers become the plain positions 1 … n.
     void renumber() { m_numberWidth = 0; }
     void remove(qsizetype row);
     // Sorts as sortRows does and renumbers. Returns, for each new position, the old one.
     std::vector<qsizetype> sort(const HeaderSort &sort);
 
-    // The same tasks in the same order with the same texts (colours, bands and row numbers
+    // The same tasks in the same order with the same texts and statuses (bands and row numbers
     // aside): a list read again that would show nothing new.
     [[nodiscard]] bool sameTexts(const TaskListRows &other) const;
 
 private:
-    // A colour as 0x01RRGGBB; 0 for none.
-    using PackedRgb = quint32;
-
     struct Row {
         TaskId taskId = 0;
         QString name;
@@ -69,13 +60,10 @@ private:
         // Numbers of texts in m_texts.
         quint32 type = 0;
         quint32 time = 0;
-        quint32 status = 0;
-        PackedRgb textColour = 0;
-        PackedRgb band = 0;
+        TaskStatus status = TaskStatus::Scheduled;
+        RowHighlight highlight = RowHighlight::None;
     };
 
-    [[nodiscard]] static PackedRgb pack(std::optional<Rgb> colour);
-    [[nodiscard]] static std::optional<Rgb> unpack(PackedRgb colour);
     [[nodiscard]] quint32 textNumber(const QString &text);
     void append(ListRowTexts &&texts);
     void reindex();

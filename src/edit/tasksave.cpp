@@ -2,6 +2,7 @@
 
 #include "schedule/schedule.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +40,7 @@ SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
 
 TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
 {
-    const bool power = isPowerType(in.type);
+    const bool power = isPowerType(taskTypeOf(in.type));
 
     row.Tname = in.name;
     row.Ticon = in.category;

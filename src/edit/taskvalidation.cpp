@@ -3,6 +3,7 @@
 #include "platform/uitext.h"
 #include "platform/wallclock.h"
 #include "schedule/schedule.h"
+#include "store/tasktype.h"
 
 #include <QFileInfo>
 
@@ -162,7 +163,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
         return refuse(
             EditorCheck::Category, QCoreApplication::translate("velmora", "请选择图标分类。"), EditorControl::Category);
 
-    if (isPowerType(in.type)) {
+    if (isPowerType(taskTypeOf(in.type))) {
         // Power tasks never wait for a start of the program: the machine would go down at
         // every start.
         if (in.way == WayAtStartup)
@@ -193,7 +194,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
                 .arg(uiText(in.repeatUnit)),
             EditorControl::RepeatEvery);
 
-    if (in.type == TypeRunFile && !isRunnableFile(in.fileToRun)) {
+    if (taskTypeOf(in.type) == TaskType::RunFile && !isRunnableFile(in.fileToRun)) {
         auto failure = refuseAndSelect(EditorCheck::RunFile,
             QCoreApplication::translate("velmora", "运行文件不存在,请选择正确的文件路径!"), EditorControl::FileToRun);
         failure.browseRunFile = true;

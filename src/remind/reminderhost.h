@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schedule/statustext.h"
 #include "store/taskcodes.h"
 #include "store/taskstore.h"
 
@@ -12,8 +13,8 @@ namespace velmora {
 class ReminderHost {
 public:
     virtual ~ReminderHost() = default;
-    // Write the status text of the item's row and colour the row by it.
-    virtual void setRowStatus(TaskId id, const QString &status) = 0;
+    // Show the status on the item's row, in its text and colour.
+    virtual void setRowStatus(TaskId id, TaskStatus status) = 0;
     // Paint the item's row band white again.
     virtual void clearHighlight(TaskId id) = 0;
     // Locked when the first reminder begins to ring, unlocked when the last is answered.

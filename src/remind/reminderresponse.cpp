@@ -6,18 +6,25 @@
 #include "schedule/duescan.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 #include "store/tempreminderstore.h"
 
 namespace velmora {
 
 namespace {
 
-std::optional<PowerKind> powerKindOf(QStringView type)
+std::optional<PowerKind> powerKindOf(QStringView storedType)
 {
-    if (type == TypeShutdown)
+    switch (taskTypeOf(storedType)) {
+    case TaskType::Shutdown:
         return PowerKind::Shutdown;
-    if (type == TypeRestart)
+    case TaskType::Restart:
         return PowerKind::Restart;
+    case TaskType::Reminder:
+    case TaskType::RunFile:
+    case TaskType::Other:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -32,12 +39,12 @@ QString singleLine(QString text)
 // The status the list shows for a stored task once it reads the row again: the scan's status,
 // written when the item began to ring, may no longer hold after the answer (a once-only task
 // put off is still to come).
-std::optional<QString> reloadedStatus(TaskStore &store, TaskId id, const WallTime &now)
+std::optional<TaskStatus> reloadedStatus(TaskStore &store, TaskId id, const WallTime &now)
 {
     const auto task = store.task(id);
     if (!task)
         return std::nullopt;
-    return LoadStatusText(*task, now);
+    return LoadStatus(*task, now);
 }
 
 } // namespace
@@ -137,7 +144,7 @@ ReminderAnswer acknowledgeReminder(TaskStore &store, TempReminderStore &temporar
     } else {
         (void)temporary.setStatus(id, TempStatus::Done);
         (void)temporary.setRinging(id, false);
-        answer.rowStatus = StatusDone.toString();
+        answer.rowStatus = TaskStatus::Done;
     }
     return answer;
 }
@@ -157,7 +164,7 @@ ReminderAnswer snoozeReminder(TaskStore &store, TempReminderStore &temporary, Ta
         (void)temporary.setDue(id, now.addSecs(qint64(SnoozeChoices[step].minutes) * 60));
         (void)temporary.setRinging(id, false);
         if (const TempReminder *reminder = temporary.find(id))
-            answer.rowStatus = temporaryStatusText(reminder->status).toString();
+            answer.rowStatus = temporaryStatus(reminder->status);
     }
     return answer;
 }

@@ -3,6 +3,7 @@
 #include "platform/poweraction.h"
 #include "platform/uitext.h"
 #include "platform/wallclock.h"
+#include "schedule/statustext.h"
 #include "store/taskcodes.h"
 #include "store/taskstore.h"
 
@@ -87,7 +88,7 @@ private:
 // What the task list must show after an answer to a reminder.
 struct ReminderAnswer {
     // What the list would show for the item if it were read again now.
-    std::optional<QString> rowStatus;
+    std::optional<TaskStatus> rowStatus;
     bool clearHighlight = true;
     // Set when the answer could not be written to the store.
     std::optional<StoreWrite> unsaved;

@@ -5,6 +5,7 @@
 #include "schedule/schedule.h"
 #include "schedule/statustext.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 #include "store/tempreminderstore.h"
 
 #include <QScopeGuard>
@@ -75,7 +76,7 @@ void DueScan::scanTemporaryReminders()
     for (const TaskId id : std::as_const(due)) {
         (void)m_temporary.setRinging(id, true);
         m_view.openReminder(id);
-        m_view.setRowStatus(id, StatusScheduled.toString());
+        m_view.setRowStatus(id, TaskStatus::Scheduled);
         m_view.highlightRow(id);
         m_view.lockList();
     }
@@ -102,7 +103,7 @@ void DueScan::scanStoredTasks()
         saved = m_store.markTask(task) && saved;
         // A row holding what no task can hold is never acted on; it stays taken, and says so.
         if (!task.readable) {
-            m_view.setRowStatus(task.ID, StatusUnreadable.toString());
+            m_view.setRowStatus(task.ID, TaskStatus::Unreadable);
             m_view.taskUnreadable(task.ID, task.Tname);
             continue;
         }
@@ -111,16 +112,24 @@ void DueScan::scanStoredTasks()
             = !dueAt || MinuteSpan(now, *dueAt) == 0 || (awake && MinuteSpan(previous->local, *dueAt) > 0);
 
         bool rings = false;
-        if (task.Ttype == TypeRunFile) {
+        const TaskType type = taskTypeOf(task.Ttype);
+        switch (type) {
+        case TaskType::RunFile:
             // A missed run is not made up, except for the tasks that run at every start.
             if (task.Tway == WayAtStartup || onTime)
                 m_files.open(task.Tfile);
-        } else {
+            break;
+        case TaskType::Reminder:
+        case TaskType::Restart:
+        case TaskType::Shutdown:
+        case TaskType::Other: {
             // An at-start-up reminder is due at this start, never a missed occurrence of an earlier
             // one. The power types are left out: the editor refuses them, and one that came in
             // otherwise must not restart the machine at every start.
-            const bool power = isPowerType(task.Ttype);
+            const bool power = isPowerType(type);
             rings = (task.Tway == WayAtStartup && !power) || onTime || !(power || task.TloseDo == 0);
+            break;
+        }
         }
 
         if (rings) {
@@ -130,7 +139,7 @@ void DueScan::scanStoredTasks()
         } else {
             saved = applyReschedule(m_store, task, now) && saved;
         }
-        m_view.setRowStatus(task.ID, scanStatusText(task, now));
+        m_view.setRowStatus(task.ID, scanStatus(task, now));
     }
     saved = m_store.commitBatch() && saved;
     if (!saved)

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/wallclock.h"
+#include "schedule/statustext.h"
 #include "store/taskcodes.h"
 #include "store/taskstore.h"
 
@@ -21,8 +22,8 @@ public:
     virtual ~DueScanView() = default;
     // Create and show a reminder window for the item.
     virtual void openReminder(TaskId id) = 0;
-    // Write the status text of the item's list row and colour the row by it.
-    virtual void setRowStatus(TaskId id, const QString &status) = 0;
+    // Show the status on the item's list row, in its text and colour.
+    virtual void setRowStatus(TaskId id, TaskStatus status) = 0;
     // Paint the item's row band in the ringing colour.
     virtual void highlightRow(TaskId id) = 0;
     // A reminder rings: the task list is locked while any does, and the details window closes.

@@ -1,6 +1,7 @@
 #include "schedule/nextoccurrence.h"
 
 #include "schedule/lunarcalendar.h"
+#include "store/tasktype.h"
 
 #include <algorithm>
 

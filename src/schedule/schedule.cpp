@@ -2,6 +2,7 @@
 
 #include "schedule/waysql.h"
 #include "store/statements.h"
+#include "store/tasktype.h"
 
 #include <algorithm>
 
@@ -212,6 +213,24 @@ std::optional<Schedule::WayRule> wayOfCode(int code)
     (std::make_index_sequence<WayCodes.size()>());
 }
 
+std::optional<WayKind> wayKindOf(int code)
+{
+    const auto way = wayOfCode(code);
+    if (!way)
+        return std::nullopt;
+    return std::visit(Overloaded {
+                          [](const Schedule::Daily &) { return WayKind::Recurring; },
+                          [](const Schedule::Weekly &) { return WayKind::Recurring; },
+                          [](const Schedule::Monthly &) { return WayKind::Recurring; },
+                          [](const Schedule::Yearly &) { return WayKind::Recurring; },
+                          [](const Schedule::LunarYearly &) { return WayKind::Recurring; },
+                          [](const Schedule::Workdays &) { return WayKind::Recurring; },
+                          [](const Schedule::Once &) { return WayKind::Once; },
+                          [](const Schedule::AtStartup &) { return WayKind::AtStartup; },
+                      },
+        *way);
+}
+
 Way Schedule::code() const
 {
     return wayCode(way);
@@ -420,7 +439,7 @@ ScheduleRead scheduleOf(const TaskRecord &t)
     s.start = *start;
     s.timeOfDay = *time;
     s.finished = isFinished(t);
-    s.powerTask = isPowerType(t.Ttype) || t.Ttype.trimmed().isEmpty();
+    s.powerTask = isPowerType(taskTypeOf(t.Ttype)) || t.Ttype.trimmed().isEmpty();
     if (t.TendYN == 1)
         s.end = EndDate { parseDate(t.Tenddate) };
     else if (t.TendYN != 0)

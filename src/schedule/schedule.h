@@ -263,6 +263,13 @@ template<typename W> inline constexpr Way wayCodeOf = W::code;
 // The alternative a stored Tway names, with its default values; none for a number no way has.
 [[nodiscard]] std::optional<Schedule::WayRule> wayOfCode(int code);
 
+// How a way's occurrences follow one another, for what depends on that alone (the status a
+// row shows): again and again, once, or at each start of the program.
+enum class WayKind : quint8 { Recurring, Once, AtStartup };
+
+// The kind of the way a stored Tway names; none for a number no way has.
+[[nodiscard]] std::optional<WayKind> wayKindOf(int code);
+
 // ---- Reading and writing a row -------------------------------------------------------------
 
 // What keeps a row's schedule from being read; each is one column.

@@ -171,12 +171,12 @@ QStringList linesOf(const QByteArray &bytes)
 
 } // namespace
 
-QString readIniValue(const QString &file, QStringView section, QStringView key)
+IniRead readIniEntry(const QString &file, QStringView section, QStringView key)
 {
     const SettingsFile current = readSettingsFile(file);
     if (current.state == SettingsFile::State::Unusable) {
         reportUnusable(file, u"ignored", current.reason);
-        return {};
+        return { IniRead::Outcome::Unreadable, {} };
     }
     bool inSection = false;
     for (const QString &line : linesOf(current.bytes)) {
@@ -191,10 +191,19 @@ QString readIniValue(const QString &file, QStringView section, QStringView key)
             // A value may be quoted to keep its outer spaces.
             if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
                 value = value.sliced(1, value.size() - 2);
-            return value.toString();
+            // A value beginning with "Failed" has always read as the mark of one that could not
+            // be read, not as a value; older files may keep it. Decoded here and nowhere else.
+            if (value.startsWith(u"Failed"))
+                return { IniRead::Outcome::Unreadable, {} };
+            return { IniRead::Outcome::Found, value.toString() };
         }
     }
     return {};
+}
+
+QString readIniValue(const QString &file, QStringView section, QStringView key)
+{
+    return readIniEntry(file, section, key).value;
 }
 
 bool writeIniValue(const QString &file, QStringView section, QStringView key, const QString &value)
@@ -260,10 +269,7 @@ QString ReadSetting(QStringView mode, QStringView section, QStringView key, cons
 {
     if (mode.compare(u"GET", Qt::CaseInsensitive) != 0)
         return {};
-    const QString value = readIniValue(settingsPath(appDir), section, key);
-    if (value.startsWith(u"Failed"))
-        return {};
-    return value;
+    return readIniValue(settingsPath(appDir), section, key);
 }
 
 bool WriteSetting(QStringView section, QStringView key, const QString &value, const QString &appDir)

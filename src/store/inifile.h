@@ -13,15 +13,29 @@ inline constexpr QStringView SettingsFileName = u"time.ini";
 // is named on standard error.
 inline constexpr qint64 SettingsFileMaxBytes = 1024 * 1024;
 
-// Reads one key; a missing or unusable file, a missing section or key read as empty.
+// One key as read from a settings file.
+struct IniRead {
+    enum class Outcome {
+        Found,
+        // No file, section or key.
+        Missing,
+        // The file cannot be used, or the key holds the mark of a value that could not be read.
+        Unreadable,
+    };
+    Outcome outcome = Outcome::Missing;
+    // The value when found.
+    QString value;
+};
+
+[[nodiscard]] IniRead readIniEntry(const QString &file, QStringView section, QStringView key);
+// The value of one key; empty unless it was found.
 [[nodiscard]] QString readIniValue(const QString &file, QStringView section, QStringView key);
 // Sets one key, keeping every other line of the file; creates file and section when missing.
 // An unusable file is left exactly as it is, and the write fails.
 [[nodiscard]] bool writeIniValue(const QString &file, QStringView section, QStringView key, const QString &value);
 
 // The settings file's reader as the program calls it: only the mode "GET" (any letter case)
-// reads; a value beginning with "Failed" reads as empty.
-// The file is time.ini in appDir.
+// reads, and only a value found reads as anything but empty. The file is time.ini in appDir.
 [[nodiscard]] QString ReadSetting(QStringView mode, QStringView section, QStringView key, const QString &appDir);
 [[nodiscard]] bool WriteSetting(QStringView section, QStringView key, const QString &value, const QString &appDir);
 

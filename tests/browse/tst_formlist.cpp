@@ -29,6 +29,8 @@
 using namespace velmora;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(velmora::TaskStatus)
+
 namespace {
 
 // The six shown columns, then the id and the category, which rowText gives as sub-items 6 and 7.
@@ -348,7 +350,7 @@ void TestFormList::sortKeepsRowStateWithTasks()
     const TaskId temp = f.addTemporary(QStringLiteral("d-temp"));
     FormList &panel = f.build();
     panel.highlightRow(ringing);
-    panel.setRowStatus(temp, QStringLiteral("正在提醒"));
+    panel.setRowStatus(temp, TaskStatus::Running);
     f.clickRow(panel.rowOf(selected));
 
     f.clickHeader(Name);
@@ -359,7 +361,7 @@ void TestFormList::sortKeepsRowStateWithTasks()
         QVERIFY(hasNoBand(f, panel.rowOf(plain)));
     QCOMPARE(textColour(f, panel.rowOf(off)), QColor(125, 125, 125));
     QCOMPARE(textColour(f, panel.rowOf(temp)), QColor(0, 0, 255));
-    QCOMPARE(panel.rowText(panel.rowOf(temp), Status), QStringLiteral("正在提醒"));
+    QCOMPARE(panel.rowText(panel.rowOf(temp), Status), QStringLiteral("执行中"));
 }
 
 void TestFormList::sortShowsTopOrSelectedRow_data()
@@ -428,7 +430,7 @@ void TestFormList::colourDoesNotDependOnTheLock()
     QVERIFY(enabled != f.list()->palette().color(QPalette::Disabled, QPalette::WindowText));
 
     panel.setLocked(true);
-    panel.setRowStatus(first, QStringLiteral("已安排"));
+    panel.setRowStatus(first, TaskStatus::Scheduled);
     QCOMPARE(textColour(f, panel.rowOf(first)), enabled);
     QCOMPARE(textColour(f, panel.rowOf(second)), enabled);
     panel.setLocked(false);
@@ -437,21 +439,21 @@ void TestFormList::colourDoesNotDependOnTheLock()
 
 void TestFormList::ringingRowReads_data()
 {
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<TaskStatus>("status");
     QTest::addColumn<QColor>("windowText"); // the desktop's text colour
 
     const QColor black(Qt::black);
-    for (const char *status : { "未启用", "已完成", "已执行", "已安排", "待执行", "执行中", "正在提醒" })
-        QTest::newRow(status) << QString::fromUtf8(status) << black;
+    for (const TaskStatus status : TaskStatuses)
+        QTest::newRow(statusText(status).toUtf8().constData()) << status << black;
     // A dark desktop theme writes light text; on the band it must still read.
-    QTest::newRow("已安排, light theme text") << u"已安排"_s << QColor(Qt::white);
+    QTest::newRow("已安排, light theme text") << TaskStatus::Scheduled << QColor(Qt::white);
 }
 
 // Whatever the status colour, the ringing row's text reads on its band: at least 4.5 : 1 in
 // every column, and still in its status's hue.
 void TestFormList::ringingRowReads()
 {
-    QFETCH(QString, status);
+    QFETCH(TaskStatus, status);
     QFETCH(QColor, windowText);
     ListFixture f;
     QPalette palette = f.host.palette();
@@ -518,20 +520,19 @@ void TestFormList::bandsStayUntilPaintedOver()
         f.add(QString::number(i));
     FormList &panel = f.build();
 
-    panel.PaintRowBand(2, u"&HFFAD00");
+    panel.PaintRowBand(2, RowHighlight::Ringing);
     QVERIFY(hasBand(f, 2, Azure));
     QVERIFY(hasNoBand(f, 1));
     QVERIFY(hasNoBand(f, 3));
 
-    panel.PaintRowBand(1, u"&HFFAD00");
-    panel.PaintRowBand(2, u"&HFFFFFF");
+    panel.PaintRowBand(1, RowHighlight::Ringing);
+    panel.PaintRowBand(2, RowHighlight::None);
     QVERIFY(hasBand(f, 1, Azure));
     QVERIFY(hasNoBand(f, 2));
 
-    // Rows outside the list and colours that are not colours change nothing.
-    panel.PaintRowBand(4, u"&HFFAD00");
-    panel.PaintRowBand(0, u"&HFFAD00");
-    panel.PaintRowBand(3, u"blue");
+    // Rows outside the list change nothing.
+    panel.PaintRowBand(4, RowHighlight::Ringing);
+    panel.PaintRowBand(0, RowHighlight::Ringing);
     QVERIFY(hasNoBand(f, 3));
 
     // The conveniences find the row by id.
@@ -550,16 +551,16 @@ void TestFormList::setRowStatusRecolours()
     FormList &panel = f.build();
     QCOMPARE(textColour(f, 2), QColor(0, 0, 255));
 
-    panel.setRowStatus(id, QStringLiteral("已完成"));
+    panel.setRowStatus(id, TaskStatus::Finished);
     QCOMPARE(panel.rowText(2, Status), QStringLiteral("已完成"));
     QCOMPARE(textColour(f, 2), QColor(125, 125, 255));
-    // The ringing state is not a list status and shows blue.
-    panel.setRowStatus(tempId, QStringLiteral("正在提醒"));
+    panel.setRowStatus(tempId, TaskStatus::Running);
     QCOMPARE(textColour(f, 1), QColor(0, 0, 255));
-    panel.setRowStatus(tempId, QStringLiteral("已执行"));
+    panel.setRowStatus(tempId, TaskStatus::Done);
     QCOMPARE(textColour(f, 1), QColor(125, 125, 255));
+    QCOMPARE(textColour(f, 1, Status), QColor(125, 125, 255));
 
-    panel.setRowStatus(id + 1, QStringLiteral("未启用"));
+    panel.setRowStatus(id + 1, TaskStatus::Disabled);
     QCOMPARE(f.column(Status), (QStringList { u"已执行"_s, u"已完成"_s }));
 }
 

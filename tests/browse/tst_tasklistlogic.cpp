@@ -86,6 +86,7 @@ QStringList plainNumbers(int count)
 
 Q_DECLARE_METATYPE(velmora::TaskRecord)
 Q_DECLARE_METATYPE(velmora::ListRowTexts)
+Q_DECLARE_METATYPE(velmora::TaskStatus)
 
 class TestTaskListLogic : public QObject {
     Q_OBJECT
@@ -164,12 +165,12 @@ void TestTaskListLogic::loadStatus_data()
 {
     QTest::addColumn<TaskRecord>("task");
     QTest::addColumn<WallTime>("now");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<TaskStatus>("expected");
 
-    const QString scheduled = StatusScheduled.toString();
-    const QString running = StatusRunning.toString();
-    const QString finished = StatusFinished.toString();
-    const QString off = StatusDisabled.toString();
+    const TaskStatus scheduled = TaskStatus::Scheduled;
+    const TaskStatus running = TaskStatus::Running;
+    const TaskStatus finished = TaskStatus::Finished;
+    const TaskStatus off = TaskStatus::Disabled;
     const QString mar5 = QStringLiteral("2024-03-05");
     const QString mar10 = QStringLiteral("2024-03-10");
     const QString bad = QStringLiteral("2024-02-30");
@@ -224,16 +225,16 @@ void TestTaskListLogic::loadStatus_data()
     // A row the scan skips never reads as running, nor as anything it could become.
     TaskRecord unreadable = task(WayDaily, mar5);
     unreadable.readable = false;
-    QTest::newRow("unreadable, would be running") << unreadable << at(2024, 3, 6) << StatusUnreadable.toString();
-    QTest::newRow("unreadable and disabled") << disabled(unreadable) << at(2024, 3, 6) << StatusUnreadable.toString();
+    QTest::newRow("unreadable, would be running") << unreadable << at(2024, 3, 6) << TaskStatus::Unreadable;
+    QTest::newRow("unreadable and disabled") << disabled(unreadable) << at(2024, 3, 6) << TaskStatus::Unreadable;
 }
 
 void TestTaskListLogic::loadStatus()
 {
     QFETCH(TaskRecord, task);
     QFETCH(WallTime, now);
-    QFETCH(QString, expected);
-    QCOMPARE(LoadStatusText(task, now), expected);
+    QFETCH(TaskStatus, expected);
+    QCOMPARE(LoadStatus(task, now), expected);
 }
 
 void TestTaskListLogic::rowTexts()
@@ -250,7 +251,7 @@ void TestTaskListLogic::rowTexts()
     QCOMPARE(s.type, QStringLiteral("定时提醒"));
     QCOMPARE(s.schedule, QStringLiteral("从2024年03月05日起,每月5号"));
     QCOMPARE(s.time, QStringLiteral("07:45"));
-    QCOMPARE(s.status, QStringLiteral("执行中"));
+    QCOMPARE(s.status, TaskStatus::Running);
     QCOMPARE(s.id, QStringLiteral("42"));
     QCOMPARE(s.category, QStringLiteral("3"));
     QCOMPARE(s.icon, 3);
@@ -269,7 +270,7 @@ void TestTaskListLogic::rowTexts()
     QCOMPARE(t.type, QStringLiteral("临时提醒"));
     QCOMPARE(t.schedule, QStringLiteral("2024年03月05日"));
     QCOMPARE(t.time, QStringLiteral("09:07"));
-    QCOMPARE(t.status, QStringLiteral("已执行"));
+    QCOMPARE(t.status, TaskStatus::Done);
     QCOMPARE(t.id, QStringLiteral("-3"));
     QCOMPARE(t.category, QStringLiteral("7"));
     QCOMPARE(t.icon, 7);
@@ -441,20 +442,20 @@ void TestTaskListLogic::tooltip()
 
 void TestTaskListLogic::statMenuItem_data()
 {
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<TaskStatus>("status");
     QTest::addColumn<TaskId>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("available");
 
-    QTest::newRow("disabled stored task") << u"未启用"_s << TaskId(12) << u"启用任务(&O)"_s << true;
-    QTest::newRow("running stored task") << u"执行中"_s << TaskId(12) << u"停止任务(&C)"_s << true;
-    QTest::newRow("temporary reminder") << u"待执行"_s << TaskId(-3) << u"停止任务(&C)"_s << false;
-    QTest::newRow("id 0") << u"已安排"_s << TaskId(0) << u"停止任务(&C)"_s << false;
+    QTest::newRow("disabled stored task") << TaskStatus::Disabled << TaskId(12) << u"启用任务(&O)"_s << true;
+    QTest::newRow("running stored task") << TaskStatus::Running << TaskId(12) << u"停止任务(&C)"_s << true;
+    QTest::newRow("temporary reminder") << TaskStatus::Pending << TaskId(-3) << u"停止任务(&C)"_s << false;
+    QTest::newRow("id 0") << TaskStatus::Scheduled << TaskId(0) << u"停止任务(&C)"_s << false;
 }
 
 void TestTaskListLogic::statMenuItem()
 {
-    QFETCH(QString, status);
+    QFETCH(TaskStatus, status);
     QFETCH(TaskId, id);
     QFETCH(QString, caption);
     QFETCH(bool, available);

@@ -353,8 +353,6 @@ class TestFormAdd : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void controlPlaces_data();
-    void controlPlaces();
     void addModeStartsWithDefaults();
     void typeRule_data();
     void typeRule();
@@ -397,46 +395,7 @@ private Q_SLOTS:
     void nothingOverlapsOrIsCut_data();
     void nothingOverlapsOrIsCut();
     void longNameShowsItsCounter();
-    void snapshot();
 };
-
-void TestFormAdd::controlPlaces_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
-    // Twips / 15, on the panel.
-    QTest::newRow("Text1") << "Text1" << QRect(96, 44, 241, 20);
-    QTest::newRow("ComboIcon") << "ComboIcon" << QRect(352, 44, 100, 20);
-    QTest::newRow("Image1") << "Image1" << QRect(457, 43, 20, 20);
-    QTest::newRow("CombMod") << "CombMod" << QRect(96, 75, 241, 20);
-    QTest::newRow("DTPicker1") << "DTPicker1" << QRect(96, 157, 89, 20);
-    QTest::newRow("DTPicker3") << "DTPicker3" << QRect(424, 157, 89, 20);
-    QTest::newRow("Text2") << "Text2" << QRect(123, 190, 46, 20);
-    QTest::newRow("Text4") << "Text4" << QRect(196, 190, 46, 20);
-    QTest::newRow("Frame1") << "Frame1" << QRect(94, 186, 453, 33);
-    QTest::newRow("Text3") << "Text3" << QRect(196, 224, 46, 20);
-    QTest::newRow("DTPicker4") << "DTPicker4" << QRect(424, 224, 89, 20);
-    QTest::newRow("FrameReboot") << "FrameReboot" << QRect(93, 222, 428, 25);
-    QTest::newRow("Text5") << "Text5" << QRect(123, 226, 46, 20);
-    QTest::newRow("ComboBox1_0") << "ComboBox1_0" << QRect(96, 262, 243, 20);
-    QTest::newRow("Cmdplay") << "Cmdplay" << QRect(344, 260, 25, 21);
-    QTest::newRow("Textbody") << "Textbody" << QRect(96, 298, 353, 39);
-    QTest::newRow("FrameRun") << "FrameRun" << QRect(32, 260, 493, 79);
-    QTest::newRow("TextFile") << "TextFile" << QRect(96, 262, 273, 20);
-    QTest::newRow("CmdPic_2") << "CmdPic_2" << QRect(288, 345, 78, 23);
-}
-
-void TestFormAdd::controlPlaces()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, place);
-    Editor e;
-    FormAdd *editor = e.open();
-    QCOMPARE(editor->size(), QSize(570, 377));
-    QCOMPARE(editor->pos(), TimeMain::PanelOffset);
-    QWidget *control = child(editor, name);
-    QCOMPARE(QRect(control->mapTo(editor, QPoint(0, 0)), control->size()), place);
-}
 
 void TestFormAdd::addModeStartsWithDefaults()
 {
@@ -1518,26 +1477,6 @@ void TestFormAdd::longNameShowsItsCounter()
     QTest::keyClick(name, Qt::Key_Return);
     QVERIFY(e.list());
     QCOMPARE(e.tasks().at(0).Tname, QStringLiteral("Call the landlord about the boiler repa"));
-}
-
-// With VELMORA_SNAPSHOT_DIR set, saves pictures of the editor in add mode and in modify mode.
-void TestFormAdd::snapshot()
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SNAPSHOT_DIR not set");
-    Editor e;
-    e.open();
-    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_add.png")));
-    e.open(e.add(weeklyTask()));
-    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_modify_weekly.png")));
-    FormAdd *editor = e.open();
-    choose(child<QComboBox>(editor, "CombMod"), 2);
-    child<QRadioButton>(editor, "Option1_3")->click();
-    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_restart_yearly.png")));
-    choose(child<QComboBox>(editor, "CombMod"), 1);
-    child<QRadioButton>(editor, "Option1_5")->click();
-    QVERIFY(e.main.grab().save(dir + QStringLiteral("/editor_runfile_startup.png")));
 }
 
 QTEST_MAIN(TestFormAdd)

@@ -139,7 +139,6 @@ private Q_SLOTS:
     void previewButton();
     void commandsOpenTheWindow();
     void dueThisMinuteRingsAtNextTick();
-    void snapshot();
 };
 
 void TestFormAddt::cleanup()
@@ -545,18 +544,6 @@ void TestFormAddt::dueThisMinuteRingsAtNextTick()
     QCOMPARE(run.rings().size(), 1);
     QCOMPARE(run.rings()[0]->taskId(), TaskId(-1));
     QVERIFY(run.app->temporaryReminders().find(-1)->ringing);
-}
-
-// With VELMORA_SNAPSHOT_DIR set, saves pictures of the window in both modes.
-void TestFormAddt::snapshot()
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SNAPSHOT_DIR not set");
-    Window w;
-    QVERIFY(w.open()->grab().save(dir + QStringLiteral("/temporary_add.png")));
-    const TaskId id = w.add(QStringLiteral("开会"), QDate(2024, 3, 5), QTime(14, 30));
-    QVERIFY(w.open(id)->grab().save(dir + QStringLiteral("/temporary_modify.png")));
 }
 
 QTEST_MAIN(TestFormAddt)

@@ -1,7 +1,8 @@
 // Renders every window of the program, filled from a fixed store at a fixed time, into PNG
-// files: `windowgallery DIR`. Run it before and after a change to the windows and compare the
-// pictures; nothing here is a test. The windows speak the language the program would pick from
-// VELMORA_LANG (VELMORA_LANG=en: English), with the same translators.
+// files: `windowgallery DIR`. The test `gallery` (compare_gallery.sh) compares the pictures with
+// docs/gallery pixel for pixel, so every picture must come out the same at every run. The windows
+// speak the language the program would pick from VELMORA_LANG (VELMORA_LANG=en: English), with
+// the same translators.
 
 #include "app/language.h"
 #include "app/velmoraapp.h"
@@ -207,6 +208,8 @@ int main(int argc, char **argv)
     main->ShowPanel(Panel::List);
 
     run.clock.advanceSeconds(1);
+    // The caption follows the clock at once, not at its timer's next real second.
+    main->clockTick();
     run.app->scan().tick();
     const QList<FormRing *> rings = test::AppRun::rings();
     for (FormRing *ring : rings)

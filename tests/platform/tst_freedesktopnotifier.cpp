@@ -53,7 +53,7 @@ private:
     void setCapabilities(const QStringList &capabilities);
     uint lastServerId();
     // The notification's Notify has been answered and its answer has reached the notifier.
-    void waitUntilShown(int notifyCalls);
+    void waitUntilShown(const FreedesktopNotifier &notifier, const std::optional<quint32> &id);
     void emitServerSignal(const QString &signal, const QString &signature, const QVariantList &arguments);
 
     PrivateBus m_bus;
@@ -98,12 +98,11 @@ uint TestFreedesktopNotifier::lastServerId()
     return reply.arguments().value(0).toUInt();
 }
 
-void TestFreedesktopNotifier::waitUntilShown(int notifyCalls)
+void TestFreedesktopNotifier::waitUntilShown(const FreedesktopNotifier &notifier, const std::optional<quint32> &id)
 {
-    QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), notifyCalls);
-    // The server replied before it answered the test's own later call; give that reply the moment
-    // it needs to reach the notifier.
-    QTest::qWait(100);
+    QVERIFY(id);
+    // The server's answer has reached the notifier: it knows the server's id from now on.
+    QTRY_VERIFY(notifier.shownOnServer(*id));
 }
 
 void TestFreedesktopNotifier::emitServerSignal(
@@ -158,10 +157,10 @@ void TestFreedesktopNotifier::actionsComeBackForTheirOwnNotification()
     FreedesktopNotifier notifier(m_mock->bus());
     QSignalSpy invoked(&notifier, &DesktopNotifier::actionInvoked);
     const auto first = notifier.notify(reminder());
-    waitUntilShown(1);
+    waitUntilShown(notifier, first);
     const uint firstOnServer = lastServerId();
     const auto second = notifier.notify(reminder());
-    waitUntilShown(2);
+    waitUntilShown(notifier, second);
     const uint secondOnServer = lastServerId();
     QVERIFY(first && second && *first != *second);
 
@@ -183,7 +182,7 @@ void TestFreedesktopNotifier::dismissalIsReported()
     QSignalSpy closed(&notifier, &DesktopNotifier::closed);
     QSignalSpy invoked(&notifier, &DesktopNotifier::actionInvoked);
     const auto id = notifier.notify(reminder());
-    waitUntilShown(1);
+    waitUntilShown(notifier, id);
     const uint onServer = lastServerId();
 
     emitServerSignal(u"NotificationClosed"_s, u"uu"_s, { onServer, 2u }); // dismissed by the user
@@ -220,7 +219,7 @@ void TestFreedesktopNotifier::closeTakesItDown()
     if (when == CloseAt::BeforeServerAnswers)
         QTRY_COMPARE(m_mock->loggedCalls(u"Notify"_s).size(), 1); // no event since: its reply waits
     else if (when == CloseAt::OnceShown)
-        waitUntilShown(1);
+        waitUntilShown(notifier, id);
     notifier.close(*id);
 
     if (when == CloseAt::BeforeServerKnown) {
@@ -240,8 +239,8 @@ void TestFreedesktopNotifier::endingNotifierTakesDownWhatItShows()
 {
     {
         FreedesktopNotifier notifier(m_mock->bus());
-        (void)notifier.notify(reminder());
-        waitUntilShown(1);
+        const auto id = notifier.notify(reminder());
+        waitUntilShown(notifier, id);
     }
     QTRY_COMPARE(m_mock->loggedCalls(u"CloseNotification"_s).size(), 1);
     QCOMPARE(m_mock->loggedCalls(u"CloseNotification"_s).constFirst(), QVariantList { lastServerId() });

@@ -113,7 +113,6 @@ private Q_SLOTS:
     void windowManagerCloseLeavesItRinging();
     void screenReaderHearsAnAlert();
     void dragsByItsTitleStrip();
-    void snapshot();
 };
 
 void TestFormRing::opensOnTopAtTheCentreWithItsSound()
@@ -613,27 +612,6 @@ void TestFormRing::dragsByItsTitleStrip()
     QTest::mouseMove(handle, QPoint(50, 40));
     QCOMPARE(window->pos(), start + QPoint(30, 30));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, 10));
-}
-
-void TestFormRing::snapshot()
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("set VELMORA_SNAPSHOT_DIR to write pictures of the window");
-
-    Program p(at(2024, 3, 5, 8, 31, 5));
-    TaskRecord late = reminder(TypeReminder, WayDaily, u"2024-03-05 08:30:00"_s);
-    late.Tname = u"交周报 (Weekly report, typography)"_s;
-    late.Tbody = u"把本周的工作进展整理成周报，\r\n下班前发给部门经理，并抄送项目组全体成员。"_s;
-    const TaskId lateId = p.addRinging(late);
-    FormRing *window = p.open(lateId);
-    QVERIFY(window->grab().save(dir + u"/formring-reminder.png"_s));
-    p.rings().acknowledge(lateId);
-
-    FormRing *power = p.open(p.addRinging(reminder(TypeShutdown, WayDaily, u"2024-03-05 08:31:00"_s, 60)));
-    power->tick();
-    QTest::mousePress(power->findChild<QWidget *>(u"CmdLab_3"_s), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(power->grab().save(dir + u"/formring-shutdown.png"_s));
 }
 
 QTEST_MAIN(TestFormRing)

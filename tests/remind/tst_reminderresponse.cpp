@@ -55,6 +55,8 @@ TaskRecord onceOnly(const QString &time, int repeatMinutes, bool stopAt18, const
 
 } // namespace
 
+Q_DECLARE_METATYPE(velmora::TaskStatus)
+
 class TestReminderResponse : public QObject {
     Q_OBJECT
 
@@ -129,7 +131,7 @@ void TestReminderResponse::acknowledgeTemporaryReminder()
 
     const ReminderAnswer answer = acknowledgeReminder(p.store, p.temporary, -3, p.clock.now());
 
-    QCOMPARE(answer.rowStatus, StatusDone.toString());
+    QCOMPARE(answer.rowStatus, TaskStatus::Done);
     QVERIFY(answer.clearHighlight);
     QCOMPARE(p.temporary.find(-3)->status, TempStatus::Done);
     QVERIFY(!p.temporary.find(-3)->ringing);
@@ -199,26 +201,26 @@ void TestReminderResponse::rowReadsAsAfterAReload_data()
 {
     QTest::addColumn<TaskRecord>("task"); // none of a name: a temporary reminder
     QTest::addColumn<bool>("snooze");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<TaskStatus>("status");
 
     const TaskRecord once = onceOnly(u"09:00"_s, 0, false, u"2024-03-05 09:00:00"_s);
     TaskRecord daily = test::dailyTask(u"daily"_s, u"2024-03-05 09:00:00"_s);
     daily.Ttime = u"09:00"_s;
     // The scan wrote 已完成 when it rang (its time has passed); put off, it is still to come.
-    QTest::newRow("once-only, snoozed") << once << true << u"执行中"_s;
-    QTest::newRow("once-only, acknowledged") << once << false << u"已完成"_s;
-    QTest::newRow("daily, snoozed") << daily << true << u"执行中"_s;
-    QTest::newRow("daily, acknowledged") << daily << false << u"执行中"_s;
+    QTest::newRow("once-only, snoozed") << once << true << TaskStatus::Running;
+    QTest::newRow("once-only, acknowledged") << once << false << TaskStatus::Finished;
+    QTest::newRow("daily, snoozed") << daily << true << TaskStatus::Running;
+    QTest::newRow("daily, acknowledged") << daily << false << TaskStatus::Running;
     // The scan wrote 已安排 when it rang.
-    QTest::newRow("temporary, snoozed") << TaskRecord() << true << u"待执行"_s;
-    QTest::newRow("temporary, acknowledged") << TaskRecord() << false << u"已执行"_s;
+    QTest::newRow("temporary, snoozed") << TaskRecord() << true << TaskStatus::Pending;
+    QTest::newRow("temporary, acknowledged") << TaskRecord() << false << TaskStatus::Done;
 }
 
 void TestReminderResponse::rowReadsAsAfterAReload()
 {
     QFETCH(TaskRecord, task);
     QFETCH(bool, snooze);
-    QFETCH(QString, status);
+    QFETCH(TaskStatus, status);
 
     Program p(at(2024, 3, 5, 9, 0, 30));
     const TaskId id = task.Tname.isEmpty() ? p.addTemporary(u"temporary"_s) : p.addRinging(task);
@@ -227,9 +229,9 @@ void TestReminderResponse::rowReadsAsAfterAReload()
     QCOMPARE(answer.rowStatus, status);
     // What the list reads when it loads the row again.
     if (isStoredTask(id))
-        QCOMPARE(LoadStatusText(*p.store.task(id), p.clock.now()), status);
+        QCOMPARE(LoadStatus(*p.store.task(id), p.clock.now()), status);
     else
-        QCOMPARE(temporaryStatusText(p.temporary.find(id)->status), status);
+        QCOMPARE(temporaryStatus(p.temporary.find(id)->status), status);
 }
 
 void TestReminderResponse::countdown_data()

@@ -147,7 +147,6 @@ private Q_SLOTS:
     void lineAtStartUpCannotBePutOff();
     void powerTasksStayApart();
     void listReadsAsADialog();
-    void snapshot();
 };
 
 void TestRingWindows::dueTogetherAllAreSeen_data()
@@ -489,19 +488,6 @@ void TestRingWindows::listReadsAsADialog()
                            ->text(QAccessible::Name));
     QCOMPARE(buttons, (QStringList { u"全部签收"_s, u"全部稍后提醒"_s }));
     QCOMPARE(lineButton(list, 0, u"LineAcknowledge"_s)->accessibleName(), u"签收 a"_s);
-}
-
-void TestRingWindows::snapshot()
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("set VELMORA_SNAPSHOT_DIR to write pictures of the list");
-    Program p(at(2024, 3, 5, 9, 0, 10));
-    QList<TaskId> ids;
-    for (int i = 0; i < 12; ++i)
-        ids.append(p.add(u"每日提醒 %1"_s.arg(i + 1), 8, i));
-    p.ringAll(ids);
-    QVERIFY(p.rings().list()->grab().save(dir + u"/formringlist.png"_s));
 }
 
 QTEST_MAIN(TestRingWindows)

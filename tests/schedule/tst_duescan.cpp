@@ -23,7 +23,7 @@ namespace {
 class RecordingView final : public DueScanView {
 public:
     void openReminder(TaskId id) override { events.append(QStringLiteral("ring %1").arg(id)); }
-    void setRowStatus(TaskId id, const QString &status) override { statuses[id] = status; }
+    void setRowStatus(TaskId id, TaskStatus status) override { statuses[id] = status; }
     void highlightRow(TaskId id) override { events.append(QStringLiteral("band %1").arg(id)); }
     void lockList() override { ++locks; }
     void storeWriteFailed(StoreWrite what) override { unsaved.append(what); }
@@ -35,7 +35,7 @@ public:
     QStringList rings() const { return events.filter(QStringLiteral("ring")); }
 
     QStringList events;
-    QHash<TaskId, QString> statuses;
+    QHash<TaskId, TaskStatus> statuses;
     int locks = 0;
     QList<StoreWrite> unsaved;
 };
@@ -146,7 +146,7 @@ void TestDueScan::reminderRingsOnceInItsMinute()
     p.tickFor(1); // 08:00:00
     QCOMPARE(p.view.events, (QStringList { QStringLiteral("ring %1").arg(id), QStringLiteral("band %1").arg(id) }));
     QCOMPARE(p.view.locks, 1);
-    QCOMPARE(p.view.statuses.value(id), QStringLiteral("执行中"));
+    QCOMPARE(p.view.statuses.value(id), TaskStatus::Running);
     QCOMPARE(p.store.task(id)->TShowstate, 1);
     p.tickFor(120);
     QCOMPARE(p.view.rings().size(), 1);
@@ -246,6 +246,8 @@ void TestDueScan::atStartupReminderRingsAtEveryStart_data()
     QTest::newRow("starts tomorrow") << TypeReminder.toString() << "2024-03-06 00:00:00" << 1 << false << false;
     // The editor refuses these; one stored otherwise never restarts the machine at each start.
     QTest::newRow("restart, stored otherwise") << TypeRestart.toString() << "2024-03-01 08:00:00" << 1 << true << false;
+    // A type no editor offers (a row brought in from elsewhere) rings as a reminder does.
+    QTest::newRow("type of no known name") << QStringLiteral("会议") << "2024-03-01 08:00:00" << 1 << true << true;
 }
 
 void TestDueScan::atStartupReminderRingsAtEveryStart()
@@ -338,7 +340,7 @@ void TestDueScan::temporaryReminderRingsOnceWhileOpen()
     QVERIFY(p.view.rings().isEmpty());
     p.tickFor(300);
     QCOMPARE(p.view.rings(), QStringList { QStringLiteral("ring -1") });
-    QCOMPARE(p.view.statuses.value(-1), QStringLiteral("已安排"));
+    QCOMPARE(p.view.statuses.value(-1), TaskStatus::Scheduled);
     QVERIFY(p.temporary.find(-1)->ringing);
 
     // Acknowledged: never again. Snoozed instead: rings at the new time.
@@ -730,7 +732,7 @@ void TestDueScan::rowsThatCannotBeReadNeverActAndAreTold()
     // Told once, by its name, and shown so in the list.
     QCOMPARE(p.view.events.filter(QStringLiteral("unreadable")),
         QStringList { QStringLiteral("unreadable %1 坏行").arg(id) });
-    QCOMPARE(p.view.statuses.value(id), StatusUnreadable.toString());
+    QCOMPARE(p.view.statuses.value(id), TaskStatus::Unreadable);
 }
 
 void TestDueScan::oneTickIsOneCommit()

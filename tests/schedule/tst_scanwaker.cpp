@@ -31,10 +31,14 @@ struct Sleeper {
     ScanWaker waker { store, temporary, clock };
     QSignalSpy looks { &waker, &ScanWaker::lookNow };
 
-    explicit Sleeper(const WallTime &start)
+    // `before`: tasks in the file before anything listens to it, so that no news of their
+    // writing can come late.
+    explicit Sleeper(const WallTime &start, const QList<TaskRecord> &before = {})
         : clock(start)
     {
         [&] { QCOMPARE(store.openAtStartup(dir.path(), test::testPassword()), StoreOpening::Opened); }();
+        for (const TaskRecord &task : before)
+            [&] { QVERIFY(store.insertTask(task)); }();
         store.setChangeListener([this] { waker.changed(); });
         temporary.setChangeListener([this] { waker.changed(); });
         waker.watchFile(dir.databasePath());
@@ -152,10 +156,8 @@ void TestScanWaker::dueTaskLeftAloneIsNotLookedAtAgainThisMinute()
 {
     // Nobody scans here, so the due task stays due after each look, as a task taken in this run
     // whose mark could not be written does.
-    Sleeper s(at(2024, 3, 5, 12, 0, 10));
-    (void)s.store.insertTask(test::dailyTask(QStringLiteral("stuck"), QStringLiteral("2024-03-05 12:00:00")));
-    // The file's own news of that write comes before the start, not as a change after it.
-    QTest::qWait(200);
+    Sleeper s(
+        at(2024, 3, 5, 12, 0, 10), { test::dailyTask(QStringLiteral("stuck"), QStringLiteral("2024-03-05 12:00:00")) });
     s.waker.start();
     QVERIFY(s.looks.wait(2000));
     QTest::qWait(200);

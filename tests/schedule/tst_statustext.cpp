@@ -1,10 +1,13 @@
-// The scan's status text for a due row, the row colours by status and the band colour texts.
+// The scan's status for a due row, the texts and row colours of the statuses, and the band colour.
 
 #include "schedule/statustext.h"
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace velmora;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,6 +30,7 @@ TaskRecord row(int way, int endYN, const QString &start, const QString &end, con
 } // namespace
 
 Q_DECLARE_METATYPE(velmora::TaskRecord)
+Q_DECLARE_METATYPE(velmora::TaskStatus)
 
 class TestStatusText : public QObject {
     Q_OBJECT
@@ -34,21 +38,20 @@ class TestStatusText : public QObject {
 private Q_SLOTS:
     void scanStatus_data();
     void scanStatus();
-    void colours_data();
-    void colours();
-    void bandColourText_data();
-    void bandColourText();
+    void textsAndColours_data();
+    void textsAndColours();
+    void ringingBandIsAzure();
 };
 
 void TestStatusText::scanStatus_data()
 {
     QTest::addColumn<TaskRecord>("task");
     QTest::addColumn<WallTime>("now");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<TaskStatus>("expected");
 
-    const QString running = StatusRunning.toString();
-    const QString scheduled = StatusScheduled.toString();
-    const QString finished = StatusFinished.toString();
+    const TaskStatus running = TaskStatus::Running;
+    const TaskStatus scheduled = TaskStatus::Scheduled;
+    const TaskStatus finished = TaskStatus::Finished;
     const QString mar5 = QStringLiteral("2024-03-05");
     const QString mar10 = QStringLiteral("2024-03-10");
     const QString eight = QStringLiteral("08:00");
@@ -107,64 +110,46 @@ void TestStatusText::scanStatus()
 {
     QFETCH(TaskRecord, task);
     QFETCH(WallTime, now);
-    QFETCH(QString, expected);
-    QCOMPARE(scanStatusText(task, now), expected);
+    QFETCH(TaskStatus, expected);
+    QCOMPARE(velmora::scanStatus(task, now), expected);
 }
 
-void TestStatusText::colours_data()
+void TestStatusText::textsAndColours_data()
 {
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<TaskStatus>("status");
+    QTest::addColumn<QString>("text"); // as the list has always kept and sorted it
     QTest::addColumn<int>("colour");
     QTest::addColumn<QString>("rgb"); // "r,g,b", or empty for the palette's window text
 
-    QTest::newRow("not enabled") << StatusDisabled.toString() << int(StatusColour::Grey) << "125,125,125";
-    QTest::newRow("unreadable") << StatusUnreadable.toString() << int(StatusColour::Grey) << "125,125,125";
-    QTest::newRow("finished") << StatusFinished.toString() << int(StatusColour::LightBlue) << "125,125,255";
-    QTest::newRow("temporary done") << StatusDone.toString() << int(StatusColour::LightBlue) << "125,125,255";
-    QTest::newRow("scheduled") << StatusScheduled.toString() << int(StatusColour::WindowText) << "";
-    QTest::newRow("temporary pending") << StatusPending.toString() << int(StatusColour::WindowText) << "";
-    QTest::newRow("running") << StatusRunning.toString() << int(StatusColour::Blue) << "0,0,255";
-    QTest::newRow("ringing state is no status: blue")
-        << QStringLiteral("正在提醒") << int(StatusColour::Blue) << "0,0,255";
-    QTest::newRow("empty text: blue") << QString() << int(StatusColour::Blue) << "0,0,255";
+    QTest::newRow("not enabled") << TaskStatus::Disabled << u"未启用"_s << int(StatusColour::Grey) << "125,125,125";
+    QTest::newRow("unreadable") << TaskStatus::Unreadable << u"无法读取"_s << int(StatusColour::Grey) << "125,125,125";
+    QTest::newRow("finished") << TaskStatus::Finished << u"已完成"_s << int(StatusColour::LightBlue) << "125,125,255";
+    QTest::newRow("temporary done") << TaskStatus::Done << u"已执行"_s << int(StatusColour::LightBlue) << "125,125,255";
+    QTest::newRow("scheduled") << TaskStatus::Scheduled << u"已安排"_s << int(StatusColour::WindowText) << "";
+    QTest::newRow("temporary pending") << TaskStatus::Pending << u"待执行"_s << int(StatusColour::WindowText) << "";
+    QTest::newRow("running") << TaskStatus::Running << u"执行中"_s << int(StatusColour::Blue) << "0,0,255";
 }
 
-void TestStatusText::colours()
+void TestStatusText::textsAndColours()
 {
-    QFETCH(QString, status);
+    QFETCH(TaskStatus, status);
+    QFETCH(QString, text);
     QFETCH(int, colour);
     QFETCH(QString, rgb);
 
+    QCOMPARE(statusText(status).toString(), text);
     const StatusColour c = statusColour(status);
     QCOMPARE(int(c), colour);
     const auto fixed = fixedRgb(c);
     QCOMPARE(fixed ? QStringLiteral("%1,%2,%3").arg(fixed->red).arg(fixed->green).arg(fixed->blue) : QString(), rgb);
+    // Every status is listed once, for the column that must fit them all.
+    QCOMPARE(std::count(TaskStatuses.cbegin(), TaskStatuses.cend(), status), 1);
 }
 
-void TestStatusText::bandColourText_data()
+void TestStatusText::ringingBandIsAzure()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("rgb"); // "r,g,b", or empty when refused
-
-    QTest::newRow("ringing band is azure") << BandRinging.toString() << "0,173,255";
-    QTest::newRow("clear band is white") << BandClear.toString() << "255,255,255";
-    QTest::newRow("grey in stored form") << QStringLiteral("&H7D7D7D") << "125,125,125";
-    QTest::newRow("light blue: blue is the high byte") << QStringLiteral("&HFF7D7D") << "125,125,255";
-    QTest::newRow("short form is red") << QStringLiteral("&hff") << "255,0,0";
-    QTest::newRow("trailing long marker") << QStringLiteral("&HFFAD00&") << "0,173,255";
-    QTest::newRow("no prefix") << QStringLiteral("FFAD00") << "";
-    QTest::newRow("no digits") << QStringLiteral("&H") << "";
-    QTest::newRow("seven digits") << QStringLiteral("&H1FFAD00") << "";
-    QTest::newRow("not hex") << QStringLiteral("&HFFAG00") << "";
-}
-
-void TestStatusText::bandColourText()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, rgb);
-    const auto parsed = parseBgrColourText(text);
-    QCOMPARE(
-        parsed ? QStringLiteral("%1,%2,%3").arg(parsed->red).arg(parsed->green).arg(parsed->blue) : QString(), rgb);
+    QCOMPARE(highlightRgb(RowHighlight::Ringing), std::optional<Rgb>(Rgb { 0, 173, 255 }));
+    QVERIFY(!highlightRgb(RowHighlight::None));
 }
 
 QTEST_GUILESS_MAIN(TestStatusText)

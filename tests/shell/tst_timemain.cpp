@@ -152,7 +152,6 @@ private Q_SLOTS:
     void listFollowsImports();
     void listFollowsAnotherProgramsImport();
     void ringingLocksTheListAndSaysWhy();
-    void snapshot();
 };
 
 void TestTimeMain::cleanup()
@@ -644,44 +643,6 @@ void TestTimeMain::ringingLocksTheListAndSaysWhy()
     QTRY_VERIFY(run.rings().isEmpty());
     QVERIFY(!rebuilt->isLocked());
     QVERIFY(!rebuilt->findChild<QLabel *>(u"LockNote"_s)->isVisible());
-}
-
-// With VELMORA_SNAPSHOT_DIR set, saves a picture of the main window with a few tasks.
-void TestTimeMain::snapshot()
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SNAPSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SNAPSHOT_DIR not set");
-    Run run;
-    {
-        TaskStore store(run.clock);
-        QCOMPARE(store.openAtStartup(run.dir.path(), test::testPassword()), StoreOpening::Opened);
-        const auto add = [&](const QString &name, int icon, QStringView type, int way, const QString &time,
-                             const QString &space2, qint64 space, int use) {
-            TaskRecord t = test::dailyTask(name, QStringLiteral("2024-05-07 ") + time + QStringLiteral(":00"));
-            t.Ticon = icon;
-            t.Ttype = type.toString();
-            t.Tway = way;
-            t.Ttime = time;
-            t.Tstartdate = QStringLiteral("2024-03-08");
-            t.Tspace = space;
-            t.Tspace2 = space2;
-            t.TuseYN = use;
-            (void)store.insertTask(t);
-        };
-        add(QStringLiteral("周会"), 1, TypeReminder, WayWeekly, QStringLiteral("09:30"), QStringLiteral("1000000"), 1,
-            1);
-        add(QStringLiteral("背单词"), 2, TypeReminder, WayDaily, QStringLiteral("07:15"), {}, 1, 1);
-        add(QStringLiteral("交房租"), 3, TypeReminder, WayMonthly, QStringLiteral("10:00"), {}, 5, 1);
-        add(QStringLiteral("妈妈生日"), 4, TypeReminder, WayYearly, QStringLiteral("08:00"), QStringLiteral("8"), 3, 1);
-        add(QStringLiteral("打开音乐"), 5, TypeRunFile, WayAtStartup, QStringLiteral("08:00"), {}, 1, 1);
-        add(QStringLiteral("晚上关机"), 6, TypeShutdown, WayDaily, QStringLiteral("23:30"), {}, 1, 0);
-    }
-    QCOMPARE(run.app->start({}), VelmoraApp::Start::Running);
-    (void)run.app->temporaryReminders().append(
-        { QStringLiteral("临时提醒任务 1"), QDate(2024, 5, 6), QTime(9, 30), QString(), QString() }, run.clock.now());
-    run.app->mainWindow()->ShowPanel(Panel::List);
-    QVERIFY(run.app->mainWindow()->grab().save(dir + QStringLiteral("/main.png")));
 }
 
 QTEST_MAIN(TestTimeMain)

@@ -27,7 +27,7 @@ public:
 class NullView final : public velmora::DueScanView {
 public:
     void openReminder(velmora::TaskId) override { }
-    void setRowStatus(velmora::TaskId, const QString &) override
+    void setRowStatus(velmora::TaskId, velmora::TaskStatus) override
     {
         // Lets the test kill the scan at a given point inside its transaction, however fast it runs.
         std::printf("row\n");

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void readSetting_data();
     void readSetting();
     void missingFileReadsEmpty();
+    void entrySaysWhyThereIsNoValue_data();
+    void entrySaysWhyThereIsNoValue();
     void writeKeepsOtherLines();
     void writeCreatesFileAndSection();
     void writtenFileIsTheOwners_data();
@@ -128,6 +130,39 @@ void TestIniFile::missingFileReadsEmpty()
 {
     QTemporaryDir dir;
     QCOMPARE(ReadSetting(u"GET", FirstRunSection, FirstRunKey, dir.path()), QString());
+}
+
+void TestIniFile::entrySaysWhyThereIsNoValue_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a folder stands in the file's place
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("found") << QByteArray("[安全设置]\nNuMmu=1\n") << int(IniRead::Outcome::Found) << "1";
+    QTest::newRow("found empty") << QByteArray("[安全设置]\nNuMmu=\n") << int(IniRead::Outcome::Found) << "";
+    QTest::newRow("no such key") << QByteArray("[安全设置]\nX=1\n") << int(IniRead::Outcome::Missing) << "";
+    QTest::newRow("mark of a value not read")
+        << QByteArray("[安全设置]\nNuMmu=Failed to read\n") << int(IniRead::Outcome::Unreadable) << "";
+    QTest::newRow("mark only at the start")
+        << QByteArray("[安全设置]\nNuMmu=Not Failed\n") << int(IniRead::Outcome::Found) << "Not Failed";
+    QTest::newRow("no usable file") << QByteArray() << int(IniRead::Outcome::Unreadable) << "";
+}
+
+void TestIniFile::entrySaysWhyThereIsNoValue()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, outcome);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("time.ini"));
+    if (content.isEmpty())
+        QVERIFY(QDir().mkpath(path));
+    else
+        test::writeFile(path, content);
+    const test::StderrCapture quiet;
+    const IniRead read = readIniEntry(path, FirstRunSection, FirstRunKey);
+    QCOMPARE(int(read.outcome), outcome);
+    QCOMPARE(read.value, value);
 }
 
 void TestIniFile::writeKeepsOtherLines()

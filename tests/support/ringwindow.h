@@ -23,9 +23,9 @@ namespace velmora::test {
 // Each of the window's calls on the list, in one line each.
 class RecordingHost final : public ReminderHost {
 public:
-    void setRowStatus(TaskId id, const QString &status) override
+    void setRowStatus(TaskId id, TaskStatus status) override
     {
-        events.append(QStringLiteral("status %1 ").arg(id) + status);
+        events.append(QStringLiteral("status %1 ").arg(id) + statusText(status));
     }
     void clearHighlight(TaskId id) override { events.append(QStringLiteral("clear %1").arg(id)); }
     void setListLocked(bool locked) override

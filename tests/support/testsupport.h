@@ -111,14 +111,28 @@ inline bool alterStore(const QString &path, const QStringList &statements)
     return true;
 }
 
+// An empty store keyed with testPassword(), made once per executable: fixtures copy it instead
+// of deriving the key anew for each file, which costs a fifth of a second every time.
+inline QString keyedEmptyStore()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("empty.db"));
+        const ManualClock clock;
+        if (!TaskStore::createEmpty(file, testPassword(), clock))
+            qFatal("the keyed empty store could not be made in %s", qPrintable(dir.path()));
+        return file;
+    }();
+    return path;
+}
+
 // A fresh application directory with an empty store and its backup.
 class AppDirFixture {
 public:
     AppDirFixture()
     {
         QDir().mkpath(m_dir.filePath(QStringLiteral("Pro_mdbs")));
-        const ManualClock clock;
-        QVERIFY(TaskStore::createEmpty(backupPath(), testPassword(), clock));
+        QVERIFY(QFile::copy(keyedEmptyStore(), backupPath()));
         QVERIFY(QFile::copy(backupPath(), databasePath()));
     }
 

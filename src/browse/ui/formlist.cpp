@@ -51,8 +51,14 @@ const QColor LockNoteColour(176, 0, 0);
 
 // Every text the type and status columns can show, as stored; they are shown translated.
 constexpr std::array<QStringView, 5> TypeTexts { TypeReminder, TypeRunFile, TypeRestart, TypeShutdown, TypeTemporary };
-constexpr std::array<QStringView, 7> StatusTexts { StatusDisabled, StatusScheduled, StatusRunning, StatusFinished,
-    StatusPending, StatusDone, StatusUnreadable };
+
+constexpr std::array<QStringView, TaskStatuses.size()> statusTexts()
+{
+    std::array<QStringView, TaskStatuses.size()> texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = statusText(TaskStatuses[i]);
+    return texts;
+}
 
 } // namespace
 
@@ -150,9 +156,9 @@ FormList::FormList(TaskStore &store, const TempReminderStore &temporary, const C
             m_reloadWhenShown = true;
     });
 
-    // The rows take the text colour of the list as made, however late they are filled: by then
-    // the list may be locked, or its window inactive.
-    m_fillTextColour = m_list->palette().color(QPalette::WindowText);
+    // The rows take the text colour of the list as made, however late they are filled or
+    // coloured: by then the list may be locked, or its window inactive.
+    m_model->setWindowText(m_list->palette().color(QPalette::WindowText));
     if (fill == Fill::Now)
         this->fill();
 }
@@ -173,7 +179,6 @@ void FormList::fill()
             m_list->setFocus();
         }
     }
-    m_model->colourByStatus(0, m_model->rowCount() - 1, m_fillTextColour);
     applyBands();
     Q_EMIT filled();
 }
@@ -200,7 +205,7 @@ void FormList::fitColumns()
         std::max(given(TypeColumn), fitting(TypeColumn, TypeTexts)),
         given(ScheduleColumn),
         std::max(given(TimeColumn), fitting(TimeColumn, std::array<QStringView, 2> { NoTimeOfDay, u"00:00" })),
-        std::max(given(StatusColumn), fitting(StatusColumn, StatusTexts)),
+        std::max(given(StatusColumn), fitting(StatusColumn, statusTexts())),
     };
     int grown = 0;
     for (int c = 0; c < TaskListColumnCount; ++c) {
@@ -213,10 +218,10 @@ void FormList::fitColumns()
 
 void FormList::applyBands()
 {
-    for (auto it = m_bands.cbegin(); it != m_bands.cend(); ++it) {
-        const qsizetype row = m_model->rows().indexOf(it.key());
+    for (const TaskId id : std::as_const(m_bands)) {
+        const qsizetype row = m_model->rows().indexOf(id);
         if (row >= 0)
-            m_model->setBand(int(row), it.value());
+            m_model->setHighlight(int(row), RowHighlight::Ringing);
     }
 }
 
@@ -246,7 +251,6 @@ void FormList::reload()
     if (!m_model->reload(m_temporary.reminders(), m_store, m_clock.now(), m_sort))
         return;
     fitColumns();
-    m_model->colourByStatus(0, m_model->rowCount() - 1, m_fillTextColour);
     applyBands();
     const QModelIndex again = selected ? rowIndex(rowOf(*selected))
         : currentId                    ? rowIndex(rowOf(*currentId))
@@ -309,53 +313,44 @@ int FormList::rowOf(TaskId id) const
     return int(m_model->rows().indexOf(id) + 1);
 }
 
-void FormList::setRowStatus(TaskId id, const QString &status)
+void FormList::setRowStatus(TaskId id, TaskStatus status)
 {
     const int row = rowOf(id);
-    if (row > 0) {
+    if (row > 0)
         m_model->setStatus(row - 1, status);
-        ColourRowsByStatus(row, row);
-    }
 }
 
-void FormList::ColourRowsByStatus(int first, int last)
+void FormList::PaintRowBand(int row, RowHighlight highlight)
 {
     ensureFilled();
-    // The list's own text colour whenever the row is coloured: one coloured while the list is
-    // locked would otherwise keep the disabled grey, unreadable, after the lock.
-    m_model->colourByStatus(std::max(first, 1) - 1, std::min(last, rowCount()) - 1, m_fillTextColour);
-}
-
-void FormList::PaintRowBand(int row, QStringView colourText)
-{
-    ensureFilled();
-    const auto rgb = parseBgrColourText(colourText);
-    if (row < 1 || row > rowCount() || !rgb)
+    if (row < 1 || row > rowCount())
         return;
-    // White is no band at all, so that the list's own background shows again.
-    const std::optional<Rgb> band = *rgb == Rgb { 255, 255, 255 } ? std::nullopt : rgb;
     const TaskId id = m_model->rows().taskId(row - 1);
-    if (band)
-        m_bands.insert(id, *band);
-    else
+    switch (highlight) {
+    case RowHighlight::Ringing:
+        m_bands.insert(id);
+        break;
+    case RowHighlight::None:
         m_bands.remove(id);
-    m_model->setBand(row - 1, band);
+        break;
+    }
+    m_model->setHighlight(row - 1, highlight);
 }
 
 void FormList::highlightRow(TaskId id)
 {
     if (!m_filled) {
-        m_bands.insert(id, *parseBgrColourText(BandRinging));
+        m_bands.insert(id);
         return;
     }
-    PaintRowBand(rowOf(id), BandRinging);
+    PaintRowBand(rowOf(id), RowHighlight::Ringing);
 }
 
 void FormList::clearHighlight(TaskId id)
 {
     m_bands.remove(id);
     if (m_filled)
-        PaintRowBand(rowOf(id), BandClear);
+        PaintRowBand(rowOf(id), RowHighlight::None);
 }
 
 void FormList::RenumberRows()
@@ -405,15 +400,16 @@ std::optional<TaskId> FormList::selectedTaskId() const
     return row > 0 ? std::optional<TaskId>(m_model->rows().taskId(row - 1)) : std::nullopt;
 }
 
-QString FormList::selectedStatus() const
+std::optional<TaskStatus> FormList::selectedStatus() const
 {
     const int row = selectedRow();
-    return row > 0 ? m_model->rows().status(row - 1) : QString();
+    return row > 0 ? std::optional<TaskStatus>(m_model->rows().status(row - 1)) : std::nullopt;
 }
 
 QString FormList::statCaptionForSelection() const
 {
-    return uiText(statCaptionFor(selectedStatus()));
+    const auto status = selectedStatus();
+    return uiText(status ? statCaptionFor(*status) : StatCaptionStop);
 }
 
 bool FormList::statEnabledForSelection() const

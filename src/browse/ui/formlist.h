@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QTimer>
@@ -56,13 +57,11 @@ public:
     [[nodiscard]] int rowOf(TaskId id) const;
     [[nodiscard]] int rowCount() const;
 
-    // Writes a row's status text and recolours the row.
-    void setRowStatus(TaskId id, const QString &status);
-    // Text colour of rows first … last by their status texts; rows outside the list are skipped.
-    void ColourRowsByStatus(int first, int last);
-    // Paints the row's band in a "&HBBGGRR" colour; white takes the band away. Bands stay with
-    // their tasks until painted over, whatever reloads and sorts move them.
-    void PaintRowBand(int row, QStringView colourText);
+    // Shows the status on the task's row: its text, and the colour of the whole row.
+    void setRowStatus(TaskId id, TaskStatus status);
+    // Paints the row's band; None takes it away. Bands stay with their tasks until painted
+    // over, whatever reloads and sorts move them. Rows outside the list are skipped.
+    void PaintRowBand(int row, RowHighlight highlight);
     // The band of a ringing reminder; given before the rows are read, it waits for them.
     void highlightRow(TaskId id);
     void clearHighlight(TaskId id);
@@ -72,7 +71,7 @@ public:
     bool removeRow(TaskId id);
 
     [[nodiscard]] std::optional<TaskId> selectedTaskId() const;
-    [[nodiscard]] QString selectedStatus() const;
+    [[nodiscard]] std::optional<TaskStatus> selectedStatus() const;
     // The stop/enable menu item for the selected row.
     [[nodiscard]] QString statCaptionForSelection() const;
     [[nodiscard]] bool statEnabledForSelection() const;
@@ -146,8 +145,6 @@ private:
     QLabel *m_lockNote = nullptr;
     bool m_filled = false;
     bool m_fillQueued = false;
-    // Every row's text colour but for its status: the list's own, as made.
-    QColor m_fillTextColour;
     // Before the first header click; that click then sorts ascending.
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     // The last header click's order, which a reload keeps.
@@ -155,8 +152,8 @@ private:
     bool m_pressedOnRow = false;
     bool m_locked = false;
     bool m_listHadFocus = false;
-    // Bands by task, so that they stay with their tasks across reloads.
-    QHash<TaskId, Rgb> m_bands;
+    // The tasks whose rows have a band, so that it stays with them across reloads.
+    QSet<TaskId> m_bands;
     QTimer m_reloadTimer;
     bool m_reloadWhenShown = false;
     // The tooltip's task and text: the next ring is read from the store once per row pointed at.

@@ -33,9 +33,11 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        // The list keeps, compares and sorts by the Chinese type and status; only the cell
-        // shows them translated. Names, times and schedules are shown as they are.
-        if (column == TypeColumn || column == StatusColumn)
+        // The list keeps and sorts by the Chinese type and status texts; only the cell shows
+        // them translated. Names, times and schedules are shown as they are.
+        if (column == StatusColumn)
+            return uiText(statusText(m_rows.status(row)));
+        if (column == TypeColumn)
             return uiText(m_rows.text(row, column));
         return m_rows.text(row, column);
     case Qt::EditRole:
@@ -47,20 +49,14 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
             column == NumberColumn && category >= 1 && category <= m_icons.size())
             return m_icons[category - 1];
         return {};
-    case Qt::ForegroundRole: {
-        auto colour = m_rows.textColour(row);
-        if (!colour)
-            return {};
-        if (const auto band = m_rows.band(row))
-            colour = readableOn(*colour, *band);
-        return QBrush(QColor(colour->red, colour->green, colour->blue));
-    }
+    case Qt::ForegroundRole:
+        return foreground(row);
     case Qt::AccessibleTextRole:
         if (column == NameColumn)
             return QString(categoryPrefix(m_rows.category(row)) + m_rows.text(row, column));
         return {};
     case Qt::BackgroundRole: {
-        const auto band = m_rows.band(row);
+        const auto band = highlightRgb(m_rows.highlight(row));
         if (!band)
             return {};
         return QBrush(QColor(band->red, band->green, band->blue));
@@ -70,6 +66,14 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QVariant TaskListModel::foreground(int row) const
+{
+    Rgb colour = fixedRgb(statusColour(m_rows.status(row))).value_or(m_windowText);
+    if (const auto band = highlightRgb(m_rows.highlight(row)))
+        colour = readableOn(colour, *band);
+    return QBrush(QColor(colour.red, colour.green, colour.blue));
 }
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -122,23 +126,23 @@ bool TaskListModel::reload(
     return true;
 }
 
-void TaskListModel::setStatus(int row, const QString &status)
+void TaskListModel::setWindowText(const QColor &windowText)
+{
+    m_windowText = Rgb { windowText.red(), windowText.green(), windowText.blue() };
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, TaskListColumnCount - 1), { Qt::ForegroundRole });
+}
+
+void TaskListModel::setStatus(int row, TaskStatus status)
 {
     m_rows.setStatus(row, status);
-    Q_EMIT dataChanged(index(row, StatusColumn), index(row, StatusColumn), { Qt::DisplayRole });
+    // The whole row takes the status's colour.
+    Q_EMIT dataChanged(index(row, 0), index(row, TaskListColumnCount - 1), { Qt::DisplayRole, Qt::ForegroundRole });
 }
 
-void TaskListModel::colourByStatus(int first, int last, const QColor &windowText)
+void TaskListModel::setHighlight(int row, RowHighlight highlight)
 {
-    if (first > last)
-        return;
-    m_rows.colourByStatus(first, last, Rgb { windowText.red(), windowText.green(), windowText.blue() });
-    Q_EMIT dataChanged(index(first, 0), index(last, TaskListColumnCount - 1), { Qt::ForegroundRole });
-}
-
-void TaskListModel::setBand(int row, std::optional<Rgb> band)
-{
-    m_rows.setBand(row, band);
+    m_rows.setHighlight(row, highlight);
     // The text's shade follows the band.
     Q_EMIT dataChanged(index(row, 0), index(row, TaskListColumnCount - 1), { Qt::BackgroundRole, Qt::ForegroundRole });
 }

@@ -43,7 +43,8 @@ inline constexpr std::array<TaskListColumnLayout, TaskListColumnCount> TaskListC
 
 // The task list's rows for its view: texts, the category icon in the first column, text
 // colours from the status, the painted bands, and each row's task id under TaskIdRole. Everything
-// a cell shows is worked out when the view asks, so loading and sorting cost what the rows cost.
+// a cell shows is worked out when the view asks, so loading and sorting cost what the rows cost:
+// the status's text and colour and the band's colour are made here, from the row's values.
 // On a band the text keeps its status colour in a shade that reads there; a screen reader hears
 // the category with the name, as the icon shows it.
 class TaskListModel : public QAbstractTableModel {
@@ -69,19 +70,21 @@ public:
         const std::optional<HeaderSort> &sort);
     [[nodiscard]] const TaskListRows &rows() const { return m_rows; }
 
-    void setStatus(int row, const QString &status);
-    // Rows first … last (within the model) take the colours of their statuses; `windowText`
-    // is the colour of a status without one of its own.
-    void colourByStatus(int first, int last, const QColor &windowText);
-    void setBand(int row, std::optional<Rgb> band);
+    // The text colour of a status without one of its own.
+    void setWindowText(const QColor &windowText);
+    void setStatus(int row, TaskStatus status);
+    void setHighlight(int row, RowHighlight highlight);
     void renumber();
     void removeTaskRow(int row);
     // Reorders the rows; selection and current row stay with their tasks.
     void sortRows(const HeaderSort &sort);
 
 private:
+    [[nodiscard]] QVariant foreground(int row) const;
+
     TaskListRows m_rows;
     QList<QIcon> m_icons;
+    Rgb m_windowText;
 };
 
 } // namespace velmora

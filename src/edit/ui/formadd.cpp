@@ -10,6 +10,7 @@
 #include "schedule/schedule.h"
 #include "store/taskrecord.h"
 #include "store/taskstore.h"
+#include "store/tasktype.h"
 #include "ui/skin/skinbehaviours.h"
 #include "ui/skin/skinpictures.h"
 
@@ -631,7 +632,7 @@ void FormAdd::loadModify(const TaskRecord &task)
     if (const ScheduleRead schedule = scheduleOf(task))
         loadWayControls(schedule->way, m_check4, m_text4, m_comboLunarMonth, m_comboLunarDay);
     // For the power types TreDoYN holds the countdown, which the box cannot take.
-    if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
+    if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(taskTypeOf(task.Ttype))) {
         m_check2->setChecked(*repeat);
         repeatRule();
     }
@@ -743,17 +744,20 @@ void FormAdd::typeRule()
     if (!m_rememberedCheck6)
         m_rememberedCheck6 = m_check6->isChecked();
 
-    const QString type = m_combMod->currentData().toString();
-    if (type == TypeReminder) {
+    switch (taskTypeOf(m_combMod->currentData().toString())) {
+    case TaskType::Reminder:
         m_check6->setEnabled(true);
         m_check6->setChecked(*m_rememberedCheck6);
-    } else if (type == TypeRunFile) {
+        break;
+    case TaskType::RunFile:
         m_check2->setChecked(false);
         repeatRule();
         m_frameRun->show();
         m_check6->setChecked(false);
         m_check6->setEnabled(false);
-    } else if (isPowerType(type)) {
+        break;
+    case TaskType::Restart:
+    case TaskType::Shutdown:
         // Above 60 is left for the save to refuse.
         if (readNumberBox(m_text5->text()).value_or(0) < 30)
             m_text5->setText(QStringLiteral("30"));
@@ -764,6 +768,10 @@ void FormAdd::typeRule()
         m_frameReboot->show();
         m_check6->setChecked(false);
         m_check6->setEnabled(false);
+        break;
+    case TaskType::Other:
+        // The box offers the four types only.
+        break;
     }
     applyCovers();
 }

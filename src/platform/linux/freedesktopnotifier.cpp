@@ -201,6 +201,12 @@ void FreedesktopNotifier::closeOnServer(uint serverId)
     (void)m_bus.send(call);
 }
 
+bool FreedesktopNotifier::shownOnServer(quint32 id) const
+{
+    const auto entry = m_entries.constFind(id);
+    return entry != m_entries.cend() && entry->serverId.has_value();
+}
+
 std::optional<quint32> FreedesktopNotifier::idOf(uint serverId) const
 {
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {

@@ -28,6 +28,9 @@ public:
     // In place, through the server's replaces_id.
     [[nodiscard]] std::optional<quint32> replace(quint32 id, const DesktopNotification &notification) override;
 
+    // Whether the server has answered the notification's Notify with the id it gave it.
+    [[nodiscard]] bool shownOnServer(quint32 id) const;
+
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &key);
     void onNotificationClosed(uint serverId, uint reason);

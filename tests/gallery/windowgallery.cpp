@@ -12,7 +12,6 @@
 #include "remind/ui/formring.h"
 #include "remind/ui/formringlist.h"
 #include "remind/ui/ringwindows.h"
-#include "shell/clocktext.h"
 #include "shell/ui/formabout.h"
 #include "shell/ui/timemain.h"
 #include "support/apprun.h"
@@ -216,11 +215,6 @@ int main(int argc, char **argv)
         save(ring, ring->taskId() == shutdownId ? "reminder-shutdown" : "reminder");
     // Due together, side by side.
     saveTogether(QList<QWidget *>(rings.cbegin(), rings.cend()), "reminders-together");
-    // The caption turns to the new second at the clock's next tick, up to a second later: waited
-    // for, so that the picture does not depend on which comes first.
-    const QString second = longTimeText(run.clock.now().time());
-    if (!QTest::qWaitFor([&] { return main->clockCaptionText().endsWith(second); }, 3000))
-        qWarning("the caption never showed %s", qPrintable(second));
     save(main, "main-list-ringing");
     run.app->rings()->acknowledge(dailyId);
     run.app->rings()->acknowledge(shutdownId);

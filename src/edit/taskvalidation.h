@@ -47,6 +47,8 @@ struct EditorInputs {
     QString note;
     bool enabled = true;
     bool remindMissed = true; // ring for an occurrence missed while the computer was off
+
+    friend bool operator==(const EditorInputs &, const EditorInputs &) = default;
 };
 
 // The editor's checks, in the order they run.

@@ -1,6 +1,7 @@
 #include "edit/ui/formadd.h"
 
 #include "browse/listmemory.h"
+#include "edit/taskinputs.h"
 #include "edit/tasksave.h"
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
@@ -162,14 +163,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, Q
     return b;
 }
 
-// A check box accepts 0 and 1; anything else is a value it cannot take.
-std::optional<bool> checkValue(qint64 value)
-{
-    if (value == 0 || value == 1)
-        return value == 1;
-    return std::nullopt;
-}
-
 bool inPickerRange(QDate date)
 {
     return date.isValid() && date >= QDate(2000, 1, 1) && date <= QDate(2100, 12, 31);
@@ -235,7 +228,7 @@ FormAdd::FormAdd(const EditorContext &context, std::optional<TaskId> selectedTas
     const auto task
         = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
     if (task)
-        loadModify(*task);
+        loadModify(inputsFromTask(*task));
 }
 
 FormAdd::~FormAdd() = default;
@@ -571,86 +564,47 @@ void FormAdd::loadAdd()
     repeatRule();
 }
 
-void FormAdd::loadModify(const TaskRecord &task)
+void FormAdd::loadModify(const EditorInputs &in)
 {
-    // Every value comes after the rule that would otherwise overwrite it: the way before
-    // Tspace, the end-date switch before Tenddate, the unit before TreDotime, the stop switch
-    // before TreDoStoptime. A value a control cannot take is skipped.
-    m_text1->setText(task.Tname);
-    if (task.Ticon >= 0 && task.Ticon < m_comboIcon->count()) {
-        m_comboIcon->setCurrentIndex(task.Ticon);
-        categoryRule();
-    }
-    if (const int type = m_combMod->findData(task.Ttype); type >= 0) {
-        m_combMod->setCurrentIndex(type);
-        typeRule();
-    }
-    if (task.Tway >= WayDaily && task.Tway <= WayWorkdays) {
-        m_option1[size_t(task.Tway)]->setChecked(true);
-        wayRule(task.Tway);
-    }
-    if (task.TuseYN == 0)
-        m_check5->setChecked(false);
-    if (task.TloseDo == 0)
-        m_check6->setChecked(false);
-    if (const auto time = parseTime(task.Ttime))
-        m_dtPicker1->setTime(*time);
-    if (const auto start = parseDate(task.Tstartdate); start && inPickerRange(*start))
-        m_dtPicker2->setDate(*start);
-    if (const auto hasEnd = checkValue(task.TendYN)) {
-        m_check1->setChecked(*hasEnd);
-        endDateRule();
-    }
-    if (const auto end = parseDate(task.Tenddate); end && inPickerRange(*end))
-        m_dtPicker3->setDate(*end);
-    // A finished once-only task (Tspace 0) becomes pending again when it is saved.
-    m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
-    // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
-    // they are.
-    if (const ScheduleRead schedule = scheduleOf(task)) {
-        std::visit(Overloaded {
-                       [](const Schedule::Daily &) {},
-                       [this](const Schedule::Weekly &w) {
-                           for (int day = 1; day <= 7; ++day)
-                               m_check4[size_t(day - 1)]->setChecked(w.days.contains(day));
-                       },
-                       [](const Schedule::Monthly &) {},
-                       [this](const Schedule::Yearly &y) { m_text4->setText(QString::number(y.day)); },
-                       [this](const Schedule::LunarYearly &l) {
-                           // A finished one keeps no month.
-                           if (l.month >= 1)
-                               m_comboLunarMonth->setCurrentIndex(l.month - 1);
-                           m_comboLunarDay->setCurrentIndex(l.day - 1);
-                       },
-                       [](const Schedule::Workdays &) {},
-                       [](const Schedule::Once &) {},
-                       [](const Schedule::AtStartup &) {},
-                   },
-            schedule->way);
-    }
-    // For the power types TreDoYN holds the countdown, which the box cannot take.
-    if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(task.Ttype)) {
-        m_check2->setChecked(*repeat);
-        repeatRule();
-    }
-    if (const int unit = m_combo1->findData(task.TreDotimetag); unit >= 0) {
-        m_combo1->setCurrentIndex(unit);
-        unitRule();
-    }
-    if (const auto stop = checkValue(task.TreDoStopYN)) {
-        m_check3->setChecked(*stop);
-        stopRule();
-    }
-    m_text3->setText(QString::number(task.TreDotime));
-    if (const auto stopTime = parseTime(task.TreDoStoptime))
-        m_dtPicker4->setTime(*stopTime);
-    m_text5->setText(QString::number(task.TreDoYN));
-    m_soundRow->setSound(task.Tsound);
-    QString note = task.Tbody;
-    note.remove(u'\r');
-    note.remove(u'\n');
-    m_textBody->setPlainText(note == NoNote ? QString() : note);
-    m_textFile->setText(task.Tfile);
+    // Every value comes after the rule that would otherwise overwrite it: the type and the way
+    // before their boxes, the end-date switch before the end date, the unit before the step, the
+    // stop switch before the stop time. A value a control cannot take is skipped.
+    m_text1->setText(in.name);
+    m_comboIcon->setCurrentIndex(in.category);
+    categoryRule();
+    m_combMod->setCurrentIndex(std::max(0, m_combMod->findData(in.type)));
+    typeRule();
+    m_option1[size_t(in.way)]->setChecked(true);
+    wayRule(in.way);
+    m_check5->setChecked(in.enabled);
+    m_check6->setChecked(in.remindMissed);
+    if (in.timeOfDay.isValid())
+        m_dtPicker1->setTime(in.timeOfDay);
+    if (inPickerRange(in.startDate))
+        m_dtPicker2->setDate(in.startDate);
+    m_check1->setChecked(in.hasEndDate);
+    endDateRule();
+    if (inPickerRange(in.endDate))
+        m_dtPicker3->setDate(in.endDate);
+    m_text2->setText(in.wayNumber);
+    m_text4->setText(in.yearlyDay);
+    m_comboLunarMonth->setCurrentIndex(in.lunarMonth - 1);
+    m_comboLunarDay->setCurrentIndex(in.lunarDay - 1);
+    for (size_t i = 0; i < m_check4.size(); ++i)
+        m_check4[i]->setChecked(in.weekdays[i]);
+    m_check2->setChecked(in.repeats);
+    repeatRule();
+    m_combo1->setCurrentIndex(std::max(0, m_combo1->findData(in.repeatUnit)));
+    unitRule();
+    m_check3->setChecked(in.stopsRepeating);
+    stopRule();
+    m_text3->setText(in.repeatEvery);
+    if (in.stopAt.isValid())
+        m_dtPicker4->setTime(in.stopAt);
+    m_text5->setText(in.countdown);
+    m_soundRow->setSound(in.sound);
+    m_textBody->setPlainText(in.note);
+    m_textFile->setText(in.fileToRun);
 }
 
 EditorInputs FormAdd::inputs() const

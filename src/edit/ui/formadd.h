@@ -32,7 +32,6 @@ class FileOpener;
 class Prompter;
 class TaskStore;
 struct ListMemory;
-struct TaskRecord;
 
 // What the editor panel works with. The referenced objects outlive the panel.
 struct EditorContext {
@@ -101,7 +100,7 @@ private:
     void nameControls();
 
     void loadAdd();
-    void loadModify(const TaskRecord &task);
+    void loadModify(const EditorInputs &in);
 
     void typeRule();
     void wayRule(int way);

@@ -109,6 +109,10 @@ struct ValidationFailure {
 // that cannot be examined counts as missing.
 [[nodiscard]] bool isRunnableFile(const QString &path);
 
+// The checks of the chosen way's own boxes, in the order they run: each way has its function.
+// Nullopt when they pass, or for a code no way has.
+[[nodiscard]] std::optional<ValidationFailure> validateWayInputs(const EditorInputs &inputs);
+
 // Runs the editor's checks in order; nullopt when every check passes. `today` is the date the
 // end date is measured against.
 [[nodiscard]] std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &inputs, QDate today);

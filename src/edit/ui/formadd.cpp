@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include <algorithm>
 
@@ -41,9 +42,6 @@ constexpr int NoteMaxLength = 60;
 
 constexpr QStringView AddHeader = u"" QT_TRANSLATE_NOOP("velmora", "请添加需要Velmora为您安排的任务，");
 constexpr QStringView ModifyHeader = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已经安排的任务，");
-
-// The range of Text2 for the ways that have a detail row.
-constexpr std::array<int, 4> WayNumberHigh { 365, 52, 31, 12 };
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -296,25 +294,61 @@ void FormAdd::buildNameAndType()
 void FormAdd::buildWayRows()
 {
     caption(this, QStringLiteral("Label2_2"), tr("执行方式："), twipsPoint(480, 1680));
+    buildWayButtons();
+    buildTimeRow();
+    buildDetailRow();
+}
+
+void FormAdd::buildWayButtons()
+{
+    // Each way's name and place (twips); the calendar ways sit under their plain kin: working days
+    // under every day, lunar under yearly.
+    const auto button = [this](const Schedule::WayRule &way) {
+        using Button = std::pair<QString, QPoint>;
+        return std::visit(Overloaded {
+                              [this](const Schedule::Daily &) {
+                                  return Button { tr("每天"), { 1440, 1635 } };
+                              },
+                              [this](const Schedule::Weekly &) {
+                                  return Button { tr("每周"), { 2280, 1635 } };
+                              },
+                              [this](const Schedule::Monthly &) {
+                                  return Button { tr("每月"), { 3120, 1635 } };
+                              },
+                              [this](const Schedule::Yearly &) {
+                                  return Button { tr("每年"), { 3960, 1635 } };
+                              },
+                              [this](const Schedule::Once &) {
+                                  return Button { tr("一次性"), { 4800, 1635 } };
+                              },
+                              [this](const Schedule::AtStartup &) {
+                                  return Button { tr("软件启动时"), { 5760, 1635 } };
+                              },
+                              [this](const Schedule::LunarYearly &) {
+                                  return Button { tr("农历每年"), { 3960, 1635 + WayRow2 } };
+                              },
+                              [this](const Schedule::Workdays &) {
+                                  return Button { tr("工作日"), { 1440, 1635 + WayRow2 } };
+                              },
+                          },
+            way);
+    };
     m_ways = new QButtonGroup(this);
-    const std::array<QString, 8> wayNames { tr("每天"), tr("每周"), tr("每月"), tr("每年"), tr("一次性"),
-        tr("软件启动时"), tr("农历每年"), tr("工作日") };
-    // The calendar ways sit under their plain kin: working days under every day, lunar under yearly.
-    const std::array<QPoint, 8> wayPlaces { { { 1440, 1635 }, { 2280, 1635 }, { 3120, 1635 }, { 3960, 1635 },
-        { 4800, 1635 }, { 5760, 1635 }, { 3960, 1635 + WayRow2 }, { 1440, 1635 + WayRow2 } } };
-    for (int i = 0; i < 8; ++i) {
-        const QPoint at = wayPlaces[size_t(i)];
-        auto *option = place(
-            new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i), twipsPoint(at.x(), at.y()));
+    for (int code = 0; code < int(m_option1.size()); ++code) {
+        const auto [name, at] = button(*wayOfCode(code));
+        auto *option = place(new QRadioButton(name, this), controlName(u"Option1", code), twipsPoint(at.x(), at.y()));
         // No taller than a row: the arrow keys take a button that reaches into the next row for
         // one of this row.
         option->setGeometry(option->x(), option->y() + 1, option->width(), twipsToPixels(WayRow2));
-        m_ways->addButton(option, i);
-        m_option1[size_t(i)] = option;
+        m_ways->addButton(option, code);
+        m_option1[size_t(code)] = option;
     }
-    m_option1[0]->setChecked(true);
+    m_option1[WayDaily]->setChecked(true);
     connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
+}
 
+void FormAdd::buildTimeRow()
+{
     m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085 + WayRow2, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
     caption(this, QStringLiteral("Label2_3"), tr("执行时间："), twipsPoint(480, 2160 + WayRow2))->setBuddy(m_dtPicker1);
@@ -329,24 +363,60 @@ void FormAdd::buildWayRows()
     m_dtPicker3->setDate(m_context.clock.now().date());
     m_dtPicker3->setBlank(true);
     m_dtPicker3->setEnabled(false);
+}
 
+void FormAdd::buildDetailRow()
+{
     caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640 + WayRow2));
     // The band Frame1 covers.
     m_detailRow = rowBand(this, QStringLiteral("DetailRow"),
         QRect(twipsPoint(1410, 2520 + WayRow2), QPoint(width() - 1, twipsToPixels(3015 + WayRow2) - 1)));
     m_wayLabel = std::make_unique<SentenceRow>(
         m_detailRow, QStringLiteral("Label2_4"), inRow(m_detailRow, twipsPoint(1410, 2640 + WayRow2)));
+
+    // One page per way, over the whole band so that its controls keep the band's places. Made
+    // before the number box, which lies in front of the pages and takes its clicks.
+    m_wayPages = new QStackedWidget(m_detailRow);
+    m_wayPages->setObjectName(QStringLiteral("WayPages"));
+    m_wayPages->setGeometry(m_detailRow->rect());
+    for (int code = 0; code < int(m_option1.size()); ++code) {
+        auto *page = new QWidget;
+        page->setObjectName(controlName(u"WayPage", code));
+        m_wayPages->addWidget(page);
+        // The number box alone, or the way's own boxes beside it; Frame1 covers the rest.
+        std::visit(Overloaded {
+                       [](const Schedule::Daily &) {},
+                       [this, page](const Schedule::Weekly &) { buildWeekPage(page); },
+                       [](const Schedule::Monthly &) {},
+                       [this, page](const Schedule::Yearly &) { buildYearPage(page); },
+                       [this, page](const Schedule::LunarYearly &) { buildLunarPage(page); },
+                       [](const Schedule::Workdays &) {},
+                       [](const Schedule::Once &) {},
+                       [](const Schedule::AtStartup &) {},
+                   },
+            *wayOfCode(code));
+    }
+
     m_text2 = numberBox(m_detailRow, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
         inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 690, 300)));
     connect(m_text2, &QLineEdit::textChanged, this, &FormAdd::updateDetailCaption);
+    updateDetailCaption();
+}
 
-    m_frameYear = frame(
-        m_detailRow, QStringLiteral("FrameYear"), inRow(m_detailRow, twipsRect(2880, 2580 + WayRow2, 750, 300)));
+void FormAdd::buildYearPage(QWidget *page)
+{
+    m_frameYear
+        = frame(page, QStringLiteral("FrameYear"), inRow(m_detailRow, twipsRect(2880, 2580 + WayRow2, 750, 300)));
+    m_frameYear->show();
     m_text4 = numberBox(m_frameYear, QStringLiteral("Text4"), QStringLiteral("UpDown3"), 3, 1, 31, QStringLiteral("1"),
         twipsRect(60, 0, 690, 300));
+}
 
-    m_frameLunar = frame(
-        m_detailRow, QStringLiteral("FrameLunar"), inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 2600, 300)));
+void FormAdd::buildLunarPage(QWidget *page)
+{
+    m_frameLunar
+        = frame(page, QStringLiteral("FrameLunar"), inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 2600, 300)));
+    m_frameLunar->show();
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months.append(lunarMonthText(m));
@@ -367,9 +437,13 @@ void FormAdd::buildWayRows()
         combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     flowRow({ { m_comboLunarMonth, 0, 0 }, { m_comboLunarDay, twipsToPixels(1260), 6 } });
     m_frameLunar->resize(m_comboLunarDay->geometry().right() + 1, m_frameLunar->height());
+}
 
-    m_frameWeek = frame(
-        m_detailRow, QStringLiteral("FrameWeek"), inRow(m_detailRow, twipsRect(3720, 2610 + WayRow2, 4200, 300)));
+void FormAdd::buildWeekPage(QWidget *page)
+{
+    m_frameWeek
+        = frame(page, QStringLiteral("FrameWeek"), inRow(m_detailRow, twipsRect(3720, 2610 + WayRow2, 4200, 300)));
+    m_frameWeek->show();
     const std::array<QString, 7> days { tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六"), tr("日") };
     QList<RowItem> weekRow;
     for (int i = 0; i < 7; ++i) {
@@ -381,7 +455,6 @@ void FormAdd::buildWayRows()
     // Two-letter day names are wider than one Chinese character.
     flowRow(weekRow);
     m_frameWeek->resize(m_frameWeek->childrenRect().united(m_frameWeek->rect()).size());
-    updateDetailCaption();
 }
 
 void FormAdd::buildRepeatRow()
@@ -490,7 +563,7 @@ void FormAdd::layoutRows()
     flowRow({ { m_combMod, m_combMod->x(), 0 }, { m_check6, m_check6->x(), ChoiceGap },
         { m_check5, m_check5->x(), ChoiceGap } });
     QList<RowItem> ways;
-    for (int i = WayDaily; i <= WayAtStartup; ++i)
+    for (const int i : { WayDaily, WayWeekly, WayMonthly, WayYearly, WayOnce, WayAtStartup })
         ways.append({ m_option1[size_t(i)], m_option1[size_t(i)]->x(), ChoiceGap });
     flowRow(ways);
     // Lunar yearly stays under yearly.
@@ -722,12 +795,14 @@ void FormAdd::typeRule()
 
 void FormAdd::wayRule(int way)
 {
+    const std::optional<Schedule::WayRule> rule = wayOfCode(way);
+    if (!rule)
+        return;
     m_frame1->hide();
     m_way = way;
-    m_frameWeek->hide();
-    m_frameLunar->hide();
+    m_wayPages->setCurrentIndex(way);
     // The lunar lists stand where the number box does.
-    m_text2->setVisible(way != WayLunarYearly);
+    m_text2->setVisible(!std::holds_alternative<Schedule::LunarYearly>(*rule));
     m_check1->setEnabled(true);
     m_text2->setText(QStringLiteral("1"));
     m_check2->setEnabled(true);
@@ -737,49 +812,57 @@ void FormAdd::wayRule(int way)
         m_dtPicker1->setEnabled(true);
         m_dtPicker1->setBlank(false);
     }
-
-    if (way >= WayDaily && way <= WayYearly) {
-        m_frameYear->setVisible(way == WayYearly);
-        m_frameWeek->setVisible(way == WayWeekly);
-        m_text2->setRange(1, WayNumberHigh[size_t(way)]);
-        m_captionWay = way;
-        updateDetailCaption();
-    } else if (way == WayLunarYearly) {
-        m_comboLunarMonth->setCurrentIndex(0);
-        m_comboLunarDay->setCurrentIndex(0);
-        m_frameLunar->show();
-        m_captionWay = way;
-        updateDetailCaption();
-    } else if (way == WayWorkdays) {
-        m_label3->setText(tr("法定节假日不执行，调休上班日照常执行"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
-        m_frame1->show();
-        m_frame1->raise();
-    } else if (way == WayOnce) {
-        m_check1->setChecked(false);
-        endDateRule();
-        m_label3->setText(tr("一次性执行方式还可安排在当天内重复执行"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
-        m_frame1->show();
-        m_frame1->raise();
-        m_check1->setEnabled(false);
-        m_dtPicker3->setEnabled(false);
-        OnceSelectYes();
-    } else if (way == WayAtStartup) {
-        m_label3->setText(tr("该任务执行方式没有具体分配"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(975));
-        m_frame1->show();
-        m_frame1->raise();
-        OnceSelectYes();
-        repeatRule();
-        // The time stays in the picker for a later way.
-        m_dtPicker1->setBlank(true);
-        m_dtPicker1->setEnabled(false);
-    }
+    enterWay(*rule);
     applyCovers();
+}
+
+void FormAdd::enterWay(const Schedule::WayRule &rule)
+{
+    // The ways with a number box: its highest value, and their words around it.
+    const auto detail = [this, &rule](int highest) {
+        m_text2->setRange(1, highest);
+        m_captionWay = rule;
+        updateDetailCaption();
+    };
+    std::visit(Overloaded {
+                   [&](const Schedule::Daily &) { detail(365); },
+                   [&](const Schedule::Weekly &) { detail(52); },
+                   [&](const Schedule::Monthly &) { detail(31); },
+                   [&](const Schedule::Yearly &) { detail(12); },
+                   [&](const Schedule::LunarYearly &) {
+                       m_comboLunarMonth->setCurrentIndex(0);
+                       m_comboLunarDay->setCurrentIndex(0);
+                       m_captionWay = rule;
+                       updateDetailCaption();
+                   },
+                   [this](const Schedule::Workdays &) { cover(tr("法定节假日不执行，调休上班日照常执行"), 495); },
+                   [this](const Schedule::Once &) {
+                       m_check1->setChecked(false);
+                       endDateRule();
+                       cover(tr("一次性执行方式还可安排在当天内重复执行"), 495);
+                       m_check1->setEnabled(false);
+                       m_dtPicker3->setEnabled(false);
+                       OnceSelectYes();
+                   },
+                   [this](const Schedule::AtStartup &) {
+                       cover(tr("该任务执行方式没有具体分配"), 975);
+                       OnceSelectYes();
+                       repeatRule();
+                       // The time stays in the picker for a later way.
+                       m_dtPicker1->setBlank(true);
+                       m_dtPicker1->setEnabled(false);
+                   },
+               },
+        rule);
+}
+
+void FormAdd::cover(const QString &text, int heightTwips)
+{
+    m_label3->setText(text);
+    m_label3->adjustSize();
+    m_frame1->resize(m_frame1->width(), twipsToPixels(heightTwips));
+    m_frame1->show();
+    m_frame1->raise();
 }
 
 void FormAdd::applyCovers()
@@ -796,34 +879,38 @@ void FormAdd::updateDetailCaption()
 {
     const int n = countIn(m_text2);
     const SentenceRow::Slot number { m_text2, twipsToPixels(1840) - m_detailRow->x() };
-    switch (m_captionWay) {
-    case WayDaily:
-        //: %1 stands where the number box is.
-        m_wayLabel->setText(tr("每隔%1天", nullptr, n), { number });
-        m_text2->setAccessibleName(tr("间隔天数"));
-        break;
-    case WayWeekly:
-        //: %1 stands where the number box is, %2 where the weekday boxes are.
-        m_wayLabel->setText(tr("每隔%1周 星期%2", nullptr, n), { number, { m_frameWeek, 0 } });
-        m_text2->setAccessibleName(tr("间隔周数"));
-        break;
-    case WayMonthly:
-        //: %1 stands where the day box is.
-        m_wayLabel->setText(tr("每月%1日"), { number });
-        m_text2->setAccessibleName(tr("几号"));
-        break;
-    case WayYearly:
-        //: %1 stands where the month box is, %2 where the day box is.
-        m_wayLabel->setText(tr("每年%1月%2日"), { number, { m_frameYear, twipsToPixels(2880) - m_detailRow->x() } });
-        m_text2->setAccessibleName(tr("月份"));
-        break;
-    case WayLunarYearly:
-        //: %1 stands where the lunar month and day lists are.
-        m_wayLabel->setText(tr("农历%1"), { { m_frameLunar, number.left } });
-        break;
-    default:
-        break;
-    }
+    std::visit(Overloaded {
+                   [&](const Schedule::Daily &) {
+                       //: %1 stands where the number box is.
+                       m_wayLabel->setText(tr("每隔%1天", nullptr, n), { number });
+                       m_text2->setAccessibleName(tr("间隔天数"));
+                   },
+                   [&](const Schedule::Weekly &) {
+                       //: %1 stands where the number box is, %2 where the weekday boxes are.
+                       m_wayLabel->setText(tr("每隔%1周 星期%2", nullptr, n), { number, { m_frameWeek, 0 } });
+                       m_text2->setAccessibleName(tr("间隔周数"));
+                   },
+                   [&](const Schedule::Monthly &) {
+                       //: %1 stands where the day box is.
+                       m_wayLabel->setText(tr("每月%1日"), { number });
+                       m_text2->setAccessibleName(tr("几号"));
+                   },
+                   [&](const Schedule::Yearly &) {
+                       //: %1 stands where the month box is, %2 where the day box is.
+                       m_wayLabel->setText(
+                           tr("每年%1月%2日"), { number, { m_frameYear, twipsToPixels(2880) - m_detailRow->x() } });
+                       m_text2->setAccessibleName(tr("月份"));
+                   },
+                   [&](const Schedule::LunarYearly &) {
+                       //: %1 stands where the lunar month and day lists are.
+                       m_wayLabel->setText(tr("农历%1"), { { m_frameLunar, number.left } });
+                   },
+                   // Frame1 covers the row: the words of the way before stay under it.
+                   [](const Schedule::Workdays &) {},
+                   [](const Schedule::Once &) {},
+                   [](const Schedule::AtStartup &) {},
+               },
+        m_captionWay);
 }
 
 void FormAdd::updateUnitTexts()

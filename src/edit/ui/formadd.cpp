@@ -29,6 +29,9 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -39,6 +42,44 @@ namespace {
 constexpr int WayRow2 = 270;
 
 constexpr int NoteMaxLength = 60;
+
+// The first row of ways (twips); the second lies WayRow2 under it.
+constexpr int WayRow1 = 1635;
+
+// Where the design puts a way's button (twips). The calendar ways sit under their plain kin:
+// working days under every day, lunar under yearly.
+QPoint wayButtonPlace(const Schedule::WayRule &way)
+{
+    return std::visit(Overloaded {
+                          [](const Schedule::Daily &) { return QPoint(1440, WayRow1); },
+                          [](const Schedule::Weekly &) { return QPoint(2280, WayRow1); },
+                          [](const Schedule::Monthly &) { return QPoint(3120, WayRow1); },
+                          [](const Schedule::Yearly &) { return QPoint(3960, WayRow1); },
+                          [](const Schedule::Once &) { return QPoint(4800, WayRow1); },
+                          [](const Schedule::AtStartup &) { return QPoint(5760, WayRow1); },
+                          [](const Schedule::LunarYearly &) { return QPoint(3960, WayRow1 + WayRow2); },
+                          [](const Schedule::Workdays &) { return QPoint(1440, WayRow1 + WayRow2); },
+                      },
+        way);
+}
+
+QPoint wayButtonPlace(int code)
+{
+    return wayButtonPlace(*wayOfCode(code));
+}
+
+// The way codes as the buttons are read: by row, then from the left.
+std::vector<int> waysInReadingOrder()
+{
+    std::vector<int> codes(WayCodes.size());
+    std::iota(codes.begin(), codes.end(), 0);
+    std::sort(codes.begin(), codes.end(), [](int a, int b) {
+        const QPoint pa = wayButtonPlace(a);
+        const QPoint pb = wayButtonPlace(b);
+        return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+    });
+    return codes;
+}
 
 constexpr QStringView AddHeader = u"" QT_TRANSLATE_NOOP("velmora", "请添加需要Velmora为您安排的任务，");
 constexpr QStringView ModifyHeader = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已经安排的任务，");
@@ -301,42 +342,24 @@ void FormAdd::buildWayRows()
 
 void FormAdd::buildWayButtons()
 {
-    // Each way's name and place (twips); the calendar ways sit under their plain kin: working days
-    // under every day, lunar under yearly.
-    const auto button = [this](const Schedule::WayRule &way) {
-        using Button = std::pair<QString, QPoint>;
+    const auto name = [this](const Schedule::WayRule &way) {
         return std::visit(Overloaded {
-                              [this](const Schedule::Daily &) {
-                                  return Button { tr("每天"), { 1440, 1635 } };
-                              },
-                              [this](const Schedule::Weekly &) {
-                                  return Button { tr("每周"), { 2280, 1635 } };
-                              },
-                              [this](const Schedule::Monthly &) {
-                                  return Button { tr("每月"), { 3120, 1635 } };
-                              },
-                              [this](const Schedule::Yearly &) {
-                                  return Button { tr("每年"), { 3960, 1635 } };
-                              },
-                              [this](const Schedule::Once &) {
-                                  return Button { tr("一次性"), { 4800, 1635 } };
-                              },
-                              [this](const Schedule::AtStartup &) {
-                                  return Button { tr("软件启动时"), { 5760, 1635 } };
-                              },
-                              [this](const Schedule::LunarYearly &) {
-                                  return Button { tr("农历每年"), { 3960, 1635 + WayRow2 } };
-                              },
-                              [this](const Schedule::Workdays &) {
-                                  return Button { tr("工作日"), { 1440, 1635 + WayRow2 } };
-                              },
+                              [this](const Schedule::Daily &) { return tr("每天"); },
+                              [this](const Schedule::Weekly &) { return tr("每周"); },
+                              [this](const Schedule::Monthly &) { return tr("每月"); },
+                              [this](const Schedule::Yearly &) { return tr("每年"); },
+                              [this](const Schedule::Once &) { return tr("一次性"); },
+                              [this](const Schedule::AtStartup &) { return tr("软件启动时"); },
+                              [this](const Schedule::LunarYearly &) { return tr("农历每年"); },
+                              [this](const Schedule::Workdays &) { return tr("工作日"); },
                           },
             way);
     };
     m_ways = new QButtonGroup(this);
     for (int code = 0; code < int(m_option1.size()); ++code) {
-        const auto [name, at] = button(*wayOfCode(code));
-        auto *option = place(new QRadioButton(name, this), controlName(u"Option1", code), twipsPoint(at.x(), at.y()));
+        const QPoint at = wayButtonPlace(code);
+        auto *option = place(
+            new QRadioButton(name(*wayOfCode(code)), this), controlName(u"Option1", code), twipsPoint(at.x(), at.y()));
         // No taller than a row: the arrow keys take a button that reaches into the next row for
         // one of this row.
         option->setGeometry(option->x(), option->y() + 1, option->width(), twipsToPixels(WayRow2));
@@ -562,19 +585,37 @@ void FormAdd::layoutRows()
         { m_image1, m_image1->x(), Gap } });
     flowRow({ { m_combMod, m_combMod->x(), 0 }, { m_check6, m_check6->x(), ChoiceGap },
         { m_check5, m_check5->x(), ChoiceGap } });
-    QList<RowItem> ways;
-    for (const int i : { WayDaily, WayWeekly, WayMonthly, WayYearly, WayOnce, WayAtStartup })
-        ways.append({ m_option1[size_t(i)], m_option1[size_t(i)]->x(), ChoiceGap });
-    flowRow(ways);
-    // Lunar yearly stays under yearly.
-    flowRow({ { m_option1[WayWorkdays], m_option1[WayWorkdays]->x(), 0 },
-        { m_option1[WayLunarYearly], m_option1[WayYearly]->x(), ChoiceGap } });
+    layoutWayRows(ChoiceGap);
     flowRow({ { m_dtPicker1, m_dtPicker1->x(), 0 }, { m_startLabel, m_startLabel->x(), Gap },
         { m_dtPicker2, m_dtPicker2->x(), Gap }, { m_check1, m_check1->x(), 2 * Gap },
         { m_dtPicker3, m_dtPicker3->x(), AfterCheckBox } });
     flowRow({ { m_check2, m_check2->x(), 0 }, { m_repeatLabel, m_repeatLabel->x(), AfterCheckBox },
         { m_text3, m_text3->x(), Gap }, { m_combo1, m_combo1->x(), Gap }, { m_check3, m_check3->x(), 2 * Gap },
         { m_dtPicker4, m_dtPicker4->x(), AfterCheckBox } });
+}
+
+void FormAdd::layoutWayRows(int gap)
+{
+    QList<RowItem> first;
+    for (const int code : waysInReadingOrder()) {
+        if (wayButtonPlace(code).y() == WayRow1)
+            first.append({ m_option1[size_t(code)], m_option1[size_t(code)]->x(), gap });
+    }
+    flowRow(first);
+    // A button of the second row stays under the one of the first at its designed left.
+    QList<RowItem> second;
+    for (const int code : waysInReadingOrder()) {
+        const QPoint at = wayButtonPlace(code);
+        if (at.y() == WayRow1)
+            continue;
+        int left = m_option1[size_t(code)]->x();
+        for (size_t kin = 0; kin < m_option1.size(); ++kin) {
+            if (wayButtonPlace(int(kin)) == QPoint(at.x(), WayRow1))
+                left = m_option1[kin]->x();
+        }
+        second.append({ m_option1[size_t(code)], left, gap });
+    }
+    flowRow(second);
 }
 
 void FormAdd::layoutHeader()
@@ -588,9 +629,8 @@ void FormAdd::setTabOrder()
     // Reading order. Of the ways only the chosen one is a stop (the arrow keys choose another);
     // hidden and disabled controls are passed over.
     QList<QWidget *> chain { m_text1, m_comboIcon, m_combMod, m_check6, m_check5 };
-    for (const int way :
-        { WayDaily, WayWeekly, WayMonthly, WayYearly, WayOnce, WayAtStartup, WayWorkdays, WayLunarYearly })
-        chain.append(m_option1[size_t(way)]);
+    for (const int code : waysInReadingOrder())
+        chain.append(m_option1[size_t(code)]);
     chain += { m_dtPicker1, m_dtPicker2, m_check1, m_dtPicker3, m_text2, m_comboLunarMonth, m_comboLunarDay, m_text4 };
     for (QCheckBox *day : m_check4)
         chain.append(day);

@@ -104,6 +104,8 @@ private:
     // Places what the rows' words push aside; the header again when its text changes.
     void layoutRows();
     void layoutHeader();
+    // The way buttons in their two rows, `gap` between two of a row.
+    void layoutWayRows(int gap);
     void setTabOrder();
     void nameControls();
 

@@ -377,6 +377,8 @@ private Q_SLOTS:
     void modifyShowsTheTaskInputs_data();
     void modifyShowsTheTaskInputs();
     void lunarPickers();
+    void clicksReachTheWayBoxes_data();
+    void clicksReachTheWayBoxes();
     void saveAddsTaskAndShowsList();
     void saveModifyRewritesOnlyThatRow();
     void refusalFocusesControl_data();
@@ -945,6 +947,31 @@ void TestFormAdd::lunarPickers()
     QCOMPARE(child<QComboBox>(editor, "ComboLunarMonth")->currentText(), QStringLiteral("腊月"));
     QCOMPARE(child<QComboBox>(editor, "ComboLunarDay")->currentText(), QStringLiteral("三十"));
     QCOMPARE(editor->inputs().way, int(WayLunarYearly));
+}
+
+void TestFormAdd::clicksReachTheWayBoxes_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("daily") << int(WayDaily) << QStringList { u"Text2"_qs };
+    QTest::newRow("weekly") << int(WayWeekly) << QStringList { u"Text2"_qs, u"Check4_1"_qs, u"Check4_7"_qs };
+    QTest::newRow("yearly") << int(WayYearly) << QStringList { u"Text2"_qs, u"Text4"_qs };
+    QTest::newRow("lunar yearly") << int(WayLunarYearly) << QStringList { u"ComboLunarMonth"_qs, u"ComboLunarDay"_qs };
+}
+
+// Nothing of another way, nor the pages themselves, lies over the chosen way's boxes.
+void TestFormAdd::clicksReachTheWayBoxes()
+{
+    QFETCH(int, way);
+    QFETCH(QStringList, boxes);
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+    for (const QString &name : boxes) {
+        QWidget *box = child(editor, name);
+        QWidget *hit = editor->childAt(box->mapTo(editor, box->rect().center()));
+        QVERIFY2(hit && (hit == box || box->isAncestorOf(hit)), qPrintable(name));
+    }
 }
 
 void TestFormAdd::saveAddsTaskAndShowsList()

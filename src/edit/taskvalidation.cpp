@@ -39,71 +39,87 @@ ValidationFailure refuseAndSelect(EditorCheck check, QString message, EditorCont
 
 using Check = std::optional<ValidationFailure>;
 
-// The checks of the selected way's own boxes; a code no way button gives has none.
-Check checkWay(const EditorInputs &in)
+// The checks of each way's own boxes, one function per way.
+
+Check checkWayInputs(const Schedule::Daily &, const EditorInputs &in)
+{
+    if (!inRange(in.wayNumber, 1, 365))
+        return refuseAndSelect(EditorCheck::DailyEvery,
+            QCoreApplication::translate("velmora", "在\"每隔__天\"中的数字必须为1-365。"), EditorControl::WayNumber);
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::Weekly &, const EditorInputs &in)
+{
+    if (!inRange(in.wayNumber, 1, 52))
+        return refuseAndSelect(EditorCheck::WeeklyEvery,
+            QCoreApplication::translate("velmora", "在\"每隔__周\"中的数字必须为1-52。"), EditorControl::WayNumber);
+    if (std::none_of(in.weekdays.begin(), in.weekdays.end(), [](bool day) { return day; }))
+        return refuse(EditorCheck::WeeklyDays,
+            QCoreApplication::translate("velmora", "每周执行具体分配无效，请确定您至少选择了一天。"));
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::Monthly &, const EditorInputs &in)
+{
+    if (!inRange(in.wayNumber, 1, 31))
+        return refuseAndSelect(EditorCheck::MonthlyDay,
+            QCoreApplication::translate("velmora", "在\"每月__日\"中的数字必须为1-31。"), EditorControl::WayNumber);
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::Yearly &, const EditorInputs &in)
+{
+    if (!inRange(in.wayNumber, 1, 12))
+        return refuseAndSelect(EditorCheck::YearlyMonth,
+            QCoreApplication::translate("velmora", "在\"每年__月\"中的数字必须为1-12。"), EditorControl::WayNumber);
+    // Month lengths are not checked: a day the month lacks falls on its last day.
+    if (!inRange(in.yearlyDay, 1, 31))
+        return refuseAndSelect(EditorCheck::YearlyDay,
+            QCoreApplication::translate("velmora", "在\"每年%1月__日\"中的数字必须为1-31。").arg(in.wayNumber),
+            EditorControl::YearlyDay);
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::LunarYearly &, const EditorInputs &in)
+{
+    // The pickers offer nothing else; a value from elsewhere is checked all the same.
+    if (in.lunarMonth < 1 || in.lunarMonth > 12)
+        return refuse(EditorCheck::LunarMonth, QCoreApplication::translate("velmora", "农历月份必须为正月到腊月。"),
+            EditorControl::LunarMonth);
+    // A day the month lacks falls on its last day, as 腊月三十 on the eve of the new year.
+    if (in.lunarDay < 1 || in.lunarDay > 30)
+        return refuse(EditorCheck::LunarDay, QCoreApplication::translate("velmora", "农历日期必须为初一到三十。"),
+            EditorControl::LunarDay);
+    return std::nullopt;
+}
+
+// Nothing of their own to check.
+Check checkWayInputs(const Schedule::Workdays &, const EditorInputs &)
+{
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::Once &, const EditorInputs &)
+{
+    return std::nullopt;
+}
+
+Check checkWayInputs(const Schedule::AtStartup &, const EditorInputs &)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ValidationFailure> validateWayInputs(const EditorInputs &in)
 {
     const std::optional<Schedule::WayRule> way = wayOfCode(in.way);
     if (!way)
         return std::nullopt;
-    return std::visit(
-        Overloaded {
-            [&](const Schedule::Daily &) -> Check {
-                if (!inRange(in.wayNumber, 1, 365))
-                    return refuseAndSelect(EditorCheck::DailyEvery,
-                        QCoreApplication::translate("velmora", "在\"每隔__天\"中的数字必须为1-365。"),
-                        EditorControl::WayNumber);
-                return std::nullopt;
-            },
-            [&](const Schedule::Weekly &) -> Check {
-                if (!inRange(in.wayNumber, 1, 52))
-                    return refuseAndSelect(EditorCheck::WeeklyEvery,
-                        QCoreApplication::translate("velmora", "在\"每隔__周\"中的数字必须为1-52。"),
-                        EditorControl::WayNumber);
-                if (std::none_of(in.weekdays.begin(), in.weekdays.end(), [](bool day) { return day; }))
-                    return refuse(EditorCheck::WeeklyDays,
-                        QCoreApplication::translate("velmora", "每周执行具体分配无效，请确定您至少选择了一天。"));
-                return std::nullopt;
-            },
-            [&](const Schedule::Monthly &) -> Check {
-                if (!inRange(in.wayNumber, 1, 31))
-                    return refuseAndSelect(EditorCheck::MonthlyDay,
-                        QCoreApplication::translate("velmora", "在\"每月__日\"中的数字必须为1-31。"),
-                        EditorControl::WayNumber);
-                return std::nullopt;
-            },
-            [&](const Schedule::Yearly &) -> Check {
-                if (!inRange(in.wayNumber, 1, 12))
-                    return refuseAndSelect(EditorCheck::YearlyMonth,
-                        QCoreApplication::translate("velmora", "在\"每年__月\"中的数字必须为1-12。"),
-                        EditorControl::WayNumber);
-                // Month lengths are not checked: a day the month lacks falls on its last day.
-                if (!inRange(in.yearlyDay, 1, 31))
-                    return refuseAndSelect(EditorCheck::YearlyDay,
-                        QCoreApplication::translate("velmora", "在\"每年%1月__日\"中的数字必须为1-31。")
-                            .arg(in.wayNumber),
-                        EditorControl::YearlyDay);
-                return std::nullopt;
-            },
-            [&](const Schedule::LunarYearly &) -> Check {
-                // The pickers offer nothing else; a value from elsewhere is checked all the same.
-                if (in.lunarMonth < 1 || in.lunarMonth > 12)
-                    return refuse(EditorCheck::LunarMonth,
-                        QCoreApplication::translate("velmora", "农历月份必须为正月到腊月。"),
-                        EditorControl::LunarMonth);
-                // A day the month lacks falls on its last day, as 腊月三十 on the eve of the new year.
-                if (in.lunarDay < 1 || in.lunarDay > 30)
-                    return refuse(EditorCheck::LunarDay,
-                        QCoreApplication::translate("velmora", "农历日期必须为初一到三十。"), EditorControl::LunarDay);
-                return std::nullopt;
-            },
-            [](const Schedule::Workdays &) -> Check { return std::nullopt; },
-            [](const Schedule::Once &) -> Check { return std::nullopt; },
-            [](const Schedule::AtStartup &) -> Check { return std::nullopt; },
-        },
-        *way);
+    // Overload resolution picks the way's function: a way without one does not compile.
+    return std::visit([&](const auto &rule) { return checkWayInputs(rule, in); }, *way);
 }
-
-} // namespace
 
 QStringView editorControlName(EditorControl control)
 {
@@ -175,7 +191,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
                 EditorControl::Countdown);
     }
 
-    if (auto failure = checkWay(in))
+    if (auto failure = validateWayInputs(in))
         return failure;
 
     // A once-only task happens on its start day; an end date would mean nothing.

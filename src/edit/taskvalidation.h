@@ -47,6 +47,8 @@ struct EditorInputs {
     QString note;
     bool enabled = true;
     bool remindMissed = true; // ring for an occurrence missed while the computer was off
+
+    friend bool operator==(const EditorInputs &, const EditorInputs &) = default;
 };
 
 // The editor's checks, in the order they run.
@@ -106,6 +108,10 @@ struct ValidationFailure {
 // leading to an existing regular file whose name does not begin with "." (hidden). Anything
 // that cannot be examined counts as missing.
 [[nodiscard]] bool isRunnableFile(const QString &path);
+
+// The checks of the chosen way's own boxes, in the order they run: each way has its function.
+// Nullopt when they pass, or for a code no way has.
+[[nodiscard]] std::optional<ValidationFailure> validateWayInputs(const EditorInputs &inputs);
 
 // Runs the editor's checks in order; nullopt when every check passes. `today` is the date the
 // end date is measured against.

@@ -7,6 +7,7 @@
 #include "app/language.h"
 #include "browse/listmemory.h"
 #include "browse/ui/formlist.h"
+#include "edit/taskinputs.h"
 #include "edit/tasksave.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/formadd.h"
@@ -30,10 +31,13 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 using namespace velmora;
 using velmora::test::at;
+
+Q_DECLARE_METATYPE(velmora::TaskRecord)
 
 namespace {
 
@@ -368,7 +372,11 @@ private Q_SLOTS:
     void spinButtonStaysInRange();
     void modifyLoadsWeeklyTaskExactly();
     void modifyLoadOfSpecialRows();
+    void modifyShowsTheTaskInputs_data();
+    void modifyShowsTheTaskInputs();
     void lunarPickers();
+    void clicksReachTheWayBoxes_data();
+    void clicksReachTheWayBoxes();
     void saveAddsTaskAndShowsList();
     void saveModifyRewritesOnlyThatRow();
     void refusalFocusesControl_data();
@@ -825,6 +833,48 @@ void TestFormAdd::modifyLoadOfSpecialRows()
     QCOMPARE(child<QLineEdit>(editor, "Text1")->text(), QString());
 }
 
+void TestFormAdd::modifyShowsTheTaskInputs_data()
+{
+    QTest::addColumn<TaskRecord>("task");
+    const auto task = [](int way, const std::function<void(TaskRecord &)> &change) {
+        TaskRecord t = test::dailyTask(QStringLiteral("载入"), QStringLiteral("2024-05-16 08:00:00"));
+        t.Tway = way;
+        change(t);
+        return t;
+    };
+    QTest::newRow("weekly, every optional part") << weeklyTask();
+    QTest::newRow("yearly 29 February, repeats until 22:00") << task(WayYearly, [](TaskRecord &t) {
+        t.Tspace = 2;
+        t.Tspace2 = QStringLiteral("29");
+        t.TreDoYN = 1;
+        t.TreDotime = 2;
+        t.TreDotimetag = UnitHours.toString();
+        t.TreDoStopYN = 1;
+        t.TreDoStoptime = QStringLiteral("22:00");
+    });
+    QTest::newRow("lunar 腊月三十") << task(WayLunarYearly, [](TaskRecord &t) {
+        t.Tspace = 12;
+        t.Tspace2 = QStringLiteral("30");
+    });
+    QTest::newRow("shutdown, once, 45 s") << task(WayOnce, [](TaskRecord &t) {
+        t.Ttype = TypeShutdown.toString();
+        t.TreDoYN = 45;
+        t.TloseDo = 0;
+    });
+    QTest::newRow("at start-up, repeat ticked") << task(WayAtStartup, [](TaskRecord &t) { t.TreDoYN = 1; });
+}
+
+// The controls end up holding exactly what inputsFromTask reads, each past the rules that run
+// before it.
+void TestFormAdd::modifyShowsTheTaskInputs()
+{
+    QFETCH(TaskRecord, task);
+    Editor e;
+    task.ID = e.add(task);
+    FormAdd *editor = e.open(task.ID);
+    QVERIFY(editor->inputs() == inputsFromTask(task));
+}
+
 void TestFormAdd::lunarPickers()
 {
     Editor e;
@@ -856,6 +906,31 @@ void TestFormAdd::lunarPickers()
     QCOMPARE(child<QComboBox>(editor, "ComboLunarMonth")->currentText(), QStringLiteral("腊月"));
     QCOMPARE(child<QComboBox>(editor, "ComboLunarDay")->currentText(), QStringLiteral("三十"));
     QCOMPARE(editor->inputs().way, int(WayLunarYearly));
+}
+
+void TestFormAdd::clicksReachTheWayBoxes_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("daily") << int(WayDaily) << QStringList { u"Text2"_qs };
+    QTest::newRow("weekly") << int(WayWeekly) << QStringList { u"Text2"_qs, u"Check4_1"_qs, u"Check4_7"_qs };
+    QTest::newRow("yearly") << int(WayYearly) << QStringList { u"Text2"_qs, u"Text4"_qs };
+    QTest::newRow("lunar yearly") << int(WayLunarYearly) << QStringList { u"ComboLunarMonth"_qs, u"ComboLunarDay"_qs };
+}
+
+// Nothing of another way, nor the pages themselves, lies over the chosen way's boxes.
+void TestFormAdd::clicksReachTheWayBoxes()
+{
+    QFETCH(int, way);
+    QFETCH(QStringList, boxes);
+    Editor e;
+    FormAdd *editor = e.open();
+    child<QRadioButton>(editor, u"Option1_" + QString::number(way))->click();
+    for (const QString &name : boxes) {
+        QWidget *box = child(editor, name);
+        QWidget *hit = editor->childAt(box->mapTo(editor, box->rect().center()));
+        QVERIFY2(hit && (hit == box || box->isAncestorOf(hit)), qPrintable(name));
+    }
 }
 
 void TestFormAdd::saveAddsTaskAndShowsList()

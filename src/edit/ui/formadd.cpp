@@ -1,6 +1,7 @@
 #include "edit/ui/formadd.h"
 
 #include "browse/listmemory.h"
+#include "edit/taskinputs.h"
 #include "edit/tasksave.h"
 #include "edit/ui/editorcontrols.h"
 #include "platform/clock.h"
@@ -26,8 +27,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -64,11 +69,46 @@ constexpr int WayRow2 = 270;
 
 constexpr int NoteMaxLength = 60;
 
+// The first row of ways (twips); the second lies WayRow2 under it.
+constexpr int WayRow1 = 1635;
+
+// Where the design puts a way's button (twips). The calendar ways sit under their plain kin:
+// working days under every day, lunar under yearly.
+QPoint wayButtonPlace(const Schedule::WayRule &way)
+{
+    return std::visit(Overloaded {
+                          [](const Schedule::Daily &) { return QPoint(1440, WayRow1); },
+                          [](const Schedule::Weekly &) { return QPoint(2280, WayRow1); },
+                          [](const Schedule::Monthly &) { return QPoint(3120, WayRow1); },
+                          [](const Schedule::Yearly &) { return QPoint(3960, WayRow1); },
+                          [](const Schedule::Once &) { return QPoint(4800, WayRow1); },
+                          [](const Schedule::AtStartup &) { return QPoint(5760, WayRow1); },
+                          [](const Schedule::LunarYearly &) { return QPoint(3960, WayRow1 + WayRow2); },
+                          [](const Schedule::Workdays &) { return QPoint(1440, WayRow1 + WayRow2); },
+                      },
+        way);
+}
+
+QPoint wayButtonPlace(int code)
+{
+    return wayButtonPlace(*wayOfCode(code));
+}
+
+// The way codes as the buttons are read: by row, then from the left.
+std::vector<int> waysInReadingOrder()
+{
+    std::vector<int> codes(WayCodes.size());
+    std::iota(codes.begin(), codes.end(), 0);
+    std::sort(codes.begin(), codes.end(), [](int a, int b) {
+        const QPoint pa = wayButtonPlace(a);
+        const QPoint pb = wayButtonPlace(b);
+        return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+    });
+    return codes;
+}
+
 constexpr QStringView AddHeader = u"" QT_TRANSLATE_NOOP("velmora", "请添加需要Velmora为您安排的任务，");
 constexpr QStringView ModifyHeader = u"" QT_TRANSLATE_NOOP("velmora", "请在此修改您已经安排的任务，");
-
-// The range of Text2 for the ways that have a detail row.
-constexpr std::array<int, 4> WayNumberHigh { 365, 52, 31, 12 };
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -188,14 +228,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, Q
     return b;
 }
 
-// A check box accepts 0 and 1; anything else is a value it cannot take.
-std::optional<bool> checkValue(qint64 value)
-{
-    if (value == 0 || value == 1)
-        return value == 1;
-    return std::nullopt;
-}
-
 bool inPickerRange(QDate date)
 {
     return date.isValid() && date >= QDate(2000, 1, 1) && date <= QDate(2100, 12, 31);
@@ -260,7 +292,7 @@ FormAdd::FormAdd(const EditorContext &context, EditorMode mode, std::optional<Ta
     const auto task
         = m_selectedTaskId && isStoredTask(*m_selectedTaskId) ? m_context.store.task(*m_selectedTaskId) : std::nullopt;
     if (task)
-        loadModify(*task);
+        loadModify(inputsFromTask(*task));
 }
 
 FormAdd::~FormAdd() = default;
@@ -325,25 +357,43 @@ void FormAdd::buildNameAndType()
 void FormAdd::buildWayRows()
 {
     caption(this, QStringLiteral("Label2_2"), tr("执行方式："), twipsPoint(480, 1680));
+    buildWayButtons();
+    buildTimeRow();
+    buildDetailRow();
+}
+
+void FormAdd::buildWayButtons()
+{
+    const auto name = [this](const Schedule::WayRule &way) {
+        return std::visit(Overloaded {
+                              [this](const Schedule::Daily &) { return tr("每天"); },
+                              [this](const Schedule::Weekly &) { return tr("每周"); },
+                              [this](const Schedule::Monthly &) { return tr("每月"); },
+                              [this](const Schedule::Yearly &) { return tr("每年"); },
+                              [this](const Schedule::Once &) { return tr("一次性"); },
+                              [this](const Schedule::AtStartup &) { return tr("软件启动时"); },
+                              [this](const Schedule::LunarYearly &) { return tr("农历每年"); },
+                              [this](const Schedule::Workdays &) { return tr("工作日"); },
+                          },
+            way);
+    };
     m_ways = new QButtonGroup(this);
-    const std::array<QString, 8> wayNames { tr("每天"), tr("每周"), tr("每月"), tr("每年"), tr("一次性"),
-        tr("软件启动时"), tr("农历每年"), tr("工作日") };
-    // The calendar ways sit under their plain kin: working days under every day, lunar under yearly.
-    const std::array<QPoint, 8> wayPlaces { { { 1440, 1635 }, { 2280, 1635 }, { 3120, 1635 }, { 3960, 1635 },
-        { 4800, 1635 }, { 5760, 1635 }, { 3960, 1635 + WayRow2 }, { 1440, 1635 + WayRow2 } } };
-    for (int i = 0; i < 8; ++i) {
-        const QPoint at = wayPlaces[size_t(i)];
+    for (int code = 0; code < int(m_option1.size()); ++code) {
+        const QPoint at = wayButtonPlace(code);
         auto *option = place(
-            new QRadioButton(wayNames[size_t(i)], this), controlName(u"Option1", i), twipsPoint(at.x(), at.y()));
+            new QRadioButton(name(*wayOfCode(code)), this), controlName(u"Option1", code), twipsPoint(at.x(), at.y()));
         // No taller than a row: the arrow keys take a button that reaches into the next row for
         // one of this row.
         option->setGeometry(option->x(), option->y() + 1, option->width(), twipsToPixels(WayRow2));
-        m_ways->addButton(option, i);
-        m_option1[size_t(i)] = option;
+        m_ways->addButton(option, code);
+        m_option1[size_t(code)] = option;
     }
-    m_option1[0]->setChecked(true);
+    m_option1[WayDaily]->setChecked(true);
     connect(m_ways, &QButtonGroup::idClicked, this, &FormAdd::wayRule);
+}
 
+void FormAdd::buildTimeRow()
+{
     m_dtPicker1 = timePicker(this, QStringLiteral("DTPicker1"), twipsRect(1440, 2085 + WayRow2, 1335, 300));
     m_dtPicker1->setTime(QTime(8, 0));
     caption(this, QStringLiteral("Label2_3"), tr("执行时间："), twipsPoint(480, 2160 + WayRow2))->setBuddy(m_dtPicker1);
@@ -358,24 +408,60 @@ void FormAdd::buildWayRows()
     m_dtPicker3->setDate(m_context.clock.now().date());
     m_dtPicker3->setBlank(true);
     m_dtPicker3->setEnabled(false);
+}
 
+void FormAdd::buildDetailRow()
+{
     caption(this, QStringLiteral("Label2_8"), tr("具体分配："), twipsPoint(480, 2640 + WayRow2));
     // The band Frame1 covers.
     m_detailRow = rowBand(this, QStringLiteral("DetailRow"),
         QRect(twipsPoint(1410, 2520 + WayRow2), QPoint(width() - 1, twipsToPixels(3015 + WayRow2) - 1)));
     m_wayLabel = std::make_unique<SentenceRow>(
         m_detailRow, QStringLiteral("Label2_4"), inRow(m_detailRow, twipsPoint(1410, 2640 + WayRow2)));
+
+    // One page per way, over the whole band so that its controls keep the band's places. Made
+    // before the number box, which lies in front of the pages and takes its clicks.
+    m_wayPages = new QStackedWidget(m_detailRow);
+    m_wayPages->setObjectName(QStringLiteral("WayPages"));
+    m_wayPages->setGeometry(m_detailRow->rect());
+    for (int code = 0; code < int(m_option1.size()); ++code) {
+        auto *page = new QWidget;
+        page->setObjectName(controlName(u"WayPage", code));
+        m_wayPages->addWidget(page);
+        // The number box alone, or the way's own boxes beside it; Frame1 covers the rest.
+        std::visit(Overloaded {
+                       [](const Schedule::Daily &) {},
+                       [this, page](const Schedule::Weekly &) { buildWeekPage(page); },
+                       [](const Schedule::Monthly &) {},
+                       [this, page](const Schedule::Yearly &) { buildYearPage(page); },
+                       [this, page](const Schedule::LunarYearly &) { buildLunarPage(page); },
+                       [](const Schedule::Workdays &) {},
+                       [](const Schedule::Once &) {},
+                       [](const Schedule::AtStartup &) {},
+                   },
+            *wayOfCode(code));
+    }
+
     m_text2 = numberBox(m_detailRow, QStringLiteral("Text2"), QStringLiteral("UpDown1"), 3, 1, 365, QStringLiteral("1"),
         inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 690, 300)));
     connect(m_text2, &QLineEdit::textChanged, this, &FormAdd::updateDetailCaption);
+    updateDetailCaption();
+}
 
-    m_frameYear = frame(
-        m_detailRow, QStringLiteral("FrameYear"), inRow(m_detailRow, twipsRect(2880, 2580 + WayRow2, 750, 300)));
+void FormAdd::buildYearPage(QWidget *page)
+{
+    m_frameYear
+        = frame(page, QStringLiteral("FrameYear"), inRow(m_detailRow, twipsRect(2880, 2580 + WayRow2, 750, 300)));
+    m_frameYear->show();
     m_text4 = numberBox(m_frameYear, QStringLiteral("Text4"), QStringLiteral("UpDown3"), 3, 1, 31, QStringLiteral("1"),
         twipsRect(60, 0, 690, 300));
+}
 
-    m_frameLunar = frame(
-        m_detailRow, QStringLiteral("FrameLunar"), inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 2600, 300)));
+void FormAdd::buildLunarPage(QWidget *page)
+{
+    m_frameLunar
+        = frame(page, QStringLiteral("FrameLunar"), inRow(m_detailRow, twipsRect(1840, 2580 + WayRow2, 2600, 300)));
+    m_frameLunar->show();
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months.append(lunarMonthText(m));
@@ -396,9 +482,13 @@ void FormAdd::buildWayRows()
         combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     flowRow({ { m_comboLunarMonth, 0, 0 }, { m_comboLunarDay, twipsToPixels(1260), 6 } });
     m_frameLunar->resize(m_comboLunarDay->geometry().right() + 1, m_frameLunar->height());
+}
 
-    m_frameWeek = frame(
-        m_detailRow, QStringLiteral("FrameWeek"), inRow(m_detailRow, twipsRect(3720, 2610 + WayRow2, 4200, 300)));
+void FormAdd::buildWeekPage(QWidget *page)
+{
+    m_frameWeek
+        = frame(page, QStringLiteral("FrameWeek"), inRow(m_detailRow, twipsRect(3720, 2610 + WayRow2, 4200, 300)));
+    m_frameWeek->show();
     const std::array<QString, 7> days { tr("一"), tr("二"), tr("三"), tr("四"), tr("五"), tr("六"), tr("日") };
     QList<RowItem> weekRow;
     for (int i = 0; i < 7; ++i) {
@@ -410,7 +500,6 @@ void FormAdd::buildWayRows()
     // Two-letter day names are wider than one Chinese character.
     flowRow(weekRow);
     m_frameWeek->resize(m_frameWeek->childrenRect().united(m_frameWeek->rect()).size());
-    updateDetailCaption();
 }
 
 void FormAdd::buildRepeatRow()
@@ -518,19 +607,37 @@ void FormAdd::layoutRows()
         { m_image1, m_image1->x(), Gap } });
     flowRow({ { m_combMod, m_combMod->x(), 0 }, { m_check6, m_check6->x(), ChoiceGap },
         { m_check5, m_check5->x(), ChoiceGap } });
-    QList<RowItem> ways;
-    for (int i = WayDaily; i <= WayAtStartup; ++i)
-        ways.append({ m_option1[size_t(i)], m_option1[size_t(i)]->x(), ChoiceGap });
-    flowRow(ways);
-    // Lunar yearly stays under yearly.
-    flowRow({ { m_option1[WayWorkdays], m_option1[WayWorkdays]->x(), 0 },
-        { m_option1[WayLunarYearly], m_option1[WayYearly]->x(), ChoiceGap } });
+    layoutWayRows(ChoiceGap);
     flowRow({ { m_dtPicker1, m_dtPicker1->x(), 0 }, { m_startLabel, m_startLabel->x(), Gap },
         { m_dtPicker2, m_dtPicker2->x(), Gap }, { m_check1, m_check1->x(), 2 * Gap },
         { m_dtPicker3, m_dtPicker3->x(), AfterCheckBox } });
     flowRow({ { m_check2, m_check2->x(), 0 }, { m_repeatLabel, m_repeatLabel->x(), AfterCheckBox },
         { m_text3, m_text3->x(), Gap }, { m_combo1, m_combo1->x(), Gap }, { m_check3, m_check3->x(), 2 * Gap },
         { m_dtPicker4, m_dtPicker4->x(), AfterCheckBox } });
+}
+
+void FormAdd::layoutWayRows(int gap)
+{
+    QList<RowItem> first;
+    for (const int code : waysInReadingOrder()) {
+        if (wayButtonPlace(code).y() == WayRow1)
+            first.append({ m_option1[size_t(code)], m_option1[size_t(code)]->x(), gap });
+    }
+    flowRow(first);
+    // A button of the second row stays under the one of the first at its designed left.
+    QList<RowItem> second;
+    for (const int code : waysInReadingOrder()) {
+        const QPoint at = wayButtonPlace(code);
+        if (at.y() == WayRow1)
+            continue;
+        int left = m_option1[size_t(code)]->x();
+        for (size_t kin = 0; kin < m_option1.size(); ++kin) {
+            if (wayButtonPlace(int(kin)) == QPoint(at.x(), WayRow1))
+                left = m_option1[kin]->x();
+        }
+        second.append({ m_option1[size_t(code)], left, gap });
+    }
+    flowRow(second);
 }
 
 void FormAdd::layoutHeader()
@@ -544,9 +651,8 @@ void FormAdd::setTabOrder()
     // Reading order. Of the ways only the chosen one is a stop (the arrow keys choose another);
     // hidden and disabled controls are passed over.
     QList<QWidget *> chain { m_text1, m_comboIcon, m_combMod, m_check6, m_check5 };
-    for (const int way :
-        { WayDaily, WayWeekly, WayMonthly, WayYearly, WayOnce, WayAtStartup, WayWorkdays, WayLunarYearly })
-        chain.append(m_option1[size_t(way)]);
+    for (const int code : waysInReadingOrder())
+        chain.append(m_option1[size_t(code)]);
     chain += { m_dtPicker1, m_dtPicker2, m_check1, m_dtPicker3, m_text2, m_comboLunarMonth, m_comboLunarDay, m_text4 };
     for (QCheckBox *day : m_check4)
         chain.append(day);
@@ -593,67 +699,47 @@ void FormAdd::loadAdd()
     repeatRule();
 }
 
-void FormAdd::loadModify(const TaskRecord &task)
+void FormAdd::loadModify(const EditorInputs &in)
 {
-    // Every value comes after the rule that would otherwise overwrite it: the way before
-    // Tspace, the end-date switch before Tenddate, the unit before TreDotime, the stop switch
-    // before TreDoStoptime. A value a control cannot take is skipped.
-    m_text1->setText(task.Tname);
-    if (task.Ticon >= 0 && task.Ticon < m_comboIcon->count()) {
-        m_comboIcon->setCurrentIndex(task.Ticon);
-        categoryRule();
-    }
-    if (const int type = m_combMod->findData(task.Ttype); type >= 0) {
-        m_combMod->setCurrentIndex(type);
-        typeRule();
-    }
-    if (task.Tway >= WayDaily && task.Tway <= WayWorkdays) {
-        m_option1[size_t(task.Tway)]->setChecked(true);
-        wayRule(task.Tway);
-    }
-    if (task.TuseYN == 0)
-        m_check5->setChecked(false);
-    if (task.TloseDo == 0)
-        m_check6->setChecked(false);
-    if (const auto time = parseTime(task.Ttime))
-        m_dtPicker1->setTime(*time);
-    if (const auto start = parseDate(task.Tstartdate); start && inPickerRange(*start))
-        m_dtPicker2->setDate(*start);
-    if (const auto hasEnd = checkValue(task.TendYN)) {
-        m_check1->setChecked(*hasEnd);
-        endDateRule();
-    }
-    if (const auto end = parseDate(task.Tenddate); end && inPickerRange(*end))
-        m_dtPicker3->setDate(*end);
-    // A finished once-only task becomes pending again when it is saved.
-    m_text2->setText(task.Tway == WayOnce ? QStringLiteral("1") : QString::number(task.Tspace));
-    // The way's own controls as the scan reads the rule; a rule it cannot read leaves them as
-    // they are.
-    if (const ScheduleRead schedule = scheduleOf(task))
-        loadWayControls(schedule->way, m_check4, m_text4, m_comboLunarMonth, m_comboLunarDay);
-    // For the power types TreDoYN holds the countdown, which the box cannot take.
-    if (const auto repeat = checkValue(task.TreDoYN); repeat && !isPowerType(taskTypeOf(task.Ttype))) {
-        m_check2->setChecked(*repeat);
-        repeatRule();
-    }
-    if (const int unit = m_combo1->findData(task.TreDotimetag); unit >= 0) {
-        m_combo1->setCurrentIndex(unit);
-        unitRule();
-    }
-    if (const auto stop = checkValue(task.TreDoStopYN)) {
-        m_check3->setChecked(*stop);
-        stopRule();
-    }
-    m_text3->setText(QString::number(task.TreDotime));
-    if (const auto stopTime = parseTime(task.TreDoStoptime))
-        m_dtPicker4->setTime(*stopTime);
-    m_text5->setText(QString::number(task.TreDoYN));
-    m_soundRow->setSound(task.Tsound);
-    QString note = task.Tbody;
-    note.remove(u'\r');
-    note.remove(u'\n');
-    m_textBody->setPlainText(note == NoNote ? QString() : note);
-    m_textFile->setText(task.Tfile);
+    // Every value comes after the rule that would otherwise overwrite it: the type and the way
+    // before their boxes, the end-date switch before the end date, the unit before the step, the
+    // stop switch before the stop time. A value a control cannot take is skipped.
+    m_text1->setText(in.name);
+    m_comboIcon->setCurrentIndex(in.category);
+    categoryRule();
+    m_combMod->setCurrentIndex(std::max(0, m_combMod->findData(in.type)));
+    typeRule();
+    m_option1[size_t(in.way)]->setChecked(true);
+    wayRule(in.way);
+    m_check5->setChecked(in.enabled);
+    m_check6->setChecked(in.remindMissed);
+    if (in.timeOfDay.isValid())
+        m_dtPicker1->setTime(in.timeOfDay);
+    if (inPickerRange(in.startDate))
+        m_dtPicker2->setDate(in.startDate);
+    m_check1->setChecked(in.hasEndDate);
+    endDateRule();
+    if (inPickerRange(in.endDate))
+        m_dtPicker3->setDate(in.endDate);
+    m_text2->setText(in.wayNumber);
+    m_text4->setText(in.yearlyDay);
+    m_comboLunarMonth->setCurrentIndex(in.lunarMonth - 1);
+    m_comboLunarDay->setCurrentIndex(in.lunarDay - 1);
+    for (size_t i = 0; i < m_check4.size(); ++i)
+        m_check4[i]->setChecked(in.weekdays[i]);
+    m_check2->setChecked(in.repeats);
+    repeatRule();
+    m_combo1->setCurrentIndex(std::max(0, m_combo1->findData(in.repeatUnit)));
+    unitRule();
+    m_check3->setChecked(in.stopsRepeating);
+    stopRule();
+    m_text3->setText(in.repeatEvery);
+    if (in.stopAt.isValid())
+        m_dtPicker4->setTime(in.stopAt);
+    m_text5->setText(in.countdown);
+    m_soundRow->setSound(in.sound);
+    m_textBody->setPlainText(in.note);
+    m_textFile->setText(in.fileToRun);
 }
 
 EditorInputs FormAdd::inputs() const
@@ -778,12 +864,14 @@ void FormAdd::typeRule()
 
 void FormAdd::wayRule(int way)
 {
+    const std::optional<Schedule::WayRule> rule = wayOfCode(way);
+    if (!rule)
+        return;
     m_frame1->hide();
     m_way = way;
-    m_frameWeek->hide();
-    m_frameLunar->hide();
+    m_wayPages->setCurrentIndex(way);
     // The lunar lists stand where the number box does.
-    m_text2->setVisible(way != WayLunarYearly);
+    m_text2->setVisible(!std::holds_alternative<Schedule::LunarYearly>(*rule));
     m_check1->setEnabled(true);
     m_text2->setText(QStringLiteral("1"));
     m_check2->setEnabled(true);
@@ -793,49 +881,57 @@ void FormAdd::wayRule(int way)
         m_dtPicker1->setEnabled(true);
         m_dtPicker1->setBlank(false);
     }
-
-    if (way >= WayDaily && way <= WayYearly) {
-        m_frameYear->setVisible(way == WayYearly);
-        m_frameWeek->setVisible(way == WayWeekly);
-        m_text2->setRange(1, WayNumberHigh[size_t(way)]);
-        m_captionWay = way;
-        updateDetailCaption();
-    } else if (way == WayLunarYearly) {
-        m_comboLunarMonth->setCurrentIndex(0);
-        m_comboLunarDay->setCurrentIndex(0);
-        m_frameLunar->show();
-        m_captionWay = way;
-        updateDetailCaption();
-    } else if (way == WayWorkdays) {
-        m_label3->setText(tr("法定节假日不执行，调休上班日照常执行"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
-        m_frame1->show();
-        m_frame1->raise();
-    } else if (way == WayOnce) {
-        m_check1->setChecked(false);
-        endDateRule();
-        m_label3->setText(tr("一次性执行方式还可安排在当天内重复执行"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(495));
-        m_frame1->show();
-        m_frame1->raise();
-        m_check1->setEnabled(false);
-        m_dtPicker3->setEnabled(false);
-        OnceSelectYes();
-    } else if (way == WayAtStartup) {
-        m_label3->setText(tr("该任务执行方式没有具体分配"));
-        m_label3->adjustSize();
-        m_frame1->resize(m_frame1->width(), twipsToPixels(975));
-        m_frame1->show();
-        m_frame1->raise();
-        OnceSelectYes();
-        repeatRule();
-        // The time stays in the picker for a later way.
-        m_dtPicker1->setBlank(true);
-        m_dtPicker1->setEnabled(false);
-    }
+    enterWay(*rule);
     applyCovers();
+}
+
+void FormAdd::enterWay(const Schedule::WayRule &rule)
+{
+    // The ways with a number box: its highest value, and their words around it.
+    const auto detail = [this, &rule](int highest) {
+        m_text2->setRange(1, highest);
+        m_captionWay = rule;
+        updateDetailCaption();
+    };
+    std::visit(Overloaded {
+                   [&](const Schedule::Daily &) { detail(365); },
+                   [&](const Schedule::Weekly &) { detail(52); },
+                   [&](const Schedule::Monthly &) { detail(31); },
+                   [&](const Schedule::Yearly &) { detail(12); },
+                   [&](const Schedule::LunarYearly &) {
+                       m_comboLunarMonth->setCurrentIndex(0);
+                       m_comboLunarDay->setCurrentIndex(0);
+                       m_captionWay = rule;
+                       updateDetailCaption();
+                   },
+                   [this](const Schedule::Workdays &) { cover(tr("法定节假日不执行，调休上班日照常执行"), 495); },
+                   [this](const Schedule::Once &) {
+                       m_check1->setChecked(false);
+                       endDateRule();
+                       cover(tr("一次性执行方式还可安排在当天内重复执行"), 495);
+                       m_check1->setEnabled(false);
+                       m_dtPicker3->setEnabled(false);
+                       OnceSelectYes();
+                   },
+                   [this](const Schedule::AtStartup &) {
+                       cover(tr("该任务执行方式没有具体分配"), 975);
+                       OnceSelectYes();
+                       repeatRule();
+                       // The time stays in the picker for a later way.
+                       m_dtPicker1->setBlank(true);
+                       m_dtPicker1->setEnabled(false);
+                   },
+               },
+        rule);
+}
+
+void FormAdd::cover(const QString &text, int heightTwips)
+{
+    m_label3->setText(text);
+    m_label3->adjustSize();
+    m_frame1->resize(m_frame1->width(), twipsToPixels(heightTwips));
+    m_frame1->show();
+    m_frame1->raise();
 }
 
 void FormAdd::applyCovers()
@@ -852,34 +948,38 @@ void FormAdd::updateDetailCaption()
 {
     const int n = countIn(m_text2);
     const SentenceRow::Slot number { m_text2, twipsToPixels(1840) - m_detailRow->x() };
-    switch (m_captionWay) {
-    case WayDaily:
-        //: %1 stands where the number box is.
-        m_wayLabel->setText(tr("每隔%1天", nullptr, n), { number });
-        m_text2->setAccessibleName(tr("间隔天数"));
-        break;
-    case WayWeekly:
-        //: %1 stands where the number box is, %2 where the weekday boxes are.
-        m_wayLabel->setText(tr("每隔%1周 星期%2", nullptr, n), { number, { m_frameWeek, 0 } });
-        m_text2->setAccessibleName(tr("间隔周数"));
-        break;
-    case WayMonthly:
-        //: %1 stands where the day box is.
-        m_wayLabel->setText(tr("每月%1日"), { number });
-        m_text2->setAccessibleName(tr("几号"));
-        break;
-    case WayYearly:
-        //: %1 stands where the month box is, %2 where the day box is.
-        m_wayLabel->setText(tr("每年%1月%2日"), { number, { m_frameYear, twipsToPixels(2880) - m_detailRow->x() } });
-        m_text2->setAccessibleName(tr("月份"));
-        break;
-    case WayLunarYearly:
-        //: %1 stands where the lunar month and day lists are.
-        m_wayLabel->setText(tr("农历%1"), { { m_frameLunar, number.left } });
-        break;
-    default:
-        break;
-    }
+    std::visit(Overloaded {
+                   [&](const Schedule::Daily &) {
+                       //: %1 stands where the number box is.
+                       m_wayLabel->setText(tr("每隔%1天", nullptr, n), { number });
+                       m_text2->setAccessibleName(tr("间隔天数"));
+                   },
+                   [&](const Schedule::Weekly &) {
+                       //: %1 stands where the number box is, %2 where the weekday boxes are.
+                       m_wayLabel->setText(tr("每隔%1周 星期%2", nullptr, n), { number, { m_frameWeek, 0 } });
+                       m_text2->setAccessibleName(tr("间隔周数"));
+                   },
+                   [&](const Schedule::Monthly &) {
+                       //: %1 stands where the day box is.
+                       m_wayLabel->setText(tr("每月%1日"), { number });
+                       m_text2->setAccessibleName(tr("几号"));
+                   },
+                   [&](const Schedule::Yearly &) {
+                       //: %1 stands where the month box is, %2 where the day box is.
+                       m_wayLabel->setText(
+                           tr("每年%1月%2日"), { number, { m_frameYear, twipsToPixels(2880) - m_detailRow->x() } });
+                       m_text2->setAccessibleName(tr("月份"));
+                   },
+                   [&](const Schedule::LunarYearly &) {
+                       //: %1 stands where the lunar month and day lists are.
+                       m_wayLabel->setText(tr("农历%1"), { { m_frameLunar, number.left } });
+                   },
+                   // Frame1 covers the row: the words of the way before stay under it.
+                   [](const Schedule::Workdays &) {},
+                   [](const Schedule::Once &) {},
+                   [](const Schedule::AtStartup &) {},
+               },
+        m_captionWay);
 }
 
 void FormAdd::updateUnitTexts()

@@ -3,6 +3,7 @@
 #include "edit/taskvalidation.h"
 #include "edit/ui/editorcontrols.h"
 #include "edit/ui/soundrow.h"
+#include "schedule/schedule.h"
 #include "store/taskcodes.h"
 #include "ui/panelhost.h"
 #include "ui/skin/skinpictures.h"
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace velmora {
 
@@ -32,7 +34,6 @@ class FileOpener;
 class Prompter;
 class TaskStore;
 struct ListMemory;
-struct TaskRecord;
 
 // What the editor panel works with. The referenced objects outlive the panel.
 struct EditorContext {
@@ -92,20 +93,32 @@ private:
     void buildHeader();
     void buildNameAndType();
     void buildWayRows();
+    void buildWayButtons();
+    void buildTimeRow();
+    void buildDetailRow();
+    void buildYearPage(QWidget *page);
+    void buildLunarPage(QWidget *page);
+    void buildWeekPage(QWidget *page);
     void buildRepeatRow();
     void buildSoundAndNote();
     void buildButtons();
     // Places what the rows' words push aside; the header again when its text changes.
     void layoutRows();
     void layoutHeader();
+    // The way buttons in their two rows, `gap` between two of a row.
+    void layoutWayRows(int gap);
     void setTabOrder();
     void nameControls();
 
     void loadAdd();
-    void loadModify(const TaskRecord &task);
+    void loadModify(const EditorInputs &in);
 
     void typeRule();
     void wayRule(int way);
+    // What choosing the way does to its page and to the rows it needs or covers.
+    void enterWay(const Schedule::WayRule &rule);
+    // Frame1 over the detail row (and the repeat row, when tall enough), saying why.
+    void cover(const QString &text, int heightTwips);
     void repeatRule();
     void stopRule();
     void endDateRule();
@@ -133,7 +146,7 @@ private:
     std::optional<bool> m_rememberedCheck6;
     SkinPicture m_categoryPicture = SkinPicture::CategoryChoose;
     // The way whose words the detail row shows: the covering ways leave the last one there.
-    int m_captionWay = WayDaily;
+    Schedule::WayRule m_captionWay = Schedule::Daily {};
     bool m_focusGiven = false;
 
     QPixmap m_titleIcon; // TextImage
@@ -147,7 +160,8 @@ private:
     QCheckBox *m_check6 = nullptr;
     QCheckBox *m_check5 = nullptr;
     QButtonGroup *m_ways = nullptr;
-    std::array<QRadioButton *, 8> m_option1 {};
+    // Option1(i): the button of the way whose code is i.
+    std::array<QRadioButton *, std::variant_size_v<Schedule::WayRule>> m_option1 {};
     DateTimePicker *m_dtPicker1 = nullptr;
     QLabel *m_startLabel = nullptr;
     DateTimePicker *m_dtPicker2 = nullptr;
@@ -158,6 +172,8 @@ private:
     QWidget *m_repeatRow = nullptr;
     QWidget *m_soundRows = nullptr;
     std::unique_ptr<SentenceRow> m_wayLabel; // Label2(4)
+    // One page per way, at the way's code; the number box stands in front of them.
+    QStackedWidget *m_wayPages = nullptr;
     NumberBox *m_text2 = nullptr;
     QFrame *m_frameYear = nullptr;
     NumberBox *m_text4 = nullptr;

@@ -1001,7 +1001,7 @@ void FormAdd::updateCountdownCaption()
 void FormAdd::repeatRule()
 {
     // Nothing repeats for a task that runs once at each start of the program.
-    if (m_way == WayAtStartup) {
+    if (wayKindOf(m_way) == WayKind::AtStartup) {
         m_check2->setEnabled(false);
     } else if (m_check2->isChecked()) {
         for (QWidget *w : std::initializer_list<QWidget *> { m_repeatLabel, m_text3, m_combo1, m_check3, m_dtPicker4 })

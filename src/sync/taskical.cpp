@@ -3,6 +3,7 @@
 #include "platform/uitext.h"
 #include "schedule/schedule.h"
 #include "sync/icalhandle.h"
+#include "sync/icaltime.h"
 #include "sync/rulemapping.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@ namespace {
 using namespace ical;
 
 constexpr const char *ProductId = "-//Velmora//Velmora tasks//ZH";
-constexpr int MinutesPerDay = 24 * 60;
 // How far an event of another program is followed to see that the task rings with it: long
 // enough for every leap-year and time-zone pattern to show, bounded for minute-wise rules.
 constexpr int CheckYears = 8;
@@ -203,44 +203,6 @@ bool isOwnEvent(icalcomponent *event)
     return own;
 }
 
-// ---- Times ---------------------------------------------------------------------------
-
-icaltimetype icalTime(const QDateTime &t, bool withTime)
-{
-    const QByteArray form = withTime ? QByteArrayLiteral("yyyyMMdd'T'HHmmss") : QByteArrayLiteral("yyyyMMdd");
-    return icaltime_from_string(t.toString(QString::fromLatin1(form)).toLatin1().constData());
-}
-
-icaltimetype utcTime(const QDateTime &t)
-{
-    return icaltime_from_timet_with_zone(t.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
-}
-
-bool isFloating(const icaltimetype &t)
-{
-    return t.is_date || (!icaltime_is_utc(t) && !t.zone);
-}
-
-WallTime wallOf(const icaltimetype &t)
-{
-    return makeWallTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
-}
-
-// The local wall-clock time of an iCalendar time, `shift` seconds later: floating times stay as
-// they are written, zoned ones are moved into the system's zone.
-WallTime localOf(const icaltimetype &t, qint64 shift = 0)
-{
-    if (isFloating(t))
-        return wallOf(t).addSecs(shift);
-    const time_t at = icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
-    return wallTimeFromLocal(QDateTime::fromSecsSinceEpoch(qint64(at) + shift));
-}
-
-WallTime toMinute(const WallTime &t)
-{
-    return makeWallTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
-
 // ---- The rule of a task -----------------------------------------------------------------
 
 // The first time the task rings, on or after its start; the start itself for the ways that
@@ -296,6 +258,7 @@ struct Reading {
     QStringList adjustments;
     qint64 alarmShift = 0; // seconds from an occurrence to its ring
     WallTime ringStart;
+    std::optional<QString> ownFieldProblem; // a field of this program's that cannot be read
 };
 
 TaskRecord baseline()
@@ -321,166 +284,9 @@ QString summaryOf(icalcomponent *event)
     return p ? text(icalproperty_get_summary(p)) : QString();
 }
 
-QList<int> listOf(const short *values, int size)
-{
-    QList<int> out;
-    for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-        out.append(values[i]);
-    return out;
-}
-
-// The rings of a day as the task's repetition: evenly spaced from the first. Null when the
-// steps differ.
-std::optional<TaskRecord> withDayTimes(TaskRecord task, const QList<int> &minutesOfDay)
-{
-    if (minutesOfDay.size() < 2)
-        return task;
-    const int step = minutesOfDay[1] - minutesOfDay[0];
-    for (qsizetype i = 1; i < minutesOfDay.size(); ++i) {
-        if (minutesOfDay[i] - minutesOfDay[i - 1] != step)
-            return std::nullopt;
-    }
-    task.TreDoYN = 1;
-    const bool hours = step % 60 == 0;
-    task.TreDotime = hours ? step / 60 : step;
-    task.TreDotimetag = (hours ? UnitHours : UnitMinutes).toString();
-    const int last = minutesOfDay.last();
-    // Without a stop the repeats run to midnight; a stop is needed only where they would go on.
-    task.TreDoStopYN = last + step < MinutesPerDay ? 1 : 0;
-    task.TreDoStoptime = task.TreDoStopYN == 1 ? timeText(QTime(last / 60, last % 60)) : QString();
-    return task;
-}
-
 QString ruleText(const icalrecurrencetype &rule)
 {
     return text(icalrecurrencetype_as_string(const_cast<icalrecurrencetype *>(&rule)));
-}
-
-// The way, number and detail a rule gives, or why none fits. `start` is DTSTART as written.
-bool readSchedule(
-    const icalrecurrencetype &r, const icaltimetype &start, qsizetype ringsPerDay, TaskRecord &task, QString &why)
-{
-    const QList<int> byDay = listOf(r.by_day, ICAL_BY_DAY_SIZE);
-    const QList<int> byMonthDay = listOf(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
-    const QList<int> byMonth = listOf(r.by_month, ICAL_BY_MONTH_SIZE);
-    const QList<int> bySetPos = listOf(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
-    const QString rscale = text(r.rscale).toUpper();
-    const int interval = std::max<int>(r.interval, 1);
-    const QString cannot = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(r));
-    why = cannot;
-    if (!listOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE).isEmpty() || !listOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE).isEmpty())
-        return false;
-    if (!rscale.isEmpty() && rscale != u"GREGORIAN" && rscale != u"CHINESE")
-        return false;
-    for (int month : byMonth) {
-        if (icalrecurrencetype_month_is_leap(short(month)))
-            return false;
-    }
-    QString mask(7, u'0');
-    for (int day : byDay) {
-        if (icalrecurrencetype_day_position(short(day)) != 0)
-            return false;
-        // libical counts Sunday 1 … Saturday 7; the mask starts on Monday.
-        const int weekday = icalrecurrencetype_day_day_of_week(short(day));
-        mask[(weekday + 5) % 7] = u'1';
-    }
-
-    // The clamped form: the last of the days 28 … D there are, one ring a day.
-    const auto clampedDay = [&]() -> std::optional<int> {
-        if (byMonthDay.size() < 2 || byMonthDay.first() != 28 || byMonthDay.last() > 31)
-            return std::nullopt;
-        for (qsizetype i = 1; i < byMonthDay.size(); ++i) {
-            if (byMonthDay[i] != byMonthDay[i - 1] + 1)
-                return std::nullopt;
-        }
-        if (bySetPos != QList<int> { -1 } || ringsPerDay != 1)
-            return std::nullopt;
-        return byMonthDay.last();
-    };
-    // A plain day of the month the rule skips in months without it; the task would not.
-    const auto plainDay = [&](int shortest) -> std::optional<int> {
-        if (!bySetPos.isEmpty() || byMonthDay.size() > 1)
-            return std::nullopt;
-        const int d = byMonthDay.isEmpty() ? start.day : byMonthDay.first();
-        if (d < 1)
-            return std::nullopt;
-        if (d > shortest) {
-            why = QCoreApplication::translate(
-                "velmora", "按月的第 %1 日重复会跳过没有这一天的月份，本程序则在这些月份的最后一天提醒")
-                      .arg(d);
-            return std::nullopt;
-        }
-        return d;
-    };
-
-    switch (r.freq) {
-    case ICAL_DAILY_RECURRENCE:
-        if (!byMonthDay.isEmpty() || !byMonth.isEmpty() || !bySetPos.isEmpty() || !rscale.isEmpty())
-            return false;
-        if (!byDay.isEmpty()) {
-            // Every day of the listed weekdays is a weekly task, every week.
-            if (interval != 1)
-                return false;
-            task.Tway = WayWeekly;
-            task.Tspace = 1;
-            task.Tspace2 = mask;
-            return true;
-        }
-        task.Tway = WayDaily;
-        task.Tspace = interval;
-        return true;
-    case ICAL_WEEKLY_RECURRENCE:
-        if (!byMonthDay.isEmpty() || !byMonth.isEmpty() || !bySetPos.isEmpty() || !rscale.isEmpty())
-            return false;
-        if (byDay.isEmpty())
-            mask[(icaltime_day_of_week(start) + 5) % 7] = u'1';
-        task.Tway = WayWeekly;
-        task.Tspace = interval;
-        task.Tspace2 = mask;
-        return true;
-    case ICAL_MONTHLY_RECURRENCE: {
-        if (interval != 1 || !byDay.isEmpty() || !byMonth.isEmpty() || !rscale.isEmpty())
-            return false;
-        const auto d = bySetPos.isEmpty() ? plainDay(28) : clampedDay();
-        if (!d)
-            return false;
-        task.Tway = WayMonthly;
-        task.Tspace = *d;
-        return true;
-    }
-    case ICAL_YEARLY_RECURRENCE: {
-        if (interval != 1 || !byDay.isEmpty() || byMonth.size() > 1)
-            return false;
-        const int month = byMonth.isEmpty() ? start.month : icalrecurrencetype_month_month(short(byMonth.first()));
-        if (rscale == u"CHINESE") {
-            // The month and day are lunar; libical reads DTSTART in the Gregorian calendar, so
-            // only the written ones count.
-            if (byMonth.isEmpty() || byMonthDay.size() != 1 || !bySetPos.isEmpty() || byMonthDay.first() < 1
-                || byMonthDay.first() > 30)
-                return false;
-            if (byMonthDay.first() == 30 && r.skip != ICAL_SKIP_BACKWARD) {
-                why = QCoreApplication::translate(
-                    "velmora", "农历三十的规则会跳过只有二十九天的月份，本程序则在二十九日提醒");
-                return false;
-            }
-            task.Tway = WayLunarYearly;
-            task.Tspace = month;
-            task.Tspace2 = QString::number(byMonthDay.first());
-            return true;
-        }
-        if (month < 1 || month > 12)
-            return false;
-        const auto d = bySetPos.isEmpty() ? plainDay(shortestMonth(month)) : clampedDay();
-        if (!d)
-            return false;
-        task.Tway = WayYearly;
-        task.Tspace = month;
-        task.Tspace2 = QString::number(*d);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 struct AlarmChoice {
@@ -589,84 +395,27 @@ Reading readEvent(icalcomponent *event)
     }
 
     out.ringStart = toMinute(localOf(start, alarm.shift));
-    task.Ttime = timeText(out.ringStart.time());
-    task.Tstartdate = dateText(out.ringStart.date());
+    Schedule once;
+    once.way = Schedule::Once {};
+    once.start = out.ringStart.date();
+    once.timeOfDay = out.ringStart.time();
+    writeTo(once, task);
 
-    if (rules == 0) {
-        task.Tway = WayOnce;
+    if (rules == 0)
         return out;
-    }
     if (rules > 1) {
         out.problem = QCoreApplication::translate("velmora", "有不止一条重复规则（RRULE）");
         return out;
     }
     const icalrecurrencetype rule
         = icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
-
-    // The day's rings: every listed hour at every listed minute, DTSTART's where none is listed.
-    QList<int> hours = listOf(rule.by_hour, ICAL_BY_HOUR_SIZE);
-    QList<int> minutes = listOf(rule.by_minute, ICAL_BY_MINUTE_SIZE);
-    const QList<int> seconds = listOf(rule.by_second, ICAL_BY_SECOND_SIZE);
-    if (hours.isEmpty())
-        hours = { start.hour };
-    if (minutes.isEmpty())
-        minutes = { start.minute };
-    QList<int> written;
-    for (int h : std::as_const(hours)) {
-        for (int m : std::as_const(minutes))
-            written.append(h * 60 + m);
-    }
-    std::sort(written.begin(), written.end());
-    written.erase(std::unique(written.begin(), written.end()), written.end());
-
-    const QString cannot = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(rule));
-    if (seconds.size() > 1 || (seconds.size() == 1 && seconds.first() != start.second)
-        || (!start.is_date && written.first() != start.hour * 60 + start.minute)) {
-        out.problem = cannot;
-        return out;
-    }
-    // The written times moved as the start was (time zone, alarm), counted in the ring's day.
-    const WallTime written0 = wallOf(start);
-    const qint64 shiftMinutes = SecondSpan(toMinute(written0), out.ringStart) / 60;
-    const qint64 dayShift = DaySpan(written0.date(), out.ringStart.date());
-    QList<int> ringMinutes;
-    for (int m : std::as_const(written)) {
-        const qint64 r = m + shiftMinutes - dayShift * MinutesPerDay;
-        if (r < 0 || r >= MinutesPerDay) {
-            out.problem = cannot;
-            return out;
-        }
-        ringMinutes.append(int(r));
-    }
-    const auto repeated = withDayTimes(task, start.is_date ? QList<int> {} : ringMinutes);
-    if (!repeated) {
-        out.problem = cannot;
-        return out;
-    }
-    task = *repeated;
-
-    QString why;
-    if (const auto lunar = xValue(event, XLunar)) {
-        // Written beside the rule for readers without RSCALE, and read first for the same reason.
-        const auto parts = lunar->split(u'/');
-        bool ok = false;
-        task.Tway = WayLunarYearly;
-        task.Tspace = parts.first().toLongLong(&ok);
-        task.Tspace2 = parts.size() == 2 ? parts[1] : QString();
-        if (!ok || parts.size() != 2)
-            out.problem
-                = QCoreApplication::translate("velmora", "本程序的字段 %1 无法读取").arg(QStringLiteral("LUNAR"));
-    } else if (!readSchedule(rule, start, start.is_date ? 1 : written.size(), task, why)) {
-        out.problem = why;
-        return out;
-    }
-
-    if (!icaltime_is_null_time(rule.until)) {
-        // The last day whose first ring the end still reaches.
-        const WallTime until = localOf(rule.until, alarm.shift);
-        const bool dayReached = rule.until.is_date || until.time() >= out.ringStart.time();
-        task.TendYN = 1;
-        task.Tenddate = dateText(dayReached ? until.date() : until.date().addDays(-1));
+    const RuleReading read = scheduleOfRule(ruleText(rule),
+        RuleStart { wallOf(start), bool(start.is_date), out.ringStart, alarm.shift }, xValue(event, XLunar));
+    writeTo(read.schedule ? *read.schedule : read.fallback, task);
+    if (!read.schedule) {
+        out.problem = read.problem;
+        if (read.ownFieldProblem)
+            out.ownFieldProblem = read.problem;
     }
     return out;
 }
@@ -970,7 +719,12 @@ struct Writer {
 // its X-VELMORA- fields over them.
 std::optional<TaskRecord> ownTask(icalcomponent *event, QString &why)
 {
-    TaskRecord task = readEvent(event).task;
+    const Reading reading = readEvent(event);
+    if (reading.ownFieldProblem) {
+        why = *reading.ownFieldProblem;
+        return std::nullopt;
+    }
+    TaskRecord task = reading.task;
     const QStringList empty = xValue(event, XEmpty).value_or(QString()).split(u',', Qt::SkipEmptyParts);
     for (const Field &field : Fields) {
         const QString name = QString::fromLatin1(field.name);

@@ -161,6 +161,8 @@ void TestRuleMapping::readsTheRule_data()
     QTest::newRow("lunar leap month") << u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=5L;BYMONTHDAY=1"_qs << startAt(nine)
                                       << none << unused
                                       << cannot(u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=1;BYMONTH=5L"_qs);
+    QTest::newRow("lunar month 13") << u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=13;BYMONTHDAY=1"_qs << startAt(nine) << none
+                                    << unused << cannot(u"RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=1;BYMONTH=13"_qs);
     QTest::newRow("another calendar") << u"RSCALE=HEBREW;FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=1"_qs << startAt(nine) << none
                                       << unused << cannot(u"RSCALE=HEBREW;FREQ=YEARLY;BYMONTHDAY=1;BYMONTH=1"_qs);
     QTest::newRow("by week number") << u"FREQ=YEARLY;BYWEEKNO=10"_qs << startAt(nine) << none << unused

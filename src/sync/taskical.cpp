@@ -1,17 +1,16 @@
 #include "sync/taskical.h"
 
 #include "platform/uitext.h"
-#include "schedule/schedule.h"
+#include "sync/eventexport.h"
+#include "sync/eventimport.h"
 #include "sync/icalhandle.h"
-#include "sync/rulemapping.h"
+#include "sync/portabletext.h"
+#include "sync/ringcheck.h"
+#include "sync/taskfields.h"
 
 #include <QCoreApplication>
 #include <QSet>
-#include <QTimeZone>
-
-#include <algorithm>
-#include <array>
-#include <limits>
+#include <QStringList>
 
 namespace velmora {
 
@@ -19,1067 +18,111 @@ namespace {
 
 using namespace ical;
 
-constexpr const char *ProductId = "-//Velmora//Velmora tasks//ZH";
-constexpr int MinutesPerDay = 24 * 60;
-// How far an event of another program is followed to see that the task rings with it: long
-// enough for every leap-year and time-zone pattern to show, bounded for minute-wise rules.
-constexpr int CheckYears = 8;
-constexpr int CheckOccurrences = 1000;
-// COUNT is turned into an end date by counting the occurrences; beyond this it is not.
-constexpr int MaxCountExpansion = 100'000;
-// The holiday arrangements are written out for this many years after the first ring.
-constexpr int HolidayYearsAhead = 30;
-// The baseline sound of a task taken from another program: the first built-in one.
-constexpr QStringView DefaultSound = u"App.Path\\Sound\\音铃声.WAV";
-
-// ---- Fields that iCalendar has no property for -----------------------------------------
-
-struct Field {
-    const char *name; // after X-VELMORA-
-    bool text; // a text column, which may be stored empty
-    QString (*get)(const TaskRecord &);
-    bool (*set)(TaskRecord &, const QString &);
-};
-
-template<typename T> bool readNumber(const QString &value, T &into)
+// A single changed occurrence moves one ring of its series; the series cannot keep it.
+QSet<QString> changedSeries(icalcomponent *cal)
 {
-    bool ok = false;
-    const qint64 n = value.toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-        return false;
-    into = T(n);
-    return true;
-}
-
-#define VELMORA_TEXT_FIELD(NAME, MEMBER)                                                                               \
-    Field                                                                                                              \
-    {                                                                                                                  \
-        NAME, true, [](const TaskRecord &t) { return t.MEMBER; }, [](TaskRecord &t, const QString &v) {                \
-            t.MEMBER = v;                                                                                              \
-            return true;                                                                                               \
-        }                                                                                                              \
-    }
-#define VELMORA_NUMBER_FIELD(NAME, MEMBER)                                                                             \
-    Field                                                                                                              \
-    {                                                                                                                  \
-        NAME, false, [](const TaskRecord &t) { return QString::number(t.MEMBER); },                                    \
-            [](TaskRecord &t, const QString &v) { return readNumber(v, t.MEMBER); }                                    \
-    }
-
-const std::array<Field, 21> Fields { {
-    VELMORA_TEXT_FIELD("NAME", Tname),
-    VELMORA_NUMBER_FIELD("CATEGORY", Ticon),
-    VELMORA_TEXT_FIELD("TYPE", Ttype),
-    VELMORA_NUMBER_FIELD("WAY", Tway),
-    VELMORA_TEXT_FIELD("TIME", Ttime),
-    VELMORA_TEXT_FIELD("START-DATE", Tstartdate),
-    VELMORA_NUMBER_FIELD("HAS-END", TendYN),
-    VELMORA_TEXT_FIELD("END-DATE", Tenddate),
-    VELMORA_NUMBER_FIELD("NUMBER", Tspace),
-    VELMORA_TEXT_FIELD("DETAIL", Tspace2),
-    VELMORA_NUMBER_FIELD("REPEAT", TreDoYN),
-    VELMORA_NUMBER_FIELD("REPEAT-EVERY", TreDotime),
-    VELMORA_TEXT_FIELD("REPEAT-UNIT", TreDotimetag),
-    VELMORA_NUMBER_FIELD("REPEAT-STOPS", TreDoStopYN),
-    VELMORA_TEXT_FIELD("REPEAT-STOP-AT", TreDoStoptime),
-    VELMORA_TEXT_FIELD("SOUND", Tsound),
-    VELMORA_TEXT_FIELD("FILE", Tfile),
-    VELMORA_TEXT_FIELD("NOTE", Tbody),
-    VELMORA_NUMBER_FIELD("ENABLED", TuseYN),
-    VELMORA_NUMBER_FIELD("MISSED", TloseDo),
-    VELMORA_TEXT_FIELD("ADDED", Taddtime),
-} };
-
-#undef VELMORA_TEXT_FIELD
-#undef VELMORA_NUMBER_FIELD
-
-QByteArray xName(const char *field)
-{
-    return QByteArrayLiteral("X-VELMORA-") + field;
-}
-
-const QByteArray XEmpty = QByteArrayLiteral("X-VELMORA-EMPTY");
-const QByteArray XLunar = QByteArrayLiteral("X-VELMORA-LUNAR");
-
-// ---- Control characters ----------------------------------------------------------------
-
-// A content line holds no control character but HTAB (RFC 5545 3.1), and a text's line break
-// travels as "\n": libical drops a CR and writes the others raw, so such a value would come
-// back otherwise, or not at all from a stricter reader.
-bool isControl(QChar c)
-{
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
-}
-
-bool hasControl(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), isControl);
-}
-
-struct PortableText {
-    QString text;
-    bool replaced = false; // a control character other than a line break or a tab was shown
-};
-
-bool isEdgeSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// Spaces and tabs at either end taken off: libical drops them from every value it reads.
-QString withoutEdgeSpaces(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && isEdgeSpace(text.at(end - 1)))
-        --end;
-    qsizetype start = 0;
-    while (start < end && isEdgeSpace(text.at(start)))
-        ++start;
-    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
-}
-
-// The text as iCalendar can carry it: tabs and line feeds kept, a CR LF or a lone CR made a line
-// feed, every other control character replaced by its visible picture (U+2400 block), spaces and
-// tabs at its ends taken off, so that what is exported comes back exactly and no character is
-// lost without trace.
-PortableText portableText(const QString &text)
-{
-    if (!hasControl(text))
-        return { withoutEdgeSpaces(text), false };
-    PortableText out;
-    out.text.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\r') {
-            if (i + 1 == text.size() || text.at(i + 1) != u'\n')
-                out.text += u'\n';
-        } else if (c == u'\t' || c == u'\n' || !isControl(QChar(c))) {
-            out.text += QChar(c);
-        } else {
-            out.text += QChar(c == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + c));
-            out.replaced = true;
-        }
-    }
-    out.text = withoutEdgeSpaces(out.text);
-    return out;
-}
-
-// A UID must come back exactly, or the next import or sync takes the task for another one.
-constexpr QStringView UidControlReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 中有控制字符，无法原样保留");
-constexpr QStringView UidSpaceReason = u"" QT_TRANSLATE_NOOP("velmora", "UID 以空格开头或结尾，无法原样保留");
-
-// Why a UID would not come back exactly from a calendar; empty when it would.
-QString uidProblem(QStringView uid)
-{
-    if (hasControl(uid))
-        return uiText(UidControlReason);
-    // libical drops the spaces around a value it reads, and reads an unknown escape such as
-    // "\l" as a space, so " x" is written and comes back as "x".
-    if (uid.startsWith(u' ') || uid.endsWith(u' '))
-        return uiText(UidSpaceReason);
-    return {};
-}
-
-// Every text column as iCalendar carries it; `replaced` tells whether a control character had
-// to be shown.
-TaskRecord portableTask(TaskRecord task, bool *replaced = nullptr)
-{
-    for (const Field &field : Fields) {
-        if (!field.text)
-            continue;
-        PortableText value = portableText(field.get(task));
-        if (value.replaced && replaced)
-            *replaced = true;
-        (void)field.set(task, value.text);
-    }
-    return task;
-}
-
-bool isOwnEvent(icalcomponent *event)
-{
-    bool own = false;
-    forEachProperty(event, ICAL_X_PROPERTY,
-        [&own](icalproperty *p) { own = own || qstrnicmp(icalproperty_get_x_name(p), "X-VELMORA-", 10) == 0; });
-    return own;
-}
-
-// ---- Times ---------------------------------------------------------------------------
-
-icaltimetype icalTime(const QDateTime &t, bool withTime)
-{
-    const QByteArray form = withTime ? QByteArrayLiteral("yyyyMMdd'T'HHmmss") : QByteArrayLiteral("yyyyMMdd");
-    return icaltime_from_string(t.toString(QString::fromLatin1(form)).toLatin1().constData());
-}
-
-icaltimetype utcTime(const QDateTime &t)
-{
-    return icaltime_from_timet_with_zone(t.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
-}
-
-bool isFloating(const icaltimetype &t)
-{
-    return t.is_date || (!icaltime_is_utc(t) && !t.zone);
-}
-
-WallTime wallOf(const icaltimetype &t)
-{
-    return makeWallTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second));
-}
-
-// The local wall-clock time of an iCalendar time, `shift` seconds later: floating times stay as
-// they are written, zoned ones are moved into the system's zone.
-WallTime localOf(const icaltimetype &t, qint64 shift = 0)
-{
-    if (isFloating(t))
-        return wallOf(t).addSecs(shift);
-    const time_t at = icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
-    return wallTimeFromLocal(QDateTime::fromSecsSinceEpoch(qint64(at) + shift));
-}
-
-WallTime toMinute(const WallTime &t)
-{
-    return makeWallTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
-
-// ---- The rule of a task -----------------------------------------------------------------
-
-// The first time the task rings, on or after its start; the start itself for the ways that
-// ring there or at no time of their own.
-std::optional<WallTime> firstRing(const Schedule &schedule, const HolidayCalendar &holidays)
-{
-    const auto fromStart = [&] {
-        const WallTime dayBefore = makeWallTime(schedule.start.addDays(-1), QTime(0, 0));
-        return schedule.next(dayBefore, From::ThisMinute, holidays, std::nullopt).value();
-    };
-    const auto atStart = [&] { return std::optional<WallTime>(schedule.startTime()); };
-    return std::visit(Overloaded {
-                          [&](const Schedule::Daily &) { return fromStart(); },
-                          [&](const Schedule::Weekly &) { return fromStart(); },
-                          [&](const Schedule::Monthly &) { return fromStart(); },
-                          [&](const Schedule::Yearly &) { return fromStart(); },
-                          [&](const Schedule::LunarYearly &) { return fromStart(); },
-                          [&](const Schedule::Workdays &) { return fromStart(); },
-                          [&](const Schedule::Once &) { return atStart(); },
-                          [&](const Schedule::AtStartup &) { return atStart(); },
-                      },
-        schedule.way);
-}
-
-// What a task's event is made of; nullopt for a row too damaged to describe.
-struct Outline {
-    Schedule schedule;
-    QList<QTime> times; // the day's rings
-    WallTime first;
-    RuleForm form;
-};
-
-constexpr QStringView UndescribableReason = u"" QT_TRANSLATE_NOOP("velmora", "任务的日期、时间或日程无法读取");
-
-std::optional<Outline> outlineOf(const TaskRecord &task, const HolidayCalendar &holidays)
-{
-    const ScheduleRead schedule = scheduleOf(task);
-    if (!schedule)
-        return std::nullopt;
-    const QList<QTime> times = schedule->ringTimesOfDay();
-    // A weekly schedule without a day never rings.
-    const auto first = firstRing(*schedule, holidays);
-    if (!first)
-        return std::nullopt;
-    return Outline { *schedule, times, *first, ruleFormOf(*schedule, times) };
-}
-
-// ---- Reading an event: what its standard properties say ----------------------------------
-
-struct Reading {
-    TaskRecord task;
-    std::optional<QString> problem; // why an event of another program cannot become the task
-    QStringList adjustments;
-    qint64 alarmShift = 0; // seconds from an occurrence to its ring
-    WallTime ringStart;
-};
-
-TaskRecord baseline()
-{
-    TaskRecord t;
-    t.Ticon = 6;
-    t.Ttype = TypeReminder.toString();
-    t.Tway = WayOnce;
-    t.Tspace = 1;
-    t.TreDoYN = 0;
-    t.TreDotime = 10;
-    t.TreDotimetag = UnitMinutes.toString();
-    t.Tsound = DefaultSound.toString();
-    t.Tbody = NoNote.toString();
-    t.TuseYN = 1;
-    t.TloseDo = 1;
-    return t;
-}
-
-QString summaryOf(icalcomponent *event)
-{
-    icalproperty *p = icalcomponent_get_first_property(event, ICAL_SUMMARY_PROPERTY);
-    return p ? text(icalproperty_get_summary(p)) : QString();
-}
-
-QList<int> listOf(const short *values, int size)
-{
-    QList<int> out;
-    for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-        out.append(values[i]);
-    return out;
-}
-
-// The rings of a day as the task's repetition: evenly spaced from the first. Null when the
-// steps differ.
-std::optional<TaskRecord> withDayTimes(TaskRecord task, const QList<int> &minutesOfDay)
-{
-    if (minutesOfDay.size() < 2)
-        return task;
-    const int step = minutesOfDay[1] - minutesOfDay[0];
-    for (qsizetype i = 1; i < minutesOfDay.size(); ++i) {
-        if (minutesOfDay[i] - minutesOfDay[i - 1] != step)
-            return std::nullopt;
-    }
-    task.TreDoYN = 1;
-    const bool hours = step % 60 == 0;
-    task.TreDotime = hours ? step / 60 : step;
-    task.TreDotimetag = (hours ? UnitHours : UnitMinutes).toString();
-    const int last = minutesOfDay.last();
-    // Without a stop the repeats run to midnight; a stop is needed only where they would go on.
-    task.TreDoStopYN = last + step < MinutesPerDay ? 1 : 0;
-    task.TreDoStoptime = task.TreDoStopYN == 1 ? timeText(QTime(last / 60, last % 60)) : QString();
-    return task;
-}
-
-QString ruleText(const icalrecurrencetype &rule)
-{
-    return text(icalrecurrencetype_as_string(const_cast<icalrecurrencetype *>(&rule)));
-}
-
-// The way, number and detail a rule gives, or why none fits. `start` is DTSTART as written.
-bool readSchedule(
-    const icalrecurrencetype &r, const icaltimetype &start, qsizetype ringsPerDay, TaskRecord &task, QString &why)
-{
-    const QList<int> byDay = listOf(r.by_day, ICAL_BY_DAY_SIZE);
-    const QList<int> byMonthDay = listOf(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
-    const QList<int> byMonth = listOf(r.by_month, ICAL_BY_MONTH_SIZE);
-    const QList<int> bySetPos = listOf(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
-    const QString rscale = text(r.rscale).toUpper();
-    const int interval = std::max<int>(r.interval, 1);
-    const QString cannot = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(r));
-    why = cannot;
-    if (!listOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE).isEmpty() || !listOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE).isEmpty())
-        return false;
-    if (!rscale.isEmpty() && rscale != u"GREGORIAN" && rscale != u"CHINESE")
-        return false;
-    for (int month : byMonth) {
-        if (icalrecurrencetype_month_is_leap(short(month)))
-            return false;
-    }
-    QString mask(7, u'0');
-    for (int day : byDay) {
-        if (icalrecurrencetype_day_position(short(day)) != 0)
-            return false;
-        // libical counts Sunday 1 … Saturday 7; the mask starts on Monday.
-        const int weekday = icalrecurrencetype_day_day_of_week(short(day));
-        mask[(weekday + 5) % 7] = u'1';
-    }
-
-    // The clamped form: the last of the days 28 … D there are, one ring a day.
-    const auto clampedDay = [&]() -> std::optional<int> {
-        if (byMonthDay.size() < 2 || byMonthDay.first() != 28 || byMonthDay.last() > 31)
-            return std::nullopt;
-        for (qsizetype i = 1; i < byMonthDay.size(); ++i) {
-            if (byMonthDay[i] != byMonthDay[i - 1] + 1)
-                return std::nullopt;
-        }
-        if (bySetPos != QList<int> { -1 } || ringsPerDay != 1)
-            return std::nullopt;
-        return byMonthDay.last();
-    };
-    // A plain day of the month the rule skips in months without it; the task would not.
-    const auto plainDay = [&](int shortest) -> std::optional<int> {
-        if (!bySetPos.isEmpty() || byMonthDay.size() > 1)
-            return std::nullopt;
-        const int d = byMonthDay.isEmpty() ? start.day : byMonthDay.first();
-        if (d < 1)
-            return std::nullopt;
-        if (d > shortest) {
-            why = QCoreApplication::translate(
-                "velmora", "按月的第 %1 日重复会跳过没有这一天的月份，本程序则在这些月份的最后一天提醒")
-                      .arg(d);
-            return std::nullopt;
-        }
-        return d;
-    };
-
-    switch (r.freq) {
-    case ICAL_DAILY_RECURRENCE:
-        if (!byMonthDay.isEmpty() || !byMonth.isEmpty() || !bySetPos.isEmpty() || !rscale.isEmpty())
-            return false;
-        if (!byDay.isEmpty()) {
-            // Every day of the listed weekdays is a weekly task, every week.
-            if (interval != 1)
-                return false;
-            task.Tway = WayWeekly;
-            task.Tspace = 1;
-            task.Tspace2 = mask;
-            return true;
-        }
-        task.Tway = WayDaily;
-        task.Tspace = interval;
-        return true;
-    case ICAL_WEEKLY_RECURRENCE:
-        if (!byMonthDay.isEmpty() || !byMonth.isEmpty() || !bySetPos.isEmpty() || !rscale.isEmpty())
-            return false;
-        if (byDay.isEmpty())
-            mask[(icaltime_day_of_week(start) + 5) % 7] = u'1';
-        task.Tway = WayWeekly;
-        task.Tspace = interval;
-        task.Tspace2 = mask;
-        return true;
-    case ICAL_MONTHLY_RECURRENCE: {
-        if (interval != 1 || !byDay.isEmpty() || !byMonth.isEmpty() || !rscale.isEmpty())
-            return false;
-        const auto d = bySetPos.isEmpty() ? plainDay(28) : clampedDay();
-        if (!d)
-            return false;
-        task.Tway = WayMonthly;
-        task.Tspace = *d;
-        return true;
-    }
-    case ICAL_YEARLY_RECURRENCE: {
-        if (interval != 1 || !byDay.isEmpty() || byMonth.size() > 1)
-            return false;
-        const int month = byMonth.isEmpty() ? start.month : icalrecurrencetype_month_month(short(byMonth.first()));
-        if (rscale == u"CHINESE") {
-            // The month and day are lunar; libical reads DTSTART in the Gregorian calendar, so
-            // only the written ones count.
-            if (byMonth.isEmpty() || byMonthDay.size() != 1 || !bySetPos.isEmpty() || byMonthDay.first() < 1
-                || byMonthDay.first() > 30)
-                return false;
-            if (byMonthDay.first() == 30 && r.skip != ICAL_SKIP_BACKWARD) {
-                why = QCoreApplication::translate(
-                    "velmora", "农历三十的规则会跳过只有二十九天的月份，本程序则在二十九日提醒");
-                return false;
-            }
-            task.Tway = WayLunarYearly;
-            task.Tspace = month;
-            task.Tspace2 = QString::number(byMonthDay.first());
-            return true;
-        }
-        if (month < 1 || month > 12)
-            return false;
-        const auto d = bySetPos.isEmpty() ? plainDay(shortestMonth(month)) : clampedDay();
-        if (!d)
-            return false;
-        task.Tway = WayYearly;
-        task.Tspace = month;
-        task.Tspace2 = QString::number(*d);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-struct AlarmChoice {
-    qint64 shift = 0;
-    int count = 0;
-    bool repeats = false;
-    std::optional<QString> problem;
-};
-
-AlarmChoice chooseAlarm(icalcomponent *event, const icaltimetype &start, bool recurring)
-{
-    AlarmChoice choice;
-    for (icalcomponent *alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
-         alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
-        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
-        if (!trigger)
-            continue;
-        const icaltriggertype value = icalproperty_get_trigger(trigger);
-        qint64 shift = 0;
-        if (!icaltime_is_null_time(value.time)) {
-            if (recurring) {
-                choice.problem = QCoreApplication::translate("velmora", "重复事件的提醒是一个固定的时刻");
-                return choice;
-            }
-            shift = localOf(value.time).toSecsSinceEpoch() - localOf(start).toSecsSinceEpoch();
-        } else {
-            shift = icaldurationtype_as_int(value.duration);
-            icalparameter *related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
-            if (related && icalparameter_get_related(related) == ICAL_RELATED_END) {
-                const icaltimetype end = icalcomponent_get_dtend(event);
-                if (!icaltime_is_null_time(end))
-                    shift += wallOf(end).toSecsSinceEpoch() - wallOf(start).toSecsSinceEpoch();
-            }
-        }
-        choice.shift = choice.count == 0 ? shift : std::min(choice.shift, shift);
-        ++choice.count;
-        choice.repeats = choice.repeats || icalcomponent_get_first_property(alarm, ICAL_REPEAT_PROPERTY);
-    }
-    return choice;
-}
-
-QString minutesText(qint64 seconds)
-{
-    return QString::number(std::abs(seconds) / 60);
-}
-
-// What the event's standard properties say, the X-VELMORA- ones left aside.
-Reading readEvent(icalcomponent *event)
-{
-    Reading out;
-    TaskRecord &task = out.task;
-    task = baseline();
-    task.Tname = summaryOf(event);
-    if (icalproperty *note = icalcomponent_get_first_property(event, ICAL_DESCRIPTION_PROPERTY))
-        task.Tbody = text(icalproperty_get_description(note));
-    icalproperty *created = icalcomponent_get_first_property(event, ICAL_CREATED_PROPERTY);
-    if (!created)
-        created = icalcomponent_get_first_property(event, ICAL_DTSTAMP_PROPERTY);
-    if (created) {
-        const icaltimetype t = icalproperty_get_value(created) ? icalvalue_get_datetime(icalproperty_get_value(created))
-                                                               : icaltime_null_time();
-        if (!icaltime_is_null_time(t))
-            task.Taddtime = dateTimeText(localOf(t));
-    }
-
-    icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    const icaltimetype start = icalcomponent_get_dtstart(event);
-    if (!startProperty || icaltime_is_null_time(start)) {
-        out.problem = QCoreApplication::translate("velmora", "没有开始时间（DTSTART）");
-        return out;
-    }
-    if (icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER) && !start.zone) {
-        out.problem = QCoreApplication::translate("velmora", "无法识别的时区 %1")
-                          .arg(text(icalparameter_get_tzid(
-                              icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER))));
-        return out;
-    }
-
-    const int rules = countProperties(event, ICAL_RRULE_PROPERTY);
-    const AlarmChoice alarm = chooseAlarm(event, start, rules > 0);
-    if (alarm.problem) {
-        out.problem = alarm.problem;
-        return out;
-    }
-    out.alarmShift = alarm.shift;
-    if (alarm.count > 1)
-        out.adjustments.append(
-            QCoreApplication::translate("velmora", "只保留了最早的一个提醒（共 %1 个）").arg(alarm.count));
-    if (alarm.repeats)
-        out.adjustments.append(QCoreApplication::translate("velmora", "提醒的重复（REPEAT）没有保留"));
-    if (alarm.shift < 0)
-        out.adjustments.append(
-            QCoreApplication::translate("velmora", "在提醒的时间响起：开始前 %1 分钟").arg(minutesText(alarm.shift)));
-    else if (alarm.shift > 0)
-        out.adjustments.append(
-            QCoreApplication::translate("velmora", "在提醒的时间响起：开始后 %1 分钟").arg(minutesText(alarm.shift)));
-    if (!isFloating(start)) {
-        const WallTime asWritten = wallOf(start);
-        if (localOf(start) != asWritten) {
-            const char *zone = start.zone ? icaltimezone_get_location(const_cast<icaltimezone *>(start.zone)) : nullptr;
-            if (!zone && start.zone)
-                zone = icaltimezone_get_tzid(const_cast<icaltimezone *>(start.zone));
-            out.adjustments.append(QCoreApplication::translate("velmora", "时间从时区 %1 换算为本机时间")
-                                       .arg(zone ? text(zone) : QStringLiteral("UTC")));
-        }
-    }
-
-    out.ringStart = toMinute(localOf(start, alarm.shift));
-    task.Ttime = timeText(out.ringStart.time());
-    task.Tstartdate = dateText(out.ringStart.date());
-
-    if (rules == 0) {
-        task.Tway = WayOnce;
-        return out;
-    }
-    if (rules > 1) {
-        out.problem = QCoreApplication::translate("velmora", "有不止一条重复规则（RRULE）");
-        return out;
-    }
-    const icalrecurrencetype rule
-        = icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
-
-    // The day's rings: every listed hour at every listed minute, DTSTART's where none is listed.
-    QList<int> hours = listOf(rule.by_hour, ICAL_BY_HOUR_SIZE);
-    QList<int> minutes = listOf(rule.by_minute, ICAL_BY_MINUTE_SIZE);
-    const QList<int> seconds = listOf(rule.by_second, ICAL_BY_SECOND_SIZE);
-    if (hours.isEmpty())
-        hours = { start.hour };
-    if (minutes.isEmpty())
-        minutes = { start.minute };
-    QList<int> written;
-    for (int h : std::as_const(hours)) {
-        for (int m : std::as_const(minutes))
-            written.append(h * 60 + m);
-    }
-    std::sort(written.begin(), written.end());
-    written.erase(std::unique(written.begin(), written.end()), written.end());
-
-    const QString cannot = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(rule));
-    if (seconds.size() > 1 || (seconds.size() == 1 && seconds.first() != start.second)
-        || (!start.is_date && written.first() != start.hour * 60 + start.minute)) {
-        out.problem = cannot;
-        return out;
-    }
-    // The written times moved as the start was (time zone, alarm), counted in the ring's day.
-    const WallTime written0 = wallOf(start);
-    const qint64 shiftMinutes = SecondSpan(toMinute(written0), out.ringStart) / 60;
-    const qint64 dayShift = DaySpan(written0.date(), out.ringStart.date());
-    QList<int> ringMinutes;
-    for (int m : std::as_const(written)) {
-        const qint64 r = m + shiftMinutes - dayShift * MinutesPerDay;
-        if (r < 0 || r >= MinutesPerDay) {
-            out.problem = cannot;
-            return out;
-        }
-        ringMinutes.append(int(r));
-    }
-    const auto repeated = withDayTimes(task, start.is_date ? QList<int> {} : ringMinutes);
-    if (!repeated) {
-        out.problem = cannot;
-        return out;
-    }
-    task = *repeated;
-
-    QString why;
-    if (const auto lunar = xValue(event, XLunar)) {
-        // Written beside the rule for readers without RSCALE, and read first for the same reason.
-        const auto parts = lunar->split(u'/');
-        bool ok = false;
-        task.Tway = WayLunarYearly;
-        task.Tspace = parts.first().toLongLong(&ok);
-        task.Tspace2 = parts.size() == 2 ? parts[1] : QString();
-        if (!ok || parts.size() != 2)
-            out.problem
-                = QCoreApplication::translate("velmora", "本程序的字段 %1 无法读取").arg(QStringLiteral("LUNAR"));
-    } else if (!readSchedule(rule, start, start.is_date ? 1 : written.size(), task, why)) {
-        out.problem = why;
-        return out;
-    }
-
-    if (!icaltime_is_null_time(rule.until)) {
-        // The last day whose first ring the end still reaches.
-        const WallTime until = localOf(rule.until, alarm.shift);
-        const bool dayReached = rule.until.is_date || until.time() >= out.ringStart.time();
-        task.TendYN = 1;
-        task.Tenddate = dateText(dayReached ? until.date() : until.date().addDays(-1));
-    }
-    return out;
-}
-
-// COUNT becomes the date of the last occurrence.
-void readCount(icalcomponent *event, Reading &reading)
-{
-    icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-    if (!p || reading.problem)
-        return;
-    const icalrecurrencetype rule = icalproperty_get_rrule(p);
-    if (rule.count <= 0)
-        return;
-    const icaltimetype start = icalcomponent_get_dtstart(event);
-    RecurIterator it = iterate(rule, start);
-    icaltimetype last = icaltime_null_time();
-    int n = 0;
-    for (icaltimetype t = it ? icalrecur_iterator_next(it.get()) : icaltime_null_time();
-         !icaltime_is_null_time(t) && n < MaxCountExpansion; t = icalrecur_iterator_next(it.get()), ++n)
-        last = t;
-    if (icaltime_is_null_time(last) || n >= MaxCountExpansion) {
-        reading.problem = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(rule));
-        return;
-    }
-    const WallTime end = localOf(last, reading.alarmShift);
-    reading.task.TendYN = 1;
-    reading.task.Tenddate = dateText(end.date());
-    reading.adjustments.append(QCoreApplication::translate("velmora", "重复次数（COUNT=%1）换成了结束日期 %2")
-                                   .arg(rule.count)
-                                   .arg(reading.task.Tenddate));
-}
-
-// ---- Checking that a task rings with an event ----------------------------------------
-
-QList<WallTime> eventRings(icalcomponent *event, const WallTime &until, qint64 shift, const QSet<WallTime> &excluded)
-{
-    QList<WallTime> out;
-    const icaltimetype start = icalcomponent_get_dtstart(event);
-    icalproperty *rp = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-    const auto take = [&](const icaltimetype &t) {
-        if (excluded.contains(localOf(t)))
-            return true;
-        const WallTime ring = toMinute(localOf(t, shift));
-        if (ring > until)
-            return false;
-        out.append(ring);
-        return out.size() < CheckOccurrences;
-    };
-    if (!rp) {
-        take(start);
-        return out;
-    }
-    RecurIterator it = iterate(icalproperty_get_rrule(rp), start);
-    if (!it)
-        return out;
-    int guard = 0;
-    for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t) && ++guard < MaxCountExpansion;
-         t = icalrecur_iterator_next(it.get())) {
-        if (!take(t))
-            break;
-    }
-    return out;
-}
-
-QSet<WallTime> exceptionDates(icalcomponent *event)
-{
-    QSet<WallTime> out;
-    forEachProperty(event, ICAL_EXDATE_PROPERTY, [&out](icalproperty *p) {
-        icaltimetype t = icalproperty_get_exdate(p);
-        // A zoned EXDATE names its zone in its own TZID; libical resolves it with the event's.
-        if (icalparameter *tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
-            icalcomponent *top = icalcomponent_get_parent(icalproperty_get_parent(p));
-            icaltimezone *zone = top ? icalcomponent_get_timezone(top, icalparameter_get_tzid(tzid)) : nullptr;
-            if (!zone)
-                zone = icaltimezone_get_builtin_timezone_from_tzid(icalparameter_get_tzid(tzid));
-            t = icaltime_set_timezone(&t, zone);
-        }
-        out.insert(localOf(t));
-    });
-    return out;
-}
-
-// Empty when the task rings exactly with the event's alarms over the years checked; else why.
-std::optional<QString> compareRings(icalcomponent *event, Reading &reading)
-{
-    const WallTime horizon = reading.ringStart.addYears(CheckYears);
-    const QSet<WallTime> excluded = exceptionDates(event);
-    const QList<WallTime> plain = eventRings(event, horizon, reading.alarmShift, {});
-    const QList<WallTime> rings = excluded.isEmpty() ? plain : eventRings(event, horizon, reading.alarmShift, excluded);
-    if (!excluded.isEmpty()) {
-        if (rings != plain)
-            return QCoreApplication::translate("velmora", "例外日期（EXDATE）去掉的提醒在本程序中无法去掉");
-        reading.adjustments.append(
-            QCoreApplication::translate("velmora", "略去了不在任何一次提醒上的例外日期（EXDATE）"));
-    }
-    const WallTime until = rings.size() >= CheckOccurrences ? rings.last() : horizon;
-    const ScheduleRead schedule = scheduleOf(reading.task);
-    const QList<WallTime> own
-        = schedule ? schedule->occurrences(until, CheckOccurrences + 1, HolidayCalendar::current()) : QList<WallTime>();
-    if (own == rings)
-        return std::nullopt;
-    qsizetype i = 0;
-    while (i < own.size() && i < rings.size() && own[i] == rings[i])
-        ++i;
-    const WallTime differing = i < rings.size() ? rings[i] : own[i];
-    return QCoreApplication::translate("velmora", "在本程序中的提醒时间会与原日程不同（首个不同：%1）")
-        .arg(dateTimeText(differing));
-}
-
-// A lunar rule maps by RFC 7529's meaning alone: libical's expansion goes through ICU, whose
-// Chinese calendar puts some new moons on another day than the official one (the eves of the
-// Spring Festivals of 2027 and 2030), so it cannot be the measure. What the mapping cannot
-// follow is refused here instead.
-std::optional<QString> lunarProblem(icalcomponent *event, const Reading &reading)
-{
-    const icalrecurrencetype rule
-        = icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
-    const QString cannot = QCoreApplication::translate("velmora", "重复规则 %1 在本程序中无法表示").arg(ruleText(rule));
-    if (rule.count > 0 || countProperties(event, ICAL_EXDATE_PROPERTY) > 0)
-        return cannot;
-    // An alarm or a zone that moves the ring to another day moves it off the lunar date.
-    if (reading.ringStart.date() != wallOf(icalcomponent_get_dtstart(event)).date())
-        return cannot;
-    return std::nullopt;
-}
-
-// ---- Writing ----------------------------------------------------------------------------
-
-icalproperty *newRdate(icaltimetype t)
-{
-    icaldatetimeperiodtype value {};
-    value.time = t;
-    value.period = icalperiodtype_null_period();
-    return icalproperty_new_rdate(value);
-}
-
-struct Writer {
-    const IcalExportOptions &options;
-    const HolidayCalendar &holidays;
-    icaltimezone *zone = nullptr;
-
-    explicit Writer(const IcalExportOptions &o)
-        : options(o)
-        , holidays(o.holidays ? *o.holidays : HolidayCalendar::current())
-    {
-        if (o.systemZone)
-            zone = icaltimezone_get_builtin_timezone(QTimeZone::systemTimeZoneId().constData());
-    }
-
-    // A date-time as the event writes it: floating, or in the zone with its TZID.
-    Property timed(icalproperty *(*make)(icaltimetype), const WallTime &t) const
-    {
-        icaltimetype v = icalTime(t, true);
-        if (!zone)
-            return Property(make(v));
-        v = icaltime_set_timezone(&v, zone);
-        Property p(make(v));
-        if (!icalproperty_get_first_parameter(p.get(), ICAL_TZID_PARAMETER))
-            icalproperty_add_parameter(p.get(), icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
-        return p;
-    }
-
-    QString untilText(QDate end, bool allDay) const
-    {
-        if (allDay)
-            return end.toString(u"yyyyMMdd");
-        const WallTime last = makeWallTime(end, QTime(23, 59, 59));
-        if (!zone)
-            return last.toString(u"yyyyMMdd'T'HHmmss");
-        // With a zone UNTIL is written in UTC.
-        const QDateTime inZone(end, QTime(23, 59, 59), QTimeZone(QTimeZone::systemTimeZoneId()));
-        return inZone.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
-    }
-
-    // The holidays of the known years as exception dates and their make-up days as extra
-    // dates, so that other programs ring on the same working days.
-    void writeArrangement(
-        icalcomponent *event, const Schedule &schedule, const WallTime &first, const QList<QTime> &times) const
-    {
-        const auto end = schedule.end ? schedule.end->last : std::nullopt;
-        for (int year = first.date().year(); year <= first.date().year() + HolidayYearsAhead; ++year) {
-            if (!holidays.knowsYear(year))
-                continue;
-            for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
-                if (d < first.date() || (end && d > *end))
-                    continue;
-                const auto listed = holidays.listed(d);
-                if (!listed)
-                    continue;
-                const bool weekday = d.dayOfWeek() <= 5;
-                if (listed->offDay != weekday)
-                    continue;
-                for (const QTime &t : times) {
-                    if (weekday) {
-                        adopt(event, timed(icalproperty_new_exdate, makeWallTime(d, t)));
-                    } else {
-                        adopt(event, timed(newRdate, makeWallTime(d, t)));
-                    }
-                }
-            }
-        }
-    }
-
-    Component event(const UidTask &item, QString &why) const
-    {
-        why = uidProblem(item.uid);
-        if (!why.isEmpty())
-            return {};
-        // Written as it will be read back, so that the X-VELMORA- fields below are compared with
-        // what an importer gets.
-        const TaskRecord task = portableTask(item.task);
-        why = uiText(UndescribableReason);
-        const auto outline = outlineOf(task, holidays);
-        if (!outline)
-            return {};
-        const auto &times = outline->times;
-        const auto &first = outline->first;
-        const auto &form = outline->form;
-        const Schedule &schedule = outline->schedule;
-
-        Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
-        icalcomponent *e = event.get();
-        adopt(e, Property(icalproperty_new_uid(item.uid.toUtf8().constData())));
-        adopt(e, Property(icalproperty_new_dtstamp(utcTime(options.stamp))));
-        if (const auto added = parseDateTime(task.Taddtime))
-            adopt(e, Property(icalproperty_new_created(utcTime(QDateTime(added->date(), added->time())))));
-        // Readers drop empty values; X-VELMORA-EMPTY keeps them.
-        if (!task.Tname.isEmpty())
-            adopt(e, Property(icalproperty_new_summary(task.Tname.toUtf8().constData())));
-        if (task.Tbody != NoNote && !task.Tbody.isEmpty())
-            adopt(e, Property(icalproperty_new_description(task.Tbody.toUtf8().constData())));
-        if (form.allDay)
-            adopt(e, Property(icalproperty_new_dtstart(icalTime(first, false))));
-        else
-            adopt(e, timed(icalproperty_new_dtstart, first));
-
-        if (!form.rule.isEmpty()) {
-            QString rule = form.rule;
-            // A once-only task's repeats belong to its day alone.
-            const auto end = std::holds_alternative<Schedule::Once>(schedule.way) ? std::optional<QDate>(first.date())
-                : schedule.end                                                    ? schedule.end->last
-                                                                                  : std::nullopt;
-            if (end)
-                rule += u";UNTIL=" + untilText(*end, form.allDay);
-            Property p(icalproperty_new_from_string((QStringLiteral("RRULE:") + rule).toUtf8().constData()));
-            if (!p)
-                return {};
-            adopt(e, std::move(p));
-        }
-        if (std::holds_alternative<Schedule::Workdays>(schedule.way))
-            writeArrangement(e, schedule, first, times);
-        if (const auto *lunar = std::get_if<Schedule::LunarYearly>(&schedule.way))
-            addX(e, XLunar.constData(), QString::number(lunar->month) + u'/' + QString::number(lunar->day));
-
-        if (form.alarm && task.TuseYN == 1) {
-            Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));
-            adopt(alarm.get(), Property(icalproperty_new_action(ICAL_ACTION_DISPLAY)));
-            adopt(alarm.get(), Property(icalproperty_new_trigger(icaltriggertype_from_int(0))));
-            const QString shown = task.Tname.isEmpty() ? QStringLiteral("Velmora") : task.Tname;
-            adopt(alarm.get(), Property(icalproperty_new_description(shown.toUtf8().constData())));
-            adopt(e, std::move(alarm));
-        }
-
-        // What a reader of the properties above would take differently goes as X-VELMORA-.
-        // Read from the text, as an importer will see it.
-        const Component written = parse(serialize(e));
-        if (!written)
-            return {};
-        const TaskRecord read = readEvent(written.get()).task;
-        QStringList empty;
-        for (const Field &field : Fields) {
-            const QString value = field.get(task);
-            // The time a task was added depends on the reader's zone when read from CREATED.
-            const bool always = qstrcmp(field.name, "ADDED") == 0;
-            if (value == field.get(read) && !always)
-                continue;
-            if (value.isEmpty())
-                empty.append(QString::fromLatin1(field.name));
-            else
-                addX(e, xName(field.name).constData(), value);
-        }
-        if (!empty.isEmpty())
-            addX(e, XEmpty.constData(), empty.join(u','));
-        return event;
-    }
-
-    Component calendar() const
-    {
-        Component cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-        adopt(cal.get(), Property(icalproperty_new_version("2.0")));
-        adopt(cal.get(), Property(icalproperty_new_prodid(ProductId)));
-        if (zone)
-            adopt(cal.get(), Component(icalcomponent_new_clone(icaltimezone_get_component(zone))));
-        return cal;
-    }
-};
-
-// ---- Reading a calendar ---------------------------------------------------------------
-
-// The task an event of this program describes: the properties read as for any event, then
-// its X-VELMORA- fields over them.
-std::optional<TaskRecord> ownTask(icalcomponent *event, QString &why)
-{
-    TaskRecord task = readEvent(event).task;
-    const QStringList empty = xValue(event, XEmpty).value_or(QString()).split(u',', Qt::SkipEmptyParts);
-    for (const Field &field : Fields) {
-        const QString name = QString::fromLatin1(field.name);
-        if (const auto value = xValue(event, xName(field.name))) {
-            if (!field.set(task, *value)) {
-                why = QCoreApplication::translate("velmora", "本程序的字段 %1 无法读取").arg(name);
-                return std::nullopt;
-            }
-        } else if (empty.contains(name, Qt::CaseInsensitive) && field.text) {
-            (void)field.set(task, QString());
-        }
-    }
-    return task;
-}
-
-QString uidOf(icalcomponent *component)
-{
-    icalproperty *p = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
-    return p ? text(icalproperty_get_uid(p)) : QString();
-}
-
-void readCalendar(icalcomponent *cal, IcalImport &out)
-{
-    // A single changed occurrence moves one ring of its series; the series cannot keep it.
-    QSet<QString> changedSeries;
+    QSet<QString> out;
     for (icalcomponent *c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
         if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-            changedSeries.insert(uidOf(c));
+            out.insert(uidOf(c));
     }
-    const QString changed
-        = QCoreApplication::translate("velmora", "重复事件中有单独改动过的一次（RECURRENCE-ID），无法原样保留");
+    return out;
+}
 
-    for (icalcomponent *c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+// Why an event of another program cannot become a task; none when `reading` is the task.
+std::optional<QString> foreignProblem(icalcomponent *c, Reading &reading)
+{
+    if (countProperties(c, ICAL_RDATE_PROPERTY) > 0)
+        return QCoreApplication::translate("velmora", "有附加的日期（RDATE）");
+    if (countProperties(c, ICAL_EXRULE_PROPERTY) > 0)
+        return QCoreApplication::translate("velmora", "有排除规则（EXRULE）");
+    reading = readEvent(c);
+    if (!reading.problem && reading.task.Tway == WayLunarYearly)
+        reading.problem = lunarProblem(c, reading);
+    else
+        readCount(c, reading);
+    if (!reading.problem && reading.task.Tway != WayLunarYearly)
+        reading.problem = compareRings(c, reading);
+    return reading.problem;
+}
+
+class CalendarReader {
+public:
+    explicit CalendarReader(IcalImport &out)
+        : m_out(out)
+    {
+    }
+
+    void read(icalcomponent *cal)
+    {
+        m_changedSeries = changedSeries(cal);
+        for (icalcomponent *c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+                readComponent(c);
+        }
+    }
+
+private:
+    void readComponent(icalcomponent *c)
+    {
         const icalcomponent_kind kind = icalcomponent_isa(c);
-        if (kind == ICAL_VTIMEZONE_COMPONENT)
-            continue;
         const IcalNote note { uidOf(c), noteName(summaryOf(c)), {} };
-        const auto skip = [&](const QString &reason) { out.skipped.append({ note.uid, note.name, reason }); };
-        if (kind != ICAL_VEVENT_COMPONENT) {
-            skip(QCoreApplication::translate("velmora", "不是日程事件（%1），只导入 VEVENT")
-                     .arg(text(icalcomponent_kind_to_string(kind))));
-            continue;
-        }
-        if (const QString why = uidProblem(note.uid); !why.isEmpty()) {
-            skip(why);
-            continue;
-        }
-        // A task's texts as they will be exported; a replaced control character is told. A task
-        // the program cannot reckon with (fields no task can hold, a date beyond the calendars it
-        // knows) would be a row that never rings and cannot be exported again.
-        const auto take = [&](const TaskRecord &task, QStringList adjustments) {
-            bool replaced = false;
-            const TaskRecord portable = portableTask(task, &replaced);
-            if (!outlineOf(portable, HolidayCalendar::current())) {
-                skip(uiText(UndescribableReason));
-                return;
-            }
-            out.tasks.append({ note.uid, portable });
-            if (replaced)
-                adjustments.append(QCoreApplication::translate("velmora", "文字中的控制字符换成了可见的符号"));
-            if (!adjustments.isEmpty())
-                out.adjusted.append(
-                    { note.uid, note.name, adjustments.join(QCoreApplication::translate("velmora", "；")) });
-        };
-        if (changedSeries.contains(note.uid)) {
+        if (kind != ICAL_VEVENT_COMPONENT)
+            return skip(note,
+                QCoreApplication::translate("velmora", "不是日程事件（%1），只导入 VEVENT")
+                    .arg(text(icalcomponent_kind_to_string(kind))));
+        if (const QString why = uidProblem(note.uid); !why.isEmpty())
+            return skip(note, why);
+        if (m_changedSeries.contains(note.uid)) {
             // The series is reported once, by its main event.
             if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-                skip(changed);
-            continue;
+                skip(note,
+                    QCoreApplication::translate(
+                        "velmora", "重复事件中有单独改动过的一次（RECURRENCE-ID），无法原样保留"));
+            return;
         }
         if (icalproperty *status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
-            status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
-            skip(QCoreApplication::translate("velmora", "事件已取消"));
-            continue;
-        }
+            status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED)
+            return skip(note, QCoreApplication::translate("velmora", "事件已取消"));
 
         if (isOwnEvent(c)) {
             QString why;
             if (const auto task = ownTask(c, why))
-                take(*task, {});
+                take(note, *task, {});
             else
-                skip(why);
-            continue;
+                skip(note, why);
+            return;
         }
-
-        if (countProperties(c, ICAL_RDATE_PROPERTY) > 0) {
-            skip(QCoreApplication::translate("velmora", "有附加的日期（RDATE）"));
-            continue;
-        }
-        if (countProperties(c, ICAL_EXRULE_PROPERTY) > 0) {
-            skip(QCoreApplication::translate("velmora", "有排除规则（EXRULE）"));
-            continue;
-        }
-        Reading reading = readEvent(c);
-        if (!reading.problem && reading.task.Tway == WayLunarYearly)
-            reading.problem = lunarProblem(c, reading);
-        else
-            readCount(c, reading);
-        if (!reading.problem && reading.task.Tway != WayLunarYearly)
-            reading.problem = compareRings(c, reading);
-        if (reading.problem) {
-            skip(*reading.problem);
-            continue;
-        }
-        take(reading.task, reading.adjustments);
+        Reading reading;
+        if (const auto why = foreignProblem(c, reading))
+            return skip(note, *why);
+        take(note, reading.task, reading.adjustments);
     }
-}
+
+    // A task's texts as they will be exported; a replaced control character is told. A task the
+    // program cannot reckon with (fields no task can hold, a date beyond the calendars it knows)
+    // would be a row that never rings and cannot be exported again.
+    void take(const IcalNote &note, const TaskRecord &task, QStringList adjustments)
+    {
+        bool replaced = false;
+        const TaskRecord portable = portableTask(task, &replaced);
+        if (!outlineOf(portable, HolidayCalendar::current()))
+            return skip(note, uiText(UndescribableReason));
+        m_out.tasks.append({ note.uid, portable });
+        if (replaced)
+            adjustments.append(QCoreApplication::translate("velmora", "文字中的控制字符换成了可见的符号"));
+        if (!adjustments.isEmpty())
+            m_out.adjusted.append(
+                { note.uid, note.name, adjustments.join(QCoreApplication::translate("velmora", "；")) });
+    }
+
+    void skip(const IcalNote &note, const QString &reason) { m_out.skipped.append({ note.uid, note.name, reason }); }
+
+    IcalImport &m_out;
+    QSet<QString> m_changedSeries;
+};
 
 } // namespace
 
@@ -1093,7 +136,7 @@ QString noteName(const QString &name)
 IcalExport exportEvent(const UidTask &task, const IcalExportOptions &options)
 {
     IcalExport out;
-    const Writer writer(options);
+    const EventWriter writer(options);
     QString why;
     if (Component event = writer.event(task, why))
         out.data = serialize(event.get());
@@ -1105,7 +148,7 @@ IcalExport exportEvent(const UidTask &task, const IcalExportOptions &options)
 IcalExport exportCalendar(const QList<UidTask> &tasks, const IcalExportOptions &options)
 {
     IcalExport out;
-    const Writer writer(options);
+    const EventWriter writer(options);
     Component cal = writer.calendar();
     for (const UidTask &task : tasks) {
         QString why;
@@ -1127,13 +170,13 @@ IcalImport importCalendar(const QByteArray &data)
         return out;
     }
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        readCalendar(root.get(), out);
+        CalendarReader(out).read(root.get());
     } else {
         // Several calendars in one file come wrapped in one root.
         bool any = false;
         for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
              c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-            readCalendar(c, out);
+            CalendarReader(out).read(c);
             any = true;
         }
         if (!any) {

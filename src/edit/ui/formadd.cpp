@@ -38,31 +38,6 @@ namespace velmora {
 
 namespace {
 
-// The controls only some ways have: the weekdays, the yearly day, the lunar month and day.
-void loadWayControls(const Schedule::WayRule &way, const std::array<QCheckBox *, 7> &weekdays, QLineEdit *yearlyDay,
-    QComboBox *lunarMonth, QComboBox *lunarDay)
-{
-    std::visit(Overloaded {
-                   [](const Schedule::Daily &) {},
-                   [&](const Schedule::Weekly &w) {
-                       for (int day = 1; day <= 7; ++day)
-                           weekdays[size_t(day - 1)]->setChecked(w.days.contains(day));
-                   },
-                   [](const Schedule::Monthly &) {},
-                   [&](const Schedule::Yearly &y) { yearlyDay->setText(QString::number(y.day)); },
-                   [&](const Schedule::LunarYearly &l) {
-                       // A finished one keeps no month.
-                       if (l.month >= 1)
-                           lunarMonth->setCurrentIndex(l.month - 1);
-                       lunarDay->setCurrentIndex(l.day - 1);
-                   },
-                   [](const Schedule::Workdays &) {},
-                   [](const Schedule::Once &) {},
-                   [](const Schedule::AtStartup &) {},
-               },
-        way);
-}
-
 // The second row of ways pushes the rows under it down by this much (twips); the note box
 // gives up the same height, so the buttons stay where they are.
 constexpr int WayRow2 = 270;

@@ -32,10 +32,14 @@ QString repetitionText(const TaskRecord &task)
     if (task.TreDoYN == 0 || wayKindOf(task.Tway) == WayKind::AtStartup)
         return noneText();
     const int every = int(task.TreDotime);
-    if (task.TreDotimetag == UnitMinutes)
-        return QCoreApplication::translate("velmora", "每 %n 分钟", nullptr, every);
-    if (task.TreDotimetag == UnitHours)
-        return QCoreApplication::translate("velmora", "每 %n 小时", nullptr, every);
+    if (const auto unit = repeatUnitOf(task.TreDotimetag)) {
+        switch (*unit) {
+        case RepeatUnit::Minutes:
+            return QCoreApplication::translate("velmora", "每 %n 分钟", nullptr, every);
+        case RepeatUnit::Hours:
+            return QCoreApplication::translate("velmora", "每 %n 小时", nullptr, every);
+        }
+    }
     // A unit the editor never writes is shown as the row holds it.
     //: Repetition within the day, as in 每 30 分钟
     return QCoreApplication::translate("velmora", "每 %1 %2")

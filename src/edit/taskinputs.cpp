@@ -46,7 +46,7 @@ void readControlColumns(const TaskRecord &task, EditorInputs &in)
         in.countdown = QString::number(task.TreDoYN);
     in.repeats = !power && task.TreDoYN == 1;
     in.repeatEvery = QString::number(task.TreDotime);
-    if (task.TreDotimetag == UnitHours)
+    if (repeatUnitOf(task.TreDotimetag) == RepeatUnit::Hours)
         in.repeatUnit = UnitHours.toString();
     in.stopsRepeating = task.TreDoStopYN == 1;
     in.stopAt = parseTime(task.TreDoStoptime).value_or(QTime());
@@ -100,7 +100,7 @@ EditorInputs inputsFromTask(const TaskRecord &task)
         // that it can be corrected.
         if (const auto way = wayOfCode(task.Tway))
             in.way = wayCode(*way);
-        if (in.way != WayOnce)
+        if (wayKindOf(in.way) != WayKind::Once)
             in.wayNumber = QString::number(task.Tspace);
     }
     return in;

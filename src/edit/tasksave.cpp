@@ -36,6 +36,40 @@ SaveOutcome notSaved(SaveOutcome outcome, EditorMode mode)
     return outcome;
 }
 
+// The boxes only some ways have, by the way's alternative: a new way must say what it keeps.
+void writeWayBoxes(const EditorInputs &in, TaskRecord &row)
+{
+    const auto way = wayOfCode(in.way);
+    if (!way)
+        return;
+    std::visit(Overloaded {
+                   [](const Schedule::Daily &) {},
+                   [&](const Schedule::Weekly &) {
+                       QString mask;
+                       for (bool day : in.weekdays)
+                           mask += day ? u'1' : u'0';
+                       row.Tspace2 = mask;
+                   },
+                   [](const Schedule::Monthly &) {},
+                   [&](const Schedule::Yearly &) {
+                       // The number, not the typed digits: "07" is stored as 7.
+                       if (const auto day = readNumberBox(in.yearlyDay))
+                           row.Tspace2 = QString::number(*day);
+                   },
+                   [&](const Schedule::LunarYearly &) {
+                       row.Tspace = in.lunarMonth;
+                       row.Tspace2 = QString::number(in.lunarDay);
+                   },
+                   [&](const Schedule::Workdays &) {
+                       row.Tspace = 1;
+                       row.Tspace2.clear();
+                   },
+                   [](const Schedule::Once &) {},
+                   [](const Schedule::AtStartup &) {},
+               },
+        *way);
+}
+
 } // namespace
 
 TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
@@ -51,22 +85,7 @@ TaskRecord applyEditorInputs(TaskRecord row, const EditorInputs &in)
     row.TendYN = flag(in.hasEndDate);
     row.Tenddate = dateText(in.endDate);
     row.Tspace = readNumberBox(in.wayNumber).value_or(row.Tspace);
-    if (in.way == WayWeekly) {
-        QString mask;
-        for (bool day : in.weekdays)
-            mask += day ? u'1' : u'0';
-        row.Tspace2 = mask;
-    } else if (in.way == WayYearly) {
-        // The number, not the typed digits: "07" is stored as 7.
-        if (const auto day = readNumberBox(in.yearlyDay))
-            row.Tspace2 = QString::number(*day);
-    } else if (in.way == WayLunarYearly) {
-        row.Tspace = in.lunarMonth;
-        row.Tspace2 = QString::number(in.lunarDay);
-    } else if (in.way == WayWorkdays) {
-        row.Tspace = 1;
-        row.Tspace2.clear();
-    }
+    writeWayBoxes(in, row);
     row.TreDoYN = power ? smallNumber(in.countdown).value_or(row.TreDoYN) : flag(in.repeats);
     row.TreDotime = smallNumber(in.repeatEvery).value_or(row.TreDotime);
     row.TreDotimetag = in.repeatUnit;

@@ -182,7 +182,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
     if (isPowerType(taskTypeOf(in.type))) {
         // Power tasks never wait for a start of the program: the machine would go down at
         // every start.
-        if (in.way == WayAtStartup)
+        if (wayKindOf(in.way) == WayKind::AtStartup)
             return refuse(
                 EditorCheck::PowerAtStartup, QCoreApplication::translate("velmora", "请选择一个任务执行方式。"));
         if (!inRange(in.countdown, 30, 60))
@@ -195,7 +195,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
         return failure;
 
     // A once-only task happens on its start day; an end date would mean nothing.
-    if (in.hasEndDate && in.way != WayOnce) {
+    if (in.hasEndDate && wayKindOf(in.way) != WayKind::Once) {
         if (DaySpan(in.endDate, in.startDate) >= 0)
             return refuse(EditorCheck::EndAfterStart,
                 QCoreApplication::translate("velmora", "结束日期至少要比开始日期晚 1 天。"));
@@ -204,7 +204,7 @@ std::optional<ValidationFailure> validateEditorInputs(const EditorInputs &in, QD
                 EditorCheck::EndNotPast, QCoreApplication::translate("velmora", "结束日期必须要大于或等于今天日期。"));
     }
 
-    if (in.repeats && in.way != WayAtStartup && readNumberBox(in.repeatEvery).value_or(0) == 0)
+    if (in.repeats && wayKindOf(in.way) != WayKind::AtStartup && readNumberBox(in.repeatEvery).value_or(0) == 0)
         return refuseAndSelect(EditorCheck::RepeatInterval,
             QCoreApplication::translate("velmora", "在重复任务 \"每隔__%1\"中的数字必须大于0。")
                 .arg(uiText(in.repeatUnit)),

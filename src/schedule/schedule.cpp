@@ -213,6 +213,15 @@ std::optional<Schedule::WayRule> wayOfCode(int code)
     (std::make_index_sequence<WayCodes.size()>());
 }
 
+std::optional<RepeatUnit> repeatUnitOf(QStringView stored)
+{
+    if (stored == UnitMinutes)
+        return RepeatUnit::Minutes;
+    if (stored == UnitHours)
+        return RepeatUnit::Hours;
+    return std::nullopt;
+}
+
 std::optional<WayKind> wayKindOf(int code)
 {
     const auto way = wayOfCode(code);
@@ -450,7 +459,7 @@ ScheduleRead scheduleOf(const TaskRecord &t)
             return ScheduleFault::RepeatStep;
         InDayRepeat repeat;
         repeat.every = t.TreDotime;
-        repeat.unit = t.TreDotimetag == UnitMinutes ? RepeatUnit::Minutes : RepeatUnit::Hours;
+        repeat.unit = repeatUnitOf(t.TreDotimetag).value_or(RepeatUnit::Hours);
         if (t.TreDoStopYN == 1)
             repeat.stop = RepeatStop { parseTime(t.TreDoStoptime) };
         s.repeat = repeat;

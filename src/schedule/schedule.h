@@ -59,6 +59,9 @@ private:
 
 enum class RepeatUnit : quint8 { Minutes, Hours };
 
+// The unit a row stores in TreDotimetag; none for a text no version writes.
+[[nodiscard]] std::optional<RepeatUnit> repeatUnitOf(QStringView stored);
+
 // The end date. One stored that cannot be read still ends the schedule: every day lies past it,
 // as the due queries read it.
 struct EndDate {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 
@@ -330,7 +331,9 @@ RuleReading scheduleOfRule(const QString &ruleValue, const RuleStart &start, con
     s.way = Schedule::Once {};
     s.start = start.ring.date();
     s.timeOfDay = start.ring.time();
-    const icalrecurrencetype rule = icalrecurrencetype_from_string(ruleValue.toUtf8().constData());
+    icalrecurrencetype rule = icalrecurrencetype_from_string(ruleValue.toUtf8().constData());
+    // A parsed rule owns its copy of the RSCALE name; a property's rule does not.
+    const auto freeScale = qScopeGuard([&rule] { icalmemory_free_buffer(rule.rscale); });
     const QString cannot = cannotText(rule);
     out.problem = cannot;
     const auto written = writtenRings(rule, start);

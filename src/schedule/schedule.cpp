@@ -43,47 +43,16 @@ template<typename W> bool holds(const Schedule &s)
     return std::holds_alternative<W>(s.way);
 }
 
+// The unit as TreDotimetag keeps it; repeatUnitOf reads it back.
+QString storedUnit(RepeatUnit unit)
+{
+    return (unit == RepeatUnit::Minutes ? UnitMinutes : UnitHours).toString();
+}
+
 // The count the row keeps in Tspace for the counted ways: 0 once finished.
 qint64 counted(const Schedule &s, qint64 count)
 {
     return s.finished ? 0 : count;
-}
-
-// The schedule as the calculations of nextoccurrence.h take it.
-ScheduleRule ruleOf(const Schedule &s)
-{
-    ScheduleRule rule;
-    rule.start = dateTimeText(s.startTime());
-    rule.timeOfDay = timeTextWithSeconds(s.timeOfDay);
-    std::visit(Overloaded {
-                   [&](const Schedule::Daily &d) { rule.number = counted(s, d.every); },
-                   [&](const Schedule::Weekly &w) {
-                       rule.number = counted(s, w.every);
-                       rule.detail = w.days.mask();
-                   },
-                   [&](const Schedule::Monthly &m) { rule.number = counted(s, m.day); },
-                   [&](const Schedule::Yearly &y) {
-                       rule.number = counted(s, y.month);
-                       rule.detail = QString::number(y.day);
-                   },
-                   [&](const Schedule::LunarYearly &l) {
-                       rule.number = counted(s, l.month);
-                       rule.detail = QString::number(l.day);
-                   },
-                   [](const Schedule::Workdays &) {},
-                   [](const Schedule::Once &) {},
-                   [](const Schedule::AtStartup &) {},
-               },
-        s.way);
-    if (const InDayRepeat *repeat = s.activeRepeat()) {
-        rule.repeat.on = true;
-        rule.repeat.every = repeat->every;
-        rule.repeat.unit = (repeat->unit == RepeatUnit::Minutes ? UnitMinutes : UnitHours).toString();
-        rule.repeat.stopOn = repeat->stop.has_value();
-        // An unreadable stop stays unreadable: it counts as reached.
-        rule.repeat.stopAt = repeat->stop && repeat->stop->at ? timeTextWithSeconds(*repeat->stop->at) : QString();
-    }
-    return rule;
 }
 
 std::optional<int> readWholeNumber(QStringView text)
@@ -176,6 +145,28 @@ void writeWay(const Schedule &s, TaskRecord &t)
                    [&](const Schedule::AtStartup &) { markOnly(); },
                },
         s.way);
+}
+
+// The schedule as the calculations of nextoccurrence.h take it.
+ScheduleRule ruleOf(const Schedule &s)
+{
+    ScheduleRule rule;
+    rule.start = dateTimeText(s.startTime());
+    rule.timeOfDay = timeTextWithSeconds(s.timeOfDay);
+    // The way's count and detail as the row keeps them, which is how the calculations read them.
+    TaskRecord row;
+    writeWay(s, row);
+    rule.number = row.Tspace;
+    rule.detail = row.Tspace2;
+    if (const InDayRepeat *repeat = s.activeRepeat()) {
+        rule.repeat.on = true;
+        rule.repeat.every = repeat->every;
+        rule.repeat.unit = storedUnit(repeat->unit);
+        rule.repeat.stopOn = repeat->stop.has_value();
+        // An unreadable stop stays unreadable: it counts as reached.
+        rule.repeat.stopAt = repeat->stop && repeat->stop->at ? timeTextWithSeconds(*repeat->stop->at) : QString();
+    }
+    return rule;
 }
 
 } // namespace
@@ -498,7 +489,7 @@ void writeTo(const Schedule &s, TaskRecord &t)
     if (!s.repeat)
         return;
     t.TreDotime = s.repeat->every;
-    t.TreDotimetag = (s.repeat->unit == RepeatUnit::Minutes ? UnitMinutes : UnitHours).toString();
+    t.TreDotimetag = storedUnit(s.repeat->unit);
     t.TreDoStopYN = s.repeat->stop ? 1 : 0;
     if (s.repeat->stop && s.repeat->stop->at)
         t.TreDoStoptime = storedTime(*s.repeat->stop->at);
